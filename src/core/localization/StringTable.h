@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace mw {
+
+// The 800 user-interface texts. Built-in English defaults, overlaid from a
+// plain-text language file. Entry numbers are fixed across versions.
+class StringTable {
+public:
+    static constexpr int Size = 800;
+
+    // Empty until Load_Default_Texts or Load_Language runs.
+    StringTable() = default;
+
+    // Clears the table and fills it with the 800 English defaults.
+    void Load_Default_Texts();
+
+    // Overlays the table from a language file. The file is read and decoded
+    // whole before anything changes: on failure AppError names the file and
+    // the table is left as it was.
+    void Read_Language_File(const QString &path);
+
+    // Defaults, then LanguageDir/<currentLanguage>.lng, falling back to
+    // English (and setting currentLanguage to "English") when that file is
+    // missing. A file that cannot be read leaves the defaults; never throws.
+    void Load_Language(QString &currentLanguage, const QString &languageDir);
+
+    // Entry n (0..799). An index outside the table gives an empty text.
+    QString text(int n) const;
+    QString operator[](int n) const { return text(n); }
+
+    int count() const { return int(m_texts.size()); }
+    const QStringList &texts() const { return m_texts; }
+
+    // The built-in English text of entry n.
+    static QString defaultText(int n);
+
+private:
+    QStringList m_texts;
+    int m_tableSize = 0;
+};
+
+} // namespace mw

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <optional>
+
+namespace mw {
+
+// Removes blanks and control characters (everything up to U+0020) from both ends.
+QString trimBlanks(QStringView text);
+
+// Integer notation shared by every cell, edit field and file: optional leading
+// blanks, an optional sign, then decimal digits or hexadecimal digits after
+// "$", "x" or "0x" (any letter case), and nothing after the digits.
+// Decimal values must lie in the signed range; hexadecimal ones may use the full
+// width (0xFFFFFFFF reads as -1), as the device's own tools write them.
+std::optional<std::int32_t> parseInt32(QStringView text);
+std::optional<std::int64_t> parseInt64(QStringView text);
+
+// The integer-or-default conversion.
+std::int32_t intOrDefault(QStringView text, std::int32_t fallback);
+std::int64_t intOrDefault64(QStringView text, std::int64_t fallback);
+
+} // namespace mw

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <pugixml.hpp>
+
+namespace mw::xml {
+
+// Loads a file into `doc`. The document must be well-formed: exactly one root
+// element, nothing but comments, processing instructions, a declaration or a
+// doctype beside it. Throws AppError with the parser's message, the file name
+// and the line and column of the fault.
+void loadFile(pugi::xml_document &doc, const QString &path);
+
+// Same as loadFile, for bytes already in memory; `name` appears in errors.
+void loadBuffer(pugi::xml_document &doc, const QByteArray &data, const QString &name);
+
+// The document's first node, whatever its kind: a declaration, comment or
+// processing instruction in front of the root element is that first node.
+pugi::xml_node firstNode(const pugi::xml_document &doc);
+
+// First child element with exactly this name (case-sensitive); empty when none.
+pugi::xml_node childElement(pugi::xml_node parent, const char *name);
+
+// Element text, only when the element holds a single text (or nothing, which
+// reads as the empty text). Mixed content, child elements or comments give nullopt.
+std::optional<QString> elementText(pugi::xml_node element);
+
+// Text at parent/name, nullopt when the element is missing or not a single text.
+std::optional<QString> childText(pugi::xml_node parent, const char *name);
+
+// Attribute by name, nullopt when absent (an empty attribute gives "").
+std::optional<QString> attribute(pugi::xml_node element, const char *name);
+
+// Appends a child element holding one text.
+pugi::xml_node appendTextElement(pugi::xml_node parent, const char *name, const QString &text);
+
+// Appends an attribute; attributes keep the order in which they are appended.
+void appendAttribute(pugi::xml_node element, const char *name, const QString &value);
+
+// Serialises raw (no indentation), UTF-8, without a declaration.
+QByteArray serialize(const pugi::xml_document &doc);
+
+// Serialises and replaces the file atomically; AppError names the file on failure.
+void saveFile(const pugi::xml_document &doc, const QString &path);
+
+// Appends a comment node at document level (after the root element).
+void appendDocumentComment(pugi::xml_document &doc, const QString &text);
+
+inline QString toQString(const pugi::char_t *s) { return QString::fromUtf8(s); }
+
+} // namespace mw::xml

@@ -1,0 +1,111 @@
+#include "AppError.h"
+#include "support/TempDir.h"
+#include "xml/Xml.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace mw;
+
+namespace {
+
+TEST(Xml, FirstNodeIsTheRootWhateverItsKind)
+{
+    const std::pair<const char *, pugi::xml_node_type> cases[] = {
+        {"<a><b>1</b></a>", pugi::node_element},
+        {"<?xml version=\"1.0\"?><a/>", pugi::node_declaration},
+        {"<!-- note --><a/>", pugi::node_comment},
+        {"<?pi x?><a/>", pugi::node_pi},
+        {"\n  <a/>", pugi::node_element},
+    };
+    for (const auto &[text, type] : cases) {
+        pugi::xml_document doc;
+        xml::loadBuffer(doc, text, QStringLiteral("t.xml"));
+        EXPECT_EQ(xml::firstNode(doc).type(), type) << text;
+    }
+}
+
+TEST(Xml, ElementTextOnlyForASingleText)
+{
+    pugi::xml_document doc;
+    xml::loadBuffer(doc,
+        "<r><t>abc</t><e/><e2></e2><c><![CDATA[x<y]]></c><m>a<b/>c</m><k><b>1</b></k>"
+        "<n><!--x-->t</n><ws>  </ws></r>",
+        QStringLiteral("t.xml"));
+    const pugi::xml_node r = xml::firstNode(doc);
+    EXPECT_EQ(xml::childText(r, "t"), QStringLiteral("abc"));
+    EXPECT_EQ(xml::childText(r, "e"), QString());
+    EXPECT_EQ(xml::childText(r, "e2"), QString());
+    EXPECT_EQ(xml::childText(r, "c"), QStringLiteral("x<y"));
+    EXPECT_EQ(xml::childText(r, "m"), std::nullopt);
+    EXPECT_EQ(xml::childText(r, "k"), std::nullopt);
+    EXPECT_EQ(xml::childText(r, "n"), std::nullopt);
+    EXPECT_EQ(xml::childText(r, "missing"), std::nullopt);
+    EXPECT_EQ(xml::childText(r, "T"), std::nullopt); // names are case-sensitive
+}
+
+TEST(Xml, AttributesDistinguishAbsentFromEmpty)
+{
+    pugi::xml_document doc;
+    xml::loadBuffer(doc, "<row a=\"1\" b=\"\" c=\"&#xE9;\"/>", QStringLiteral("t.xml"));
+    const pugi::xml_node row = xml::firstNode(doc);
+    EXPECT_EQ(xml::attribute(row, "a"), QStringLiteral("1"));
+    EXPECT_EQ(xml::attribute(row, "b"), QString());
+    EXPECT_EQ(xml::attribute(row, "c"), QStringLiteral("\u00e9"));
+    EXPECT_EQ(xml::attribute(row, "d"), std::nullopt);
+}
+
+TEST(Xml, ParseErrorsNameFileAndPosition)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"<a>\n<b></a>", "line 2"},
+        {"", "No document element"},
+        {"<a/><b/>", "Only one top level element"},
+        {"junk<a/>", "line 1"},
+        {"\x00\x01\x02garbage", "line 1"},
+    };
+    for (const auto &[text, expected] : cases) {
+        pugi::xml_document doc;
+        try {
+            xml::loadBuffer(doc, QByteArray(text), QStringLiteral("broken.xml"));
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("broken.xml"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(expected))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(Xml, LoadFileRejectsMissingFilesAndFolders)
+{
+    test::TempDir dir;
+    pugi::xml_document doc;
+    EXPECT_THROW(xml::loadFile(doc, dir.filePath(QStringLiteral("none.xml"))), AppError);
+    EXPECT_THROW(xml::loadFile(doc, dir.path()), AppError);
+}
+
+TEST(Xml, WritesRawUtf8WithoutDeclarationAttributesInOrder)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("Root");
+    pugi::xml_node row = root.append_child("row");
+    xml::appendAttribute(row, "z", QStringLiteral("1"));
+    xml::appendAttribute(row, "a", QStringLiteral("\u00fc&\""));
+    xml::appendTextElement(root, "t", QStringLiteral("x"));
+    xml::appendDocumentComment(doc, QStringLiteral("SW_VERSION = 2.001"));
+    EXPECT_EQ(xml::serialize(doc),
+        QByteArray("<Root><row z=\"1\" a=\"\xc3\xbc&amp;&quot;\"/><t>x</t></Root><!--SW_VERSION = 2.001-->"));
+}
+
+TEST(Xml, SaveReplacesTheFileAndKeepsItWhenTheFolderIsGone)
+{
+    test::TempDir dir;
+    const QString path = dir.write(QStringLiteral("f.xml"), "old");
+    pugi::xml_document doc;
+    doc.append_child("New");
+    xml::saveFile(doc, path);
+    EXPECT_EQ(dir.read(QStringLiteral("f.xml")), QByteArray("<New/>"));
+    EXPECT_THROW(xml::saveFile(doc, dir.filePath(QStringLiteral("missing/f.xml"))), AppError);
+}
+
+} // namespace
