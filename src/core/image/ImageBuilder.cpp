@@ -1,0 +1,53 @@
+#include "image/ImageBuilder.h"
+
+#include "AppError.h"
+#include "image/Clock.h"
+#include "image/ImageLoader.h"
+#include "io/FileIO.h"
+
+namespace mw {
+
+ImageBuilder::ImageBuilder(const QString &configDir, const Clock &clock, const QString &outDir)
+    : m_files(ProjectFiles::inFolder(configDir))
+    , m_clock(clock)
+    , m_outDir(outDir.isEmpty() ? joinPath(configDir, QStringLiteral("bin")) : outDir)
+{
+}
+
+ImageBuilder::~ImageBuilder() = default;
+
+void ImageBuilder::Create_Bin()
+{
+    // A failed build must not leave the previous images to be saved as if they were this one's.
+    m_built = false;
+    BankBuilder banks;
+    banks.Build_Banks(m_files, m_clock.now());
+    TargetImages images;
+    images.Build_Target_Images(ImageLoader(m_files));
+    m_banks = std::move(banks);
+    m_images = std::move(images);
+    m_built = true;
+}
+
+ImageOutput ImageBuilder::output() const
+{
+    ImageOutput output(m_outDir);
+    output.Write_Bank_Files(m_banks);
+    output.Write_Bank_Listing(m_banks);
+    output.Write_Target_Files(m_images.Image_K60, m_images.Image_ESP32_1, m_images.Image_ESP32_2);
+    return output;
+}
+
+QList<ImageOutput::File> ImageBuilder::outputFiles() const
+{
+    return output().files();
+}
+
+void ImageBuilder::Save_Bin()
+{
+    if (!m_built)
+        throw AppError(QStringLiteral("There are no configuration images to save: the build did not complete"));
+    output().commit();
+}
+
+} // namespace mw

@@ -1,0 +1,247 @@
+#include "image/ImageLoader.h"
+
+#include "AppError.h"
+#include "image/ConfigFile.h"
+#include "text/TextUtil.h"
+#include "xml/Xml.h"
+
+#include <QList>
+#include <algorithm>
+
+namespace mw {
+
+namespace {
+
+bool flag(const std::optional<QString> &text)
+{
+    return text && text->toUpper() == QLatin1String("Y");
+}
+
+std::uint32_t canBitrate(std::int32_t code)
+{
+    switch (code) {
+    case 1: return 20000;
+    case 2: return 50000;
+    case 3: return 100000;
+    case 4: return 125000;
+    case 5: return 250000;
+    case 6: return 500000;
+    case 7: return 800000;
+    case 8: return 1000000;
+    case 9: return 20000;
+    case 10: return 75000;
+    default: return 1000000;
+    }
+}
+
+std::uint32_t serialBitrate(std::int32_t code)
+{
+    switch (code) {
+    case 0: return 1200;
+    case 1: return 2400;
+    case 2: return 4800;
+    case 3: return 9600;
+    case 4: return 19200;
+    case 5: return 38400;
+    case 6: return 57600;
+    case 7: return 115200;
+    default: return 9600;
+    }
+}
+
+} // namespace
+
+void ImageLoader::loadPass(ImageModel &model) const
+{
+    model.Reset_Records();
+    Load_ParGen(model);
+    Load_Frames(model);
+    Load_Mapping(model);
+}
+
+void ImageLoader::Load_ParGen(ImageModel &model) const
+{
+    const ConfigFile parGen(m_files.ParGenFile, ConfigFile::Root::FirstNode);
+    if (!parGen.exists())
+        return;
+    TParGen_Rec &rec = model.ParGen;
+
+    rec.Can_Bitrate = canBitrate(parGen.intOr("BaudRateCAN", 8));
+    if (parGen.text("Serial") == QLatin1String("0"))
+        rec.Ser_Flags |= 0x01; // RS232
+    rec.Ser_Bitrate = serialBitrate(parGen.intOr("Baud_Ser", 7));
+    rec.Ser2_Bitrate = rec.Ser_Bitrate;
+    rec.Ser_Parity = std::uint16_t(parGen.intOr("Par_Ser", 0));
+    rec.Ser2_Parity = rec.Ser_Parity;
+    rec.Dev_Address = std::uint32_t(parGen.intOr("IDDev_Ser", 1));
+
+    static const char *const ipNames[] = {"Ethernet_IP1", "Ethernet_IP2", "Ethernet_IP3", "Ethernet_IP4"};
+    static const char *const maskNames[] = {"Ethernet_SM1", "Ethernet_SM2", "Ethernet_SM3", "Ethernet_SM4"};
+    static const char *const gatewayNames[] = {"Ethernet_GAT1", "Ethernet_GAT2", "Ethernet_GAT3", "Ethernet_GAT4"};
+    static const std::int32_t ipDefaults[] = {192, 168, 0, 5};
+    static const std::int32_t maskDefaults[] = {255, 255, 255, 0};
+    static const std::int32_t gatewayDefaults[] = {192, 168, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        rec.Ip_Address[i] = std::uint8_t(parGen.intOr(ipNames[i], ipDefaults[i]));
+        rec.Ip_Mask[i] = std::uint8_t(parGen.intOr(maskNames[i], maskDefaults[i]));
+        rec.Ip_Gateway[i] = std::uint8_t(parGen.intOr(gatewayNames[i], gatewayDefaults[i]));
+    }
+    const std::optional<QString> gatewayEnabled = parGen.text("Ethernet_EN_GAT");
+    if (!gatewayEnabled || *gatewayEnabled == QLatin1String("0"))
+        rec.Ip_Gateway = {255, 255, 255, 255};
+}
+
+void ImageLoader::Load_Frames(ImageModel &model) const
+{
+    std::int32_t canType = 0;
+    std::int32_t generalTimeOut = 0;
+    {
+        const ConfigFile parGen(m_files.ParGenFile, ConfigFile::Root::FirstNode);
+        if (parGen.exists()) {
+            canType = parGen.intOr("CANType", 0);
+            generalTimeOut = parGen.intOr("CANTimeOut", 0);
+        }
+    }
+    const ConfigFile receive(m_files.RCobDefFile, ConfigFile::Root::FirstNode);
+    if (receive.exists())
+        loadFrameRows(receive, false, canType, generalTimeOut, model);
+    const ConfigFile transmit(m_files.TCobDefFile, ConfigFile::Root::FirstNode);
+    if (transmit.exists())
+        loadFrameRows(transmit, true, canType, generalTimeOut, model);
+}
+
+void ImageLoader::loadFrameRows(const ConfigFile &file, bool transmit, std::int32_t canType,
+    std::int32_t generalTimeOut, ImageModel &model) const
+{
+    std::vector<TCob_Rec> &table = transmit ? model.TCob_Table : model.RCob_Table;
+    std::vector<ImageModel::DefaultRec> &defaults = transmit ? model.TDefault_Table : model.RDefault_Table;
+    std::uint32_t &count = transmit ? model.ParGen.TCob_Count : model.ParGen.RCob_Count;
+
+    int rowNumber = 0;
+    for (const pugi::xml_node row : file.rows()) {
+        ++rowNumber;
+        if (count >= std::uint32_t(ImageModel::CobCapacity)) {
+            throw file.rowError(rowNumber,
+                QStringLiteral("too many frames; the frame table holds at most %1 frames")
+                    .arg(ImageModel::CobCapacity));
+        }
+        TCob_Rec rec;
+        rec.Cob_ID = std::uint32_t(file.strictInt(row, rowNumber, "CobID"));
+        const std::optional<QString> cobType = xml::attribute(row, "CobType");
+        if (cobType ? cobType->toUpper() == QLatin1String("2.0B (29 BITS)") : canType == 1)
+            rec.Cob_ID |= TCob_Rec::ExtendedFlag;
+        rec.Dimension = std::uint8_t(file.strictInt(row, rowNumber, "Dimensin"));
+
+        if (!transmit) {
+            const std::optional<QString> timeOutTime = xml::attribute(row, "TimeOut_Time");
+            const std::optional<std::int32_t> timeOut = timeOutTime ? parseInt32(*timeOutTime) : std::nullopt;
+            if (timeOut)
+                rec.Time_Out = std::uint32_t(*timeOut);
+            else
+                rec.Time_Out = flag(xml::attribute(row, "TimeOut")) ? std::uint32_t(generalTimeOut) : 0;
+
+            const std::optional<QString> rtr = xml::attribute(row, "RTR");
+            const std::optional<QString> timeRtr = xml::attribute(row, "TimeRTR");
+            if (rtr && flag(trimBlanks(*rtr)) && timeRtr) {
+                // A period that is not a number stores 0xFFFFFFFF and still polls.
+                rec.Time_Cycle = std::uint32_t(intOrDefault(trimBlanks(*timeRtr), -1));
+                if (rec.Time_Cycle != 0)
+                    rec.Flags |= TCob_Rec::PollWithRemoteRequest;
+            }
+        } else {
+            if (flag(xml::attribute(row, "RTR")))
+                rec.Flags |= TCob_Rec::RemoteRequest;
+            if (flag(xml::attribute(row, "OnChange")))
+                rec.Flags |= TCob_Rec::SendOnChange;
+            if (flag(xml::attribute(row, "OnTimer"))) {
+                rec.Flags |= TCob_Rec::SendOnTimer;
+                const std::optional<QString> timer = xml::attribute(row, "Timer");
+                const std::optional<std::int32_t> period = timer ? parseInt32(*timer) : std::nullopt;
+                rec.Time_Cycle = period ? std::uint32_t(*period) : 0;
+            }
+        }
+
+        const std::optional<QString> defaultValues = xml::attribute(row, "DefaultValues");
+        if (defaultValues) {
+            const QString trimmed = trimBlanks(*defaultValues);
+            if (!trimmed.isEmpty()) {
+                const std::vector<std::uint8_t> values = Parse_Default_Values(trimmed);
+                if (!values.empty()) {
+                    if (count >= std::uint32_t(ImageModel::DefaultCapacity)) {
+                        throw file.rowError(rowNumber,
+                            QStringLiteral("too many frames with default values; the default value table holds at "
+                                           "most %1 frames")
+                                .arg(ImageModel::DefaultCapacity));
+                    }
+                    const size_t n = std::min<size_t>(values.size(), ImageModel::DefaultSize);
+                    std::copy_n(values.begin(), n, defaults[count].begin());
+                }
+            }
+        }
+
+        table[count] = rec;
+        ++count;
+    }
+}
+
+void ImageLoader::Load_Mapping(ImageModel &model) const
+{
+    if (model.ParGen.RCob_Count > 0) {
+        const ConfigFile receive(m_files.RInfoCobFile, ConfigFile::Root::FirstNode);
+        if (receive.exists())
+            loadMappingRows(receive, false, model);
+    }
+    if (model.ParGen.TCob_Count > 0) {
+        const ConfigFile transmit(m_files.TInfoCobFile, ConfigFile::Root::FirstNode);
+        if (transmit.exists())
+            loadMappingRows(transmit, true, model);
+    }
+}
+
+void ImageLoader::loadMappingRows(const ConfigFile &file, bool transmit, ImageModel &model) const
+{
+    std::vector<TInfoCob_Rec> &table = transmit ? model.TInfo_Table : model.RInfo_Table;
+    std::uint32_t &count = transmit ? model.ParGen.TInfo_Count : model.ParGen.RInfo_Count;
+    const std::int64_t frames = transmit ? model.ParGen.TCob_Count : model.ParGen.RCob_Count;
+
+    int rowNumber = 0;
+    for (const pugi::xml_node row : file.rows()) {
+        ++rowNumber;
+        const std::int64_t k = std::int64_t(intOrDefault(file.requiredAttribute(row, rowNumber, "NrPdo"), -1)) - 1;
+        if (k < 0 || k >= frames)
+            continue; // a row of no existing frame takes no record
+        if (count >= std::uint32_t(ImageModel::InfoCapacity)) {
+            throw file.rowError(rowNumber,
+                QStringLiteral("too many register mappings; the mapping table holds at most %1 rows")
+                    .arg(ImageModel::InfoCapacity));
+        }
+        TInfoCob_Rec rec;
+        rec.Frame_Index = std::uint16_t(k);
+        rec.Mod_Index = std::uint16_t(file.strictInt(row, rowNumber, "Index"));
+        const std::int32_t p = intOrDefault(file.requiredAttribute(row, rowNumber, "PosComp"), 0);
+        const int hi = (p >> 4) & 15;
+        const int lo = p & 15;
+        rec.Hi_Pos = hi != 0 ? std::uint16_t(k * 8 + hi) : 0;
+        rec.Lo_Pos = lo != 0 ? std::uint16_t(k * 8 + lo) : 0;
+        if (transmit) {
+            const std::optional<QString> sendOnWrite = xml::attribute(row, "Send_on_Write");
+            if (sendOnWrite && intOrDefault(*sendOnWrite, 0) == 1)
+                rec.Frame_Index |= TInfoCob_Rec::SendOnWrite;
+        }
+        table[count] = rec;
+        ++count;
+    }
+}
+
+std::vector<std::uint8_t> ImageLoader::Parse_Default_Values(QStringView text)
+{
+    std::vector<std::uint8_t> values;
+    for (const QStringView piece : text.split(u',')) {
+        const std::int32_t v = intOrDefault(trimBlanks(piece), -1);
+        if (v >= 0 && v <= 255)
+            values.push_back(std::uint8_t(v));
+    }
+    return values;
+}
+
+} // namespace mw

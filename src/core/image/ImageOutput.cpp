@@ -1,0 +1,112 @@
+#include "image/ImageOutput.h"
+
+#include "AppError.h"
+#include "image/BankBuilder.h"
+#include "io/FileIO.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <memory>
+#include <vector>
+
+namespace mw {
+
+namespace {
+
+AppError writeError(const QString &path, const QString &reason)
+{
+    return AppError(QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+void appendBank(QByteArray &text, const QByteArray &bank, char number)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    const int lines = int(bank.size()) / 16;
+    for (int k = 0; k < lines; ++k) {
+        if (k == 0) {
+            text += "const char Bank";
+            text += number;
+            text += " [] = {";
+        } else {
+            text += QByteArray(17, ' ');
+        }
+        for (int i = 0; i < 16; ++i) {
+            const int offset = k * 16 + i;
+            const auto b = std::uint8_t(bank[offset]);
+            text += " 0x";
+            text += digits[b >> 4];
+            text += digits[b & 15];
+            text += offset == bank.size() - 1 ? "};" : ",";
+        }
+        text += "\r\n";
+    }
+}
+
+} // namespace
+
+void ImageOutput::add(const QString &name, const QByteArray &data)
+{
+    m_files.append({joinPath(m_dir, name), data});
+}
+
+void ImageOutput::Write_Bank_Files(const BankBuilder &banks)
+{
+    for (int n = 1; n <= BankBuilder::BankCount; ++n)
+        add(QStringLiteral("bank%1.bin").arg(n), banks.bank(n));
+}
+
+void ImageOutput::Write_Bank_Listing(const BankBuilder &banks)
+{
+    add(QStringLiteral("bankg.c"), bankListing(banks.bank(1), banks.bank(2)));
+}
+
+void ImageOutput::Write_Target_Files(const QByteArray &k60, const QByteArray &esp32First, const QByteArray &esp32Second)
+{
+    add(QStringLiteral("bank_K60.bin"), k60);
+    add(QStringLiteral("bank_ESP32_1.bin"), esp32First);
+    add(QStringLiteral("bank_ESP32_2.bin"), esp32Second);
+}
+
+QByteArray ImageOutput::bankListing(const QByteArray &bank1, const QByteArray &bank2)
+{
+    QByteArray text;
+    text.reserve(ListingLines * 120);
+    text += "#pragma CONST_SEG SEGMENT0\r\n";
+    appendBank(text, bank1, '1');
+    text += "\r\n";
+    appendBank(text, bank2, '2');
+    text += "\r\n";
+    text += "#pragma CONST_SEG DEFAULT\r\n";
+    return text;
+}
+
+void ImageOutput::commit() const
+{
+    const QFileInfo dir(m_dir);
+    if (!dir.isDir()) {
+        throw AppError(
+            QStringLiteral("The output folder \"%1\" does not exist").arg(QDir::toNativeSeparators(m_dir)));
+    }
+
+    // First every file into its temporary; a failure here discards them all.
+    std::vector<std::unique_ptr<QSaveFile>> staged;
+    for (const File &file : m_files) {
+        auto out = std::make_unique<QSaveFile>(file.path);
+        if (!out->open(QIODevice::WriteOnly))
+            throw writeError(file.path, out->errorString());
+        if (out->write(file.data) != file.data.size() || !out->flush()) {
+            const QString reason = out->errorString();
+            out->cancelWriting();
+            throw writeError(file.path, reason);
+        }
+        staged.push_back(std::move(out));
+    }
+    // Then the renames, in order.
+    for (size_t i = 0; i < staged.size(); ++i) {
+        if (!staged[i]->commit())
+            throw writeError(m_files[int(i)].path, staged[i]->errorString());
+    }
+}
+
+} // namespace mw
