@@ -1,0 +1,71 @@
+#include "workspace/ProjectFolders.h"
+
+#include "io/FileIO.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace mw {
+
+bool ProjectFolders::staysInside(const QString &projectsDir, const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    if (name.contains(u'/') || name.contains(u'\\'))
+        return false;
+    // Whatever else the platform reads into a name (a drive prefix such as
+    // "C:x" on Windows), the result must be a direct child of PROJECTS.
+    const QString base = QDir::cleanPath(QDir(projectsDir).absolutePath());
+    const QString target = QDir::cleanPath(QDir(base).absoluteFilePath(name));
+    const QFileInfo info(target);
+    return info.path() == base && info.fileName() == name;
+}
+
+ProjectFolders::CreateResult ProjectFolders::create(const QString &projectsDir, const QString &name)
+{
+    if (name.isEmpty())
+        return CreateResult::Empty;
+    if (!staysInside(projectsDir, name))
+        return CreateResult::Failed;
+    const QString folder = joinPath(projectsDir, name);
+    if (QFileInfo(folder).isDir())
+        return CreateResult::Exists;
+    if (!QDir(projectsDir).mkdir(name))
+        return CreateResult::Failed;
+    QDir().mkpath(joinPath(folder, QStringLiteral("bin")));
+    return CreateResult::Created;
+}
+
+int ProjectFolders::messageEntry(CreateResult result)
+{
+    switch (result) {
+    case CreateResult::Created:
+        return 0;
+    case CreateResult::Empty:
+        return 32;
+    case CreateResult::Exists:
+        return 31;
+    case CreateResult::Failed:
+        return 30;
+    }
+    return 30;
+}
+
+QStringList ProjectFolders::list(const QString &projectsDir)
+{
+    if (projectsDir.isEmpty())
+        return {};
+    return QDir(projectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                       QDir::Name | QDir::IgnoreCase);
+}
+
+int ProjectFolders::search(const QStringList &names, const QString &name)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        if (QString::compare(names[i], name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace mw

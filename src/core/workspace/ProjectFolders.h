@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace mw {
+
+// The configuration folders below PROJECTS: creating a new one, listing the
+// existing ones and finding one by name.
+class ProjectFolders {
+public:
+    // The outcome of creating a configuration folder; each refusal has its own
+    // message entry (see messageEntry).
+    enum class CreateResult {
+        Created,
+        Empty, // no name typed
+        Exists, // a folder of that name is already there
+        Failed, // the name leaves PROJECTS, or the folder cannot be made
+    };
+
+    // Creates projectsDir/name (one level) and its `bin` sub-folder. The name is
+    // taken as typed, untrimmed. A name that would not be one folder directly
+    // inside projectsDir is refused as Failed before anything is touched. A
+    // failure to make `bin` is not reported: writing the images fails later
+    // and names the folder then.
+    static CreateResult create(const QString &projectsDir, const QString &name);
+
+    // True when `name` denotes one folder directly inside projectsDir: no path
+    // separator, not "." or "..", and nothing that resolves elsewhere.
+    static bool staysInside(const QString &projectsDir, const QString &name);
+
+    // The string-table entry that tells the user about a refusal; 0 for Created.
+    static int messageEntry(CreateResult result);
+
+    // The names of the folders inside projectsDir (files are ignored), in the
+    // order Windows Explorer shows them: by name, ignoring letter case. A
+    // missing or unreadable projectsDir gives an empty list.
+    static QStringList list(const QString &projectsDir);
+
+    // Index of the first entry equal to `name` ignoring letter case, or -1.
+    static int search(const QStringList &names, const QString &name);
+};
+
+} // namespace mw
