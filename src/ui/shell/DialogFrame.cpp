@@ -1,0 +1,99 @@
+#include "shell/DialogFrame.h"
+
+#include "shell/AppStyle.h"
+#include "shell/ImageButton.h"
+#include "workspace/Workspace.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace mw {
+
+DialogFrame::DialogFrame(Workspace &workspace, const StringTable &strings, Prompter &prompter, QWidget *parent)
+    : QDialog(parent)
+    , m_workspace(workspace)
+    , m_strings(strings)
+    , m_prompter(prompter)
+{
+    AppStyle::applyWindow(this);
+    setWindowIcon(IconPainter::applicationIcon());
+
+    P_Title = new QWidget(this);
+    P_Title->setObjectName(QStringLiteral("P_Title"));
+    L_SW_Code = new QLabel(workspace.SoftwareCode, P_Title);
+    L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
+    L_SW_Code->setFont(AppStyle::codeFont());
+    AppStyle::makeGrey(L_SW_Code, false);
+    L_SW_Code->move(16, 8);
+    L_SW_Code->adjustSize();
+    L_SW_Desc = new QLabel(P_Title);
+    L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
+    AppStyle::makeGrey(L_SW_Desc, true);
+    L_SW_Desc->move(16, 42);
+
+    P_Button = new QWidget(this);
+    P_Button->setObjectName(QStringLiteral("P_Button"));
+    Btn_OK = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::Ok, P_Button);
+    Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
+    Btn_Cancel = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::Cancel, P_Button);
+    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+}
+
+void DialogFrame::setClientSize(const QSize &size, bool sizeable, const QSize &minimum)
+{
+    if (sizeable) {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                       | Qt::WindowCloseButtonHint);
+        setSizeGripEnabled(true);
+        setMinimumSize(minimum.isValid() ? minimum : size);
+        resize(size);
+    } else {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                       | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        setFixedSize(size);
+    }
+    P_Title->setGeometry(0, 0, size.width(), TitleHeight);
+    P_Button->setGeometry(0, size.height() - ButtonBarHeight, size.width(), ButtonBarHeight);
+}
+
+void DialogFrame::placeButtons(int okLeft, int cancelLeft)
+{
+    const int barWidth = P_Button->width();
+    Btn_OK->setGeometry(okLeft, ButtonTop, ButtonWidth, ButtonHeight);
+    Btn_Cancel->setGeometry(cancelLeft, ButtonTop, ButtonWidth, ButtonHeight);
+    m_okRight = barWidth - okLeft;
+    m_cancelRight = barWidth - cancelLeft;
+}
+
+void DialogFrame::setDescription(const QString &text)
+{
+    L_SW_Desc->setText(text);
+    L_SW_Desc->adjustSize();
+}
+
+void DialogFrame::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    P_Title->setGeometry(0, 0, width(), TitleHeight);
+    P_Button->setGeometry(0, height() - ButtonBarHeight, width(), ButtonBarHeight);
+    if (m_okRight > 0) {
+        Btn_OK->move(width() - m_okRight, ButtonTop);
+        Btn_Cancel->move(width() - m_cancelRight, ButtonTop);
+    }
+    layoutClient();
+}
+
+void DialogFrame::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    QPainter p(this);
+    // A hairline under the title panel and a tinted button bar keep the three
+    // areas apart without stealing space from the fixed layouts.
+    p.fillRect(QRect(0, TitleHeight - 2, width(), 1), AppStyle::panelLine());
+    const int barTop = height() - ButtonBarHeight;
+    p.fillRect(QRect(0, barTop, width(), ButtonBarHeight), AppStyle::buttonBar());
+    p.fillRect(QRect(0, barTop, width(), 1), AppStyle::panelLine());
+}
+
+} // namespace mw

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+namespace mw {
+
+class ImageButton;
+class Prompter;
+class StringTable;
+class Workspace;
+
+// The frame every dialog shares: a title panel with the software code and a
+// one-line description, the client area, and a button bar with OK and Cancel
+// that keep their distance to the right edge when the dialog is resized.
+// Subclasses place their controls in client coordinates (the client area
+// starts right below the title panel, at y = TitleHeight) and assign their
+// texts in Set_Lang.
+class DialogFrame : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int TitleHeight = 69;
+    static constexpr int ButtonBarHeight = 40;
+    static constexpr int ButtonWidth = 110;
+    static constexpr int ButtonHeight = 28;
+    static constexpr int ButtonTop = 6;
+
+    DialogFrame(Workspace &workspace, const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
+
+    // Assigns every caption and hint from the string table; runs at creation
+    // and again when the language changes.
+    virtual void Set_Lang() = 0;
+
+    QWidget *P_Title;
+    QLabel *L_SW_Code;
+    QLabel *L_SW_Desc;
+    QWidget *P_Button;
+    ImageButton *Btn_OK;
+    ImageButton *Btn_Cancel;
+
+protected:
+    // Client size at creation. A fixed dialog has only the system menu; a
+    // sizeable one can be resized down to `minimum`.
+    void setClientSize(const QSize &size, bool sizeable, const QSize &minimum = QSize());
+    // Left positions of OK and Cancel inside the button bar at the starting
+    // size; afterwards they keep their distance to the right edge.
+    void placeButtons(int okLeft, int cancelLeft);
+    void setDescription(const QString &text);
+    // Called after every resize, once the title panel and button bar are placed.
+    virtual void layoutClient() {}
+
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+    Workspace &m_workspace;
+    const StringTable &m_strings;
+    Prompter &m_prompter;
+
+private:
+    int m_okRight = 0;
+    int m_cancelRight = 0;
+};
+
+} // namespace mw

@@ -1,0 +1,457 @@
+#include "shell/MainForm.h"
+
+#include "AppError.h"
+#include "frames/RowClipboard.h"
+#include "io/FileIO.h"
+#include "localization/StringTable.h"
+#include "shell/AppStyle.h"
+#include "shell/ClickableLabel.h"
+#include "shell/DialogFrame.h"
+#include "shell/ImageButton.h"
+#include "shell/Prompter.h"
+#include "shell/ShapeWidget.h"
+#include "shell/TFOpenConf.h"
+#include "shell/UrlOpener.h"
+#include "workspace/DeviceKind.h"
+#include "workspace/MakerSite.h"
+#include "workspace/ProjectFolders.h"
+#include "workspace/Workspace.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+namespace mw {
+
+namespace {
+
+constexpr int FirstUpdateCheckMs = 60000;
+constexpr int UpdateCheckIntervalMs = 7200000;
+
+QLabel *makeLabel(QWidget *parent, const char *name, int x, int y)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(x, y);
+    return label;
+}
+
+void setLabelText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+} // namespace
+
+MainForm::MainForm(Workspace &workspace, StringTable &strings, RowClipboard &rowClipboard, Prompter &prompter,
+                   UrlOpener &urlOpener, const QString &exeDir, QWidget *parent)
+    : QWidget(parent)
+    , m_workspace(workspace)
+    , m_strings(strings)
+    , m_rowClipboard(rowClipboard)
+    , m_prompter(prompter)
+    , m_urlOpener(urlOpener)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    // Fixed single border with the system menu only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    AppStyle::applyWindow(this);
+    setWindowIcon(IconPainter::applicationIcon());
+
+    createControls();
+
+    m_workspace.prepare(exeDir);
+    applyUpdateTimer();
+
+    setWindowTitle(m_workspace.WindowTitle);
+    setLabelText(L_SW_Code, m_workspace.SoftwareCode);
+    setLabelText(L_SW_Desc, m_workspace.ProductDescription);
+
+    m_strings.Load_Language(m_workspace.CurrentLanguage, m_workspace.LanguageDir);
+
+    // Reopen the remembered configuration only while its folder is still there.
+    // A missing folder leaves none open but keeps the name, so it is written
+    // back at exit. A name that points outside PROJECTS is never opened.
+    const QString remembered = m_workspace.ProjectName;
+    const QString folder = joinPath(m_workspace.ProjectsDir, remembered);
+    if (!remembered.isEmpty() && ProjectFolders::staysInside(m_workspace.ProjectsDir, remembered)
+        && QFileInfo(folder).isDir())
+        m_workspace.ProjectDir = folder;
+    else
+        m_workspace.ProjectDir.clear();
+    showConfiguration();
+
+    Set_Lang();
+    m_workspace.Set_Files();
+    m_rowClipboard.clear();
+
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void MainForm::createControls()
+{
+    L_SW_Code = makeLabel(this, "L_SW_Code", 16, 8);
+    L_SW_Code->setFont(AppStyle::codeFont());
+    AppStyle::makeGrey(L_SW_Code, false);
+    L_SW_Desc = makeLabel(this, "L_SW_Desc", 16, 42);
+    AppStyle::makeGrey(L_SW_Desc, true);
+    L_Begin = makeLabel(this, "L_Begin", 16, 84);
+    AppStyle::makeGrey(L_Begin, true);
+
+    Shape2 = new ShapeWidget(ShapeWidget::Kind::Outline, AppStyle::silver(), this);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setGeometry(80, 70, 348, 36);
+    L_Name_Conf = makeLabel(this, "L_Name_Conf", 87, 75);
+    AppStyle::makeGrey(L_Name_Conf, false);
+    L_Name_Conf_L2 = makeLabel(this, "L_Name_Conf_L2", 87, 88);
+    AppStyle::makeGrey(L_Name_Conf_L2, false);
+
+    // The new-version link; its text is long, so it wraps before the title buttons.
+    LL_Update = makeLabel(this, "LL_Update", 208, 19);
+    LL_Update->setTextFormat(Qt::RichText);
+    LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    LL_Update->setOpenExternalLinks(false);
+    LL_Update->setWordWrap(true);
+    LL_Update->setFixedWidth(516 - 8 - 208);
+    LL_Update->hide();
+    connect(LL_Update, &QLabel::linkActivated, this, &MainForm::LL_UpdateLinkClick);
+
+    const auto titleButton = [this](const char *name, IconPainter::Icon icon, int x) {
+        auto *button = new ImageButton(ImageButton::Kind::Title, icon, this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(x, 8, 50, 50);
+        return button;
+    };
+    Btn_Info = titleButton("Btn_Info", IconPainter::Icon::Information, 516);
+    Btn_Opz = titleButton("Btn_Opz", IconPainter::Icon::Options, 574);
+    Btn_Close = titleButton("Btn_Close", IconPainter::Icon::Close, 632);
+
+    // Each step label stands 16 pixels below the top of its row of buttons.
+    const int rowTops[8] = {112, 156, 200, 244, 288, 332, 376, 420};
+    QLabel **steps[8] = {&L_Step_1, &L_Step_2, &L_Step_3, &L_Step_4, &L_Step_5, &L_Step_6, &L_Step_7, &L_Step_8};
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
+        QLabel *label = makeLabel(this, name.constData(), 16, rowTops[i] + 16);
+        AppStyle::makeGrey(label, true);
+        label->setVisible(i < 5);
+        *steps[i] = label;
+    }
+
+    const auto stepButton = [this](const char *name, IconPainter::Icon icon, int x, int y) {
+        auto *button = new ImageButton(ImageButton::Kind::Step, icon, this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(x, y, 170, 36);
+        return button;
+    };
+    using Icon = IconPainter::Icon;
+    Btn_New = stepButton("Btn_New", Icon::NewConfiguration, 80, 112);
+    Btn_Open = stepButton("Btn_Open", Icon::OpenConfiguration, 258, 112);
+    Btn_Prm_Gen = stepButton("Btn_Prm_Gen", Icon::Communication, 80, 156);
+    Btn_Receive_COB = stepButton("Btn_Receive_COB", Icon::ReceiveFrames, 80, 200);
+    Btn_Rec_Define_COB = stepButton("Btn_Rec_Define_COB", Icon::DefineMapping, 258, 200);
+    Btn_Transmit_COB = stepButton("Btn_Transmit_COB", Icon::TransmitFrames, 80, 244);
+    Btn_Tra_Define_COB = stepButton("Btn_Tra_Define_COB", Icon::DefineMapping, 258, 244);
+    Btn_CreateBin = stepButton("Btn_CreateBin", Icon::UpdateDevice, 80, 288);
+    Btn_COB_Request = stepButton("Btn_COB_Request", Icon::Request, 434, 200);
+    Btn_COB_Setting = stepButton("Btn_COB_Setting", Icon::Setting, 434, 242);
+    // The Modbus TCP request tables are not part of this device's workflow.
+    Btn_COB_Request->hide();
+    Btn_COB_Setting->hide();
+
+    // Tab order follows the workflow.
+    setTabOrder(Btn_New, Btn_Open);
+    setTabOrder(Btn_Open, Btn_Prm_Gen);
+    setTabOrder(Btn_Prm_Gen, Btn_Receive_COB);
+    setTabOrder(Btn_Receive_COB, Btn_Rec_Define_COB);
+    setTabOrder(Btn_Rec_Define_COB, Btn_Transmit_COB);
+    setTabOrder(Btn_Transmit_COB, Btn_Tra_Define_COB);
+    setTabOrder(Btn_Tra_Define_COB, Btn_CreateBin);
+    setTabOrder(Btn_CreateBin, Btn_Info);
+    setTabOrder(Btn_Info, Btn_Opz);
+    setTabOrder(Btn_Opz, Btn_Close);
+
+    for (ImageButton *button : {Btn_New, Btn_Open, Btn_Close, Btn_Info, Btn_Opz, Btn_Prm_Gen, Btn_Receive_COB,
+                                Btn_Rec_Define_COB, Btn_Transmit_COB, Btn_Tra_Define_COB, Btn_COB_Request,
+                                Btn_COB_Setting, Btn_CreateBin}) {
+        connect(button, &QAbstractButton::clicked, this, [this, button] { Btn_COB_RequestClick(button); });
+    }
+
+    L_Tellvane = new ClickableLabel(this);
+    L_Tellvane->setObjectName(QStringLiteral("L_Tellvane"));
+    L_Tellvane->move(565, L_Step_5->y());
+    AppStyle::makeGrey(L_Tellvane, true);
+    setLabelText(L_Tellvane, MakerSite::displayAddress());
+    L_Tellvane->setAccessibleName(MakerSite::displayAddress());
+    connect(L_Tellvane, &ClickableLabel::clicked, this, &MainForm::L_TellvaneClick);
+
+    // The separator line and the window height follow the last step row.
+    Shape1 = new ShapeWidget(ShapeWidget::Kind::Line, AppStyle::silver(), this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(10, Btn_CreateBin->y() + 51, 674, 1);
+    setFixedSize(ClientWidth, Btn_CreateBin->y() + 152);
+
+    Timer_Update = new QTimer(this);
+    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
+    Timer_Update->setInterval(FirstUpdateCheckMs);
+    connect(Timer_Update, &QTimer::timeout, this, &MainForm::Timer_UpdateTimer);
+}
+
+void MainForm::registerDialog(Dialog id, QDialog *dialog)
+{
+    m_dialogs[size_t(id)] = dialog;
+}
+
+QDialog *MainForm::dialog(Dialog id) const
+{
+    return m_dialogs[size_t(id)].data();
+}
+
+void MainForm::setVersionCheck(std::function<bool()> check)
+{
+    m_versionCheck = std::move(check);
+}
+
+void MainForm::Set_Lang()
+{
+    setLabelText(L_Begin, m_strings[0]);
+    QLabel *steps[8] = {L_Step_1, L_Step_2, L_Step_3, L_Step_4, L_Step_5, L_Step_6, L_Step_7, L_Step_8};
+    for (int i = 0; i < 8; ++i)
+        setLabelText(steps[i], m_strings[1 + i]);
+    Btn_Info->setHint(m_strings[12]);
+    Btn_Opz->setHint(m_strings[13]);
+    Btn_Close->setHint(m_strings[14]);
+    Btn_New->setText(m_strings[15]);
+    Btn_Open->setText(m_strings[16]);
+    Btn_CreateBin->setText(m_strings[17]);
+    Btn_Prm_Gen->setText(m_strings[20]);
+    Btn_Receive_COB->setText(m_strings[21]);
+    Btn_Rec_Define_COB->setText(m_strings[22]);
+    Btn_Transmit_COB->setText(m_strings[23]);
+    Btn_Tra_Define_COB->setText(m_strings[24]);
+    Btn_COB_Request->setText(m_strings[251]);
+    Btn_COB_Setting->setText(m_strings[252]);
+    Btn_New->setHint(m_strings[253]);
+    Btn_Open->setHint(m_strings[254]);
+    Btn_CreateBin->setHint(m_strings[255]);
+    Btn_Prm_Gen->setHint(m_strings[256]);
+    Btn_Receive_COB->setHint(m_strings[257]);
+    Btn_Rec_Define_COB->setHint(m_strings[258]);
+    Btn_Transmit_COB->setHint(m_strings[259]);
+    Btn_Tra_Define_COB->setHint(m_strings[260]);
+    Btn_COB_Request->setHint(m_strings[261]);
+    Btn_COB_Setting->setHint(m_strings[262]);
+}
+
+void MainForm::Change_Language()
+{
+    Set_Lang();
+    // The documented broadcast order; windows not in this build are skipped.
+    static constexpr Dialog order[] = {
+        Dialog::TFBootSer,
+        Dialog::TFBootTCP,
+        Dialog::TFNew_Project,
+        Dialog::TFOpenConf,
+        Dialog::TFSoftOptions,
+        Dialog::TFParGen,
+        Dialog::TFParGen2,
+        Dialog::TFDefineRecCAN,
+        Dialog::TFDefineTraCAN,
+        Dialog::TFReceiveCANFrames_A,
+        Dialog::TFReceiveCANFrames_K,
+        Dialog::TFTransmitCANFrames_A,
+        Dialog::TFTransmitCANFrames_K,
+        Dialog::TFCOBRequest,
+        Dialog::TFCOBSetting,
+    };
+    for (Dialog id : order) {
+        if (auto *frame = qobject_cast<DialogFrame *>(dialog(id)))
+            frame->Set_Lang();
+    }
+}
+
+void MainForm::showConfiguration()
+{
+    if (m_workspace.hasOpenProject()) {
+        setLabelText(L_Name_Conf, m_strings[11]);
+        // A long name is shortened in the middle rather than running off the
+        // window; the whole name stays in the tooltip.
+        const int room = ClientWidth - 10 - L_Name_Conf_L2->x();
+        const QString shown = L_Name_Conf_L2->fontMetrics().elidedText(m_workspace.ProjectName, Qt::ElideMiddle, room);
+        setLabelText(L_Name_Conf_L2, shown);
+        L_Name_Conf_L2->setToolTip(shown == m_workspace.ProjectName ? QString() : m_workspace.ProjectName);
+    } else {
+        setLabelText(L_Name_Conf, m_strings[9]);
+        setLabelText(L_Name_Conf_L2, m_strings[10]);
+        L_Name_Conf_L2->setToolTip(QString());
+    }
+}
+
+void MainForm::applyUpdateTimer()
+{
+    if (m_workspace.EnableInternet && m_workspace.EnableUpdate)
+        Timer_Update->start();
+    else
+        Timer_Update->stop();
+}
+
+int MainForm::execDialog(Dialog id)
+{
+    QDialog *d = dialog(id);
+    if (!d)
+        return -1;
+    return d->exec();
+}
+
+bool MainForm::IsEthernetDevice()
+{
+    return isEthernetDevice(m_workspace.ParGenFile);
+}
+
+void MainForm::runAction(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const AppError &error) {
+        m_prompter.error(error.message());
+    } catch (const std::exception &error) {
+        m_prompter.error(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void MainForm::Btn_COB_RequestClick(QObject *sender)
+{
+    runAction([this, sender] {
+        if (sender == Btn_New) {
+            Create_New_Project();
+            return;
+        }
+        if (sender == Btn_Open) {
+            Open_Project();
+            return;
+        }
+        if (sender == Btn_Close) {
+            close();
+            return;
+        }
+        if (sender == Btn_Info) {
+            execDialog(Dialog::TFAbout);
+            return;
+        }
+        if (sender == Btn_Opz) {
+            if (execDialog(Dialog::TFSoftOptions) == QDialog::Accepted) {
+                // The timer follows the options even when the settings cannot be written.
+                try {
+                    m_workspace.Save_Setting();
+                } catch (...) {
+                    applyUpdateTimer();
+                    throw;
+                }
+                applyUpdateTimer();
+            }
+            return;
+        }
+        // Every later step needs an open configuration; only that is tested,
+        // not whether its folder still exists.
+        if (!m_workspace.hasOpenProject()) {
+            m_prompter.error(m_strings[18]);
+            return;
+        }
+        if (sender == Btn_Prm_Gen)
+            execDialog(Dialog::TFParGen2);
+        else if (sender == Btn_Receive_COB)
+            execDialog(IsEthernetDevice() ? Dialog::TFReceiveCANFrames_K : Dialog::TFReceiveCANFrames_A);
+        else if (sender == Btn_Rec_Define_COB)
+            execDialog(Dialog::TFDefineRecCAN);
+        else if (sender == Btn_Transmit_COB)
+            execDialog(IsEthernetDevice() ? Dialog::TFTransmitCANFrames_K : Dialog::TFTransmitCANFrames_A);
+        else if (sender == Btn_Tra_Define_COB)
+            execDialog(Dialog::TFDefineTraCAN);
+        else if (sender == Btn_COB_Request)
+            execDialog(Dialog::TFCOBRequest);
+        else if (sender == Btn_COB_Setting)
+            execDialog(Dialog::TFCOBSetting);
+        else if (sender == Btn_CreateBin)
+            Update_Device();
+    });
+}
+
+void MainForm::Create_New_Project()
+{
+    if (execDialog(Dialog::TFNew_Project) == QDialog::Accepted)
+        showConfiguration();
+}
+
+void MainForm::Open_Project()
+{
+    auto *open = qobject_cast<TFOpenConf *>(dialog(Dialog::TFOpenConf));
+    if (!open || open->exec() != QDialog::Accepted)
+        return;
+    // An empty choice (no configuration in the list) leaves none open.
+    m_workspace.openProject(open->Name_Conf);
+    showConfiguration();
+}
+
+void MainForm::Update_Device()
+{
+    // image build: wired when the builder lands
+}
+
+void MainForm::Timer_UpdateTimer()
+{
+    Timer_Update->stop();
+    bool newer = false;
+    if (m_versionCheck) {
+        // The check never fails visibly: any failure counts as no newer version.
+        try {
+            newer = m_versionCheck();
+        } catch (...) {
+            newer = false;
+        }
+    }
+    if (newer) {
+        LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                               .arg(MakerSite::downloadPage().toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                                    m_strings[19].toHtmlEscaped()));
+        LL_Update->adjustSize();
+        LL_Update->show();
+    } else {
+        LL_Update->hide();
+    }
+    Timer_Update->setInterval(UpdateCheckIntervalMs);
+    Timer_Update->start();
+}
+
+void MainForm::LL_UpdateLinkClick(const QString &link)
+{
+    m_urlOpener.open(QUrl(link));
+}
+
+void MainForm::L_TellvaneClick()
+{
+    m_urlOpener.open(MakerSite::homePage());
+}
+
+void MainForm::closeEvent(QCloseEvent *event)
+{
+    // Closing always writes the settings and always ends the program; a
+    // settings file that cannot be written is reported, not a reason to stay.
+    try {
+        m_workspace.Save_Setting();
+    } catch (const AppError &error) {
+        m_prompter.error(error.message());
+    } catch (const std::exception &error) {
+        m_prompter.error(QString::fromLocal8Bit(error.what()));
+    }
+    event->accept();
+}
+
+} // namespace mw

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QDialog;
+class QLabel;
+class QTimer;
+
+namespace mw {
+
+class ClickableLabel;
+class ImageButton;
+class Prompter;
+class RowClipboard;
+class ShapeWidget;
+class StringTable;
+class UrlOpener;
+class Workspace;
+
+// The main window: the numbered step buttons, the open configuration, the
+// dispatcher that opens every other window, and the language broadcast.
+class MainForm : public QWidget {
+    Q_OBJECT
+public:
+    // Every window the main window can open or has to tell about a language
+    // change. main() registers those that exist in this build.
+    enum class Dialog {
+        TFNew_Project,
+        TFOpenConf,
+        TFAbout,
+        TFSoftOptions,
+        TFBootTCP,
+        TFBootSer,
+        TFParGen,
+        TFReceiveCANFrames_A,
+        TFReceiveCANFrames_K,
+        TFDefineRecCAN,
+        TFTransmitCANFrames_A,
+        TFTransmitCANFrames_K,
+        TFDefineTraCAN,
+        TFCOBRequest,
+        TFCOBSetting,
+        TFParGen2,
+        TFModifyFileSx,
+    };
+    static constexpr int DialogCount = int(Dialog::TFModifyFileSx) + 1;
+
+    static constexpr int ClientWidth = 694;
+
+    // Runs the whole start-up: prepares the workspace in exeDir (folders and
+    // settings file), loads the language, reopens the remembered configuration
+    // and assigns the texts.
+    MainForm(Workspace &workspace, StringTable &strings, RowClipboard &rowClipboard, Prompter &prompter,
+             UrlOpener &urlOpener, const QString &exeDir, QWidget *parent = nullptr);
+
+    // A null dialog means it is not part of this build: its button opens nothing.
+    void registerDialog(Dialog id, QDialog *dialog);
+    QDialog *dialog(Dialog id) const;
+
+    // The version query; true when a newer version exists. Until one is set
+    // the update timer finds nothing.
+    void setVersionCheck(std::function<bool()> check);
+
+    // True when the open configuration describes the device with the Ethernet
+    // port. Throws AppError when ParGen.xml does not parse.
+    bool IsEthernetDevice();
+
+    // The one handler of all fourteen buttons.
+    void Btn_COB_RequestClick(QObject *sender);
+    void Create_New_Project();
+    void Open_Project();
+    void Update_Device();
+    void Set_Lang();
+    void Change_Language();
+    void Timer_UpdateTimer();
+    void LL_UpdateLinkClick(const QString &link);
+    void L_TellvaneClick();
+
+    // The general error handler: an error raised by `action` is shown in an
+    // error box with its message, and the program goes on.
+    void runAction(const std::function<void()> &action);
+
+    QLabel *L_SW_Code;
+    QLabel *L_SW_Desc;
+    QLabel *L_Begin;
+    ShapeWidget *Shape2;
+    QLabel *L_Name_Conf;
+    QLabel *L_Name_Conf_L2;
+    QLabel *LL_Update;
+    ImageButton *Btn_Info;
+    ImageButton *Btn_Opz;
+    ImageButton *Btn_Close;
+    QLabel *L_Step_1;
+    QLabel *L_Step_2;
+    QLabel *L_Step_3;
+    QLabel *L_Step_4;
+    QLabel *L_Step_5;
+    QLabel *L_Step_6;
+    QLabel *L_Step_7;
+    QLabel *L_Step_8;
+    ImageButton *Btn_New;
+    ImageButton *Btn_Open;
+    ImageButton *Btn_Prm_Gen;
+    ImageButton *Btn_Receive_COB;
+    ImageButton *Btn_Rec_Define_COB;
+    ImageButton *Btn_Transmit_COB;
+    ImageButton *Btn_Tra_Define_COB;
+    ImageButton *Btn_CreateBin;
+    ImageButton *Btn_COB_Request;
+    ImageButton *Btn_COB_Setting;
+    ClickableLabel *L_Tellvane;
+    ShapeWidget *Shape1;
+    QTimer *Timer_Update;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    // Shows which configuration is open (entries 11 and the name, or 9 and 10).
+    void showConfiguration();
+    // The update timer runs exactly when both internet options are on.
+    void applyUpdateTimer();
+    // Opens a registered dialog modally; returns its result, or -1 when the
+    // dialog is not part of this build.
+    int execDialog(Dialog id);
+
+    Workspace &m_workspace;
+    StringTable &m_strings;
+    RowClipboard &m_rowClipboard;
+    Prompter &m_prompter;
+    UrlOpener &m_urlOpener;
+    std::array<QPointer<QDialog>, DialogCount> m_dialogs;
+    std::function<bool()> m_versionCheck;
+};
+
+} // namespace mw

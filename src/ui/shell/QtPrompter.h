@@ -1,0 +1,29 @@
+#pragma once
+
+#include "shell/Prompter.h"
+
+class QWidget;
+
+namespace mw {
+
+class Workspace;
+
+// Message boxes and file dialogs of Qt, shown over the window the user is
+// working in, titled with the program's window title.
+class QtPrompter : public Prompter {
+public:
+    explicit QtPrompter(const Workspace &workspace);
+
+    void error(const QString &text) override;
+    bool question(const QString &text) override;
+    Answer questionYesNoCancel(const QString &text) override;
+    QString openFile(const QString &caption, const QString &dir, const QString &filter) override;
+
+private:
+    QWidget *parentWindow() const;
+    QString title() const;
+
+    const Workspace &m_workspace;
+};
+
+} // namespace mw

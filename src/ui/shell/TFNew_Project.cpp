@@ -1,0 +1,96 @@
+#include "shell/TFNew_Project.h"
+
+#include "localization/StringTable.h"
+#include "shell/ImageButton.h"
+#include "shell/Prompter.h"
+#include "workspace/ProjectFolders.h"
+#include "workspace/Workspace.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace mw {
+
+TFNew_Project::TFNew_Project(Workspace &workspace, const StringTable &strings, Prompter &prompter, QWidget *parent)
+    : DialogFrame(workspace, strings, prompter, parent)
+{
+    setObjectName(QStringLiteral("TFNew_Project"));
+    setClientSize(QSize(331, 162), false);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(16, 70);
+
+    E_New_Proj = new QLineEdit(this);
+    E_New_Proj->setObjectName(QStringLiteral("E_New_Proj"));
+    E_New_Proj->setGeometry(16, 94, 297, 21);
+    E_New_Proj->installEventFilter(this);
+
+    placeButtons(85, 203);
+    connect(Btn_OK, &QAbstractButton::clicked, this, &TFNew_Project::Btn_OKClick);
+
+    Set_Lang();
+}
+
+void TFNew_Project::Set_Lang()
+{
+    setWindowTitle(m_strings[25]);
+    setDescription(m_strings[26]);
+    Label1->setText(m_strings[27]);
+    Label1->adjustSize();
+    Btn_OK->setText(m_strings[28]);
+    Btn_Cancel->setText(m_strings[29]);
+    E_New_Proj->setToolTip(m_strings[263]);
+    E_New_Proj->setAccessibleName(m_strings[27]);
+    E_New_Proj->setAccessibleDescription(m_strings[263]);
+    Btn_OK->setHint(m_strings[264]);
+    Btn_Cancel->setHint(m_strings[265]);
+}
+
+void TFNew_Project::FormShow()
+{
+    E_New_Proj->clear();
+    E_New_Proj->setFocus();
+}
+
+void TFNew_Project::showEvent(QShowEvent *event)
+{
+    DialogFrame::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+bool TFNew_Project::E_New_ProjKeyPress(QChar key)
+{
+    if (key.unicode() != 13)
+        return false;
+    Btn_OKClick();
+    return true;
+}
+
+bool TFNew_Project::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == E_New_Proj && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            return E_New_ProjKeyPress(QChar(13));
+    }
+    return DialogFrame::eventFilter(watched, event);
+}
+
+void TFNew_Project::Btn_OKClick()
+{
+    // The name is taken exactly as typed: blanks are part of it.
+    const QString name = E_New_Proj->text();
+    const ProjectFolders::CreateResult result = ProjectFolders::create(m_workspace.ProjectsDir, name);
+    if (result != ProjectFolders::CreateResult::Created) {
+        m_prompter.error(m_strings[ProjectFolders::messageEntry(result)]);
+        E_New_Proj->setFocus();
+        return;
+    }
+    m_workspace.openProject(name);
+    accept();
+}
+
+} // namespace mw

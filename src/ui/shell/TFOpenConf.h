@@ -1,0 +1,41 @@
+#pragma once
+
+#include "shell/DialogFrame.h"
+
+#include <QStringList>
+
+class QListWidget;
+
+namespace mw {
+
+// "Open Configuration": lists the folders in PROJECTS and lets the user pick
+// one. The main window opens the chosen name (Name_Conf) after OK.
+class TFOpenConf : public DialogFrame {
+    Q_OBJECT
+public:
+    TFOpenConf(Workspace &workspace, const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
+
+    void Set_Lang() override;
+
+    // Fills the list and preselects the open configuration, or else the first one.
+    void FormShow();
+    void ListBox1Click();
+    // Fills SL with the configuration folders.
+    void Load_Existing_Configuration();
+    // Index in SL of the first name equal to `name` ignoring letter case, or -1.
+    int Search_Open_Conf(const QString &name) const;
+
+    // The configuration names found when the dialog was last shown.
+    QStringList SL;
+    // The name chosen in the dialog; empty when the list is empty.
+    QString Name_Conf;
+
+    QLabel *Label1;
+    QListWidget *ListBox1;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void layoutClient() override;
+};
+
+} // namespace mw
