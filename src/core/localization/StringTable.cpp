@@ -1,6 +1,12 @@
 #include "localization/StringTable.h"
 
+#include "io/FileIO.h"
 #include "localization/DefaultTexts.h"
+#include "localization/LanguageFile.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <optional>
 
 namespace mw {
 
@@ -23,8 +29,54 @@ QString StringTable::defaultText(int n)
     return n >= 0 && n < Size ? QString::fromUtf16(kDefaultTexts[size_t(n)]) : QString();
 }
 
-// TODO(strings): Read_Language_File and Load_Language.
-void StringTable::Read_Language_File(const QString &) {}
-void StringTable::Load_Language(QString &, const QString &) { Load_Default_Texts(); }
+void StringTable::Read_Language_File(const QString &path)
+{
+    // Read and decode everything first: a failure must leave the table as it was.
+    const QByteArray bytes = readWholeFile(path, MaxLanguageFileBytes);
+    const QString content = decodeLanguageFile(bytes, path);
+    const int limit = int(std::min<qsizetype>(m_tableSize, m_texts.size()));
+    forEachLanguageLine(content, [this, limit](QStringView line) {
+        if (std::optional<LanguageLine> parsed = parseLanguageLine(line, limit))
+            m_texts[parsed->number] = std::move(parsed->text);
+    });
+}
+
+namespace {
+
+// The language name comes from the settings file, which anyone can edit: a
+// name that would reach outside the language folder is treated as missing.
+bool isPlainLanguageName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QStringView(u".."))
+        && !name.contains(QChar(0));
+}
+
+bool isExistingFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+} // namespace
+
+void StringTable::Load_Language(QString &currentLanguage, const QString &languageDir)
+{
+    Load_Default_Texts();
+    QString path;
+    if (isPlainLanguageName(currentLanguage))
+        path = joinPath(languageDir, currentLanguage + QStringLiteral(".lng"));
+    if (path.isEmpty() || !isExistingFile(path)) {
+        currentLanguage = QStringLiteral("English");
+        path = joinPath(languageDir, QStringLiteral("English.lng"));
+        if (!isExistingFile(path))
+            return;
+    }
+    try {
+        Read_Language_File(path);
+    } catch (const std::exception &) {
+        // An unreadable language file must not stop the program: the English
+        // defaults stay.
+        Load_Default_Texts();
+    }
+}
 
 } // namespace mw

@@ -1,0 +1,333 @@
+#include "localization/StringTable.h"
+
+#include "AppError.h"
+#include "localization/LanguageFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <unistd.h>
+
+using namespace mw;
+
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+StringTable defaults()
+{
+    StringTable table;
+    table.Load_Default_Texts();
+    return table;
+}
+
+QByteArray utf16(QStringView text, bool bigEndian)
+{
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (QChar c : text) {
+        const char hi = char(c.unicode() >> 8);
+        const char lo = char(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+    }
+    return bytes;
+}
+
+// The table must equal the defaults entry for entry, exactly 800 of them.
+void expectDefaults(const StringTable &table)
+{
+    ASSERT_EQ(table.count(), 800);
+    for (int n = 0; n < 800; ++n)
+        ASSERT_EQ(table.text(n), StringTable::defaultText(n)) << "entry " << n;
+}
+
+TEST(StringTable, DefaultsHoldTheListedTexts)
+{
+    const StringTable table = defaults();
+    ASSERT_EQ(table.count(), 800);
+    EXPECT_EQ(table[0], QStringLiteral("Begin"));
+    EXPECT_EQ(table[9], QStringLiteral("None Configuration Opened "));
+    EXPECT_EQ(table[44], QStringLiteral(" / "));
+    EXPECT_EQ(table[384], QStringLiteral("!! CAN Type must be \"CAN 2.0A (11 bits)\" or \"CAN 2.0B (29 bits)\""));
+    EXPECT_EQ(table[495], QStringLiteral(" "));
+    EXPECT_EQ(table[708], QStringLiteral(" "));
+    EXPECT_EQ(table[799], QStringLiteral(" "));
+    EXPECT_EQ(table.text(800), QString());
+    EXPECT_EQ(table.text(-1), QString());
+}
+
+TEST(StringTable, ReadOverlaysOnlyTheEntriesTheFileNames)
+{
+    test::TempDir dir;
+    StringTable table = defaults();
+    table.Read_Language_File(dir.write("a.lng", "STR12 = Optionen\r\nSTR5 = first\r\nSTR5 = second\r\n"));
+    table.Read_Language_File(dir.write("b.lng", "STR13 = Schliessen\r\n"));
+
+    EXPECT_EQ(table[12], QStringLiteral("Optionen")); // kept from the first file
+    EXPECT_EQ(table[5], QStringLiteral("second")); // the later line wins
+    EXPECT_EQ(table[13], QStringLiteral("Schliessen"));
+    EXPECT_EQ(table[14], QStringLiteral("Close Configurator"));
+}
+
+struct EncodingCase {
+    const char *name;
+    QByteArray bytes;
+    QStringList expected; // entries 12, 13, 14, 15
+};
+
+TEST(StringTable, ReadsEveryEncodingAndLineEnd)
+{
+    const QString dflt13 = StringTable::defaultText(13);
+    const QString dflt14 = StringTable::defaultText(14);
+    const QString dflt15 = StringTable::defaultText(15);
+    const EncodingCase cases[] = {
+        { "utf-8 with mark, CR LF",
+            QByteArray("\xEF\xBB\xBFSTR12 = Gr\xC3\xB6\xC3\x9F"
+                       "e\r\nSTR13 = \xE2\x82\xAC 5\r\nSTR14 =\xC2\xB6 x \xC2\xB6\r\n"),
+            { QStringLiteral("Gr\u00F6\u00DFe"), QStringLiteral("\u20AC 5"), QStringLiteral(" x "), dflt15 } },
+        { "utf-16 LE", utf16(u"STR12 = Gr\u00F6\u00DFe\r\nSTR13 = \u20AC 5\r\n", false),
+            { QStringLiteral("Gr\u00F6\u00DFe"), QStringLiteral("\u20AC 5"), dflt14, dflt15 } },
+        { "utf-16 BE", utf16(u"STR12 = Gr\u00F6\u00DFe\nSTR13 = \u20AC 5", true),
+            { QStringLiteral("Gr\u00F6\u00DFe"), QStringLiteral("\u20AC 5"), dflt14, dflt15 } },
+        { "windows-1252",
+            QByteArray("STR12 = \x80 caf\xE9\r\nSTR13 = \x8A\x9F|\x81\x8D\x8F\x90\x9D|\r\nSTR14 =\xB6 x \xB6\r\n"),
+            { QStringLiteral("\u20AC caf\u00E9"), QStringLiteral("\u0160\u0178|\u0081\u008D\u008F\u0090\u009D|"),
+                QStringLiteral(" x "), dflt15 } },
+        // Without a mark the bytes are Windows-1252, so UTF-8 shows as its single bytes.
+        { "utf-8 without mark", QByteArray("STR12 = caf\xC3\xA9"),
+            { QStringLiteral("caf\u00C3\u00A9"), dflt13, dflt14, dflt15 } },
+        { "mixed line ends", QByteArray("STR12 = a\rSTR13 = b\nSTR14 = c\r\nSTR15 = d"),
+            { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d") } },
+        { "CR only", QByteArray("remark\rSTR12 = a\r\rSTR13 = b\r"),
+            { QStringLiteral("a"), QStringLiteral("b"), dflt14, dflt15 } },
+        // The mark is not part of the first line: "STR" is its first character.
+        { "utf-8 mark before the first entry", QByteArray("\xEF\xBB\xBFSTR12 = a"),
+            { QStringLiteral("a"), dflt13, dflt14, dflt15 } },
+    };
+    test::TempDir dir;
+    for (const EncodingCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        StringTable table = defaults();
+        table.Read_Language_File(dir.write(QStringLiteral("case.lng"), c.bytes));
+        EXPECT_EQ((QStringList { table[12], table[13], table[14], table[15] }), c.expected);
+        EXPECT_EQ(table[0], QStringLiteral("Begin"));
+    }
+}
+
+TEST(StringTable, UnreadableFilesThrowAndLeaveTheTableAsItWas)
+{
+    test::TempDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Folder.lng"));
+    // Each broken file starts with a valid line: nothing of it may arrive.
+    const QString oddUtf16 = dir.write("odd.lng", utf16(u"STR12 = a\r\n", false) + "x");
+    const QString badUtf8 = dir.write("bad.lng", "\xEF\xBB\xBFSTR12 = a\r\nSTR13 = \xC3\x28\r\n");
+    const QString paths[] = { dir.filePath("Missing.lng"), dir.filePath("Folder.lng"), oddUtf16, badUtf8 };
+
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        StringTable table = defaults();
+        table.Read_Language_File(dir.write("good.lng", "STR20 = Kommunikation\r\n"));
+        try {
+            table.Read_Language_File(path);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.message().toStdString();
+        }
+        EXPECT_EQ(table[20], QStringLiteral("Kommunikation"));
+        EXPECT_EQ(table[12], StringTable::defaultText(12));
+        EXPECT_EQ(table[13], StringTable::defaultText(13));
+    }
+}
+
+TEST(StringTable, OversizedFileIsRefusedBeforeItIsRead)
+{
+    test::TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("Huge.lng"));
+    {
+        // 50 MB of lines that would change entry 12 if they were read.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray block = QByteArray("STR12 = huge\r\n").repeated(64 * 1024);
+        while (file.size() < 50ll * 1024 * 1024)
+            ASSERT_EQ(file.write(block), block.size());
+    }
+    StringTable table = defaults();
+    EXPECT_THROW(table.Read_Language_File(path), AppError);
+    expectDefaults(table);
+
+    QString language = QStringLiteral("Huge");
+    table.Load_Language(language, dir.path());
+    expectDefaults(table);
+    EXPECT_EQ(language, QStringLiteral("Huge"));
+}
+
+TEST(StringTable, BinaryJunkNeverCrashes)
+{
+    test::TempDir dir;
+    QByteArray junk(2 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(4711);
+    for (char &b : junk)
+        b = char(random.bounded(256));
+    // Random bytes in every encoding, and a file just under the size limit that
+    // is nothing but line breaks.
+    const QByteArray variants[] = {
+        junk,
+        "\xEF\xBB\xBF" + junk,
+        "\xFF\xFE" + junk,
+        "\xFE\xFF" + junk.left(junk.size() - 1),
+        QByteArray(MaxLanguageFileBytes - 1, '\n'),
+    };
+    for (const QByteArray &bytes : variants) {
+        StringTable table = defaults();
+        const QString path = dir.write(QStringLiteral("junk.lng"), bytes);
+        try {
+            table.Read_Language_File(path);
+        } catch (const AppError &) {
+            // Refusing junk is as good as reading it.
+        }
+        expectDefaults(table);
+    }
+}
+
+TEST(StringTable, FileWithoutReadPermission)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    test::TempDir dir;
+    const QString path = dir.write(QStringLiteral("Locked.lng"), "STR12 = locked\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    StringTable table = defaults();
+    EXPECT_THROW(table.Read_Language_File(path), AppError);
+    expectDefaults(table);
+
+    QString language = QStringLiteral("Locked");
+    table.Load_Language(language, dir.path());
+    expectDefaults(table);
+}
+
+struct LoadCase {
+    const char *name;
+    QStringList files; // "name.lng" holding "STR20 = <name>"
+    QString language;
+    QString expectedLanguage;
+    QString expected20;
+};
+
+TEST(StringTable, LoadLanguagePicksTheFileOrFallsBackToEnglish)
+{
+    const QString dflt20 = StringTable::defaultText(20);
+    const LoadCase cases[] = {
+        { "own file", { "Deutsch.lng", "English.lng" }, "Deutsch", "Deutsch", "Deutsch" },
+        { "missing, English there", { "English.lng" }, "Klingon", "English", "English" },
+        { "missing, no English", {}, "Klingon", "English", dflt20 },
+        { "English without a file", {}, "English", "English", dflt20 },
+        { "empty name", { "English.lng" }, "", "English", "English" },
+        { "name is a folder", { "Deutsch.lng/", "English.lng" }, "Deutsch", "English", "English" },
+        // Names from the settings file never reach outside the language folder.
+        { "parent folder", { "../Outside.lng", "English.lng" }, "../Outside", "English", "English" },
+        { "sub-folder", { "sub/Deutsch.lng" }, "sub/Deutsch", "English", dflt20 },
+    };
+    for (const LoadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const QString languageDir = dir.filePath(QStringLiteral("LANGUAGE"));
+        QDir().mkpath(languageDir);
+        for (const QString &file : c.files) {
+            const QString path = QStringLiteral("LANGUAGE/") + file;
+            if (file.endsWith(u'/'))
+                QDir().mkpath(dir.filePath(path));
+            else
+                dir.write(path, "STR20 = " + QFileInfo(file).completeBaseName().toUtf8() + "\r\n");
+        }
+        StringTable table;
+        QString language = c.language;
+        table.Load_Language(language, languageDir);
+        EXPECT_EQ(language, c.expectedLanguage);
+        ASSERT_EQ(table.count(), 800);
+        EXPECT_EQ(table[20], c.expected20);
+        EXPECT_EQ(table[21], StringTable::defaultText(21));
+    }
+}
+
+TEST(StringTable, EveryLoadStartsFromTheDefaults)
+{
+    test::TempDir dir;
+    dir.write("Deutsch.lng", "STR20 = Kommunikation\r\nSTR21 = Empfang\r\n");
+    dir.write("Francais.lng", "STR21 = Reception\r\n");
+    StringTable table;
+    QString language = QStringLiteral("Deutsch");
+    table.Load_Language(language, dir.path());
+    EXPECT_EQ(table[20], QStringLiteral("Kommunikation"));
+
+    language = QStringLiteral("Francais");
+    table.Load_Language(language, dir.path());
+    EXPECT_EQ(table[20], QStringLiteral("Set Communication"));
+    EXPECT_EQ(table[21], QStringLiteral("Reception"));
+}
+
+TEST(StringTable, BrokenLanguageFileKeepsTheDefaults)
+{
+    test::TempDir dir;
+    dir.write("Deutsch.lng", utf16(u"STR20 = Kommunikation\r\n", true) + "x");
+    dir.write("English.lng", "STR20 = from English.lng\r\n");
+    StringTable table;
+    table.Load_Default_Texts();
+    table.Read_Language_File(dir.write("other.lng", "STR21 = stale\r\n"));
+
+    QString language = QStringLiteral("Deutsch");
+    EXPECT_NO_THROW(table.Load_Language(language, dir.path()));
+    expectDefaults(table);
+    EXPECT_EQ(language, QStringLiteral("Deutsch"));
+}
+
+QString sourceEnglishFile()
+{
+    return QStringLiteral(MELDWERK_FIXTURES_DIR "/../../resources/LANGUAGE/English.lng");
+}
+
+QString deployedEnglishFile()
+{
+    return QStringLiteral(MELDWERK_BIN_DIR "/LANGUAGE/English.lng");
+}
+
+TEST(StringTable, ShippedEnglishFileIsTheTemplate)
+{
+    const QByteArray expected = languageFileTemplate();
+    for (const QString &path : { sourceEnglishFile(), deployedEnglishFile() }) {
+        SCOPED_TRACE(path.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == expected) << "regenerate it with: meldwerk-cli strings --template";
+    }
+}
+
+TEST(StringTable, ShippedEnglishFileChangesNothing)
+{
+    StringTable table;
+    QString language = QStringLiteral("English");
+    table.Load_Language(language, QStringLiteral(MELDWERK_BIN_DIR "/LANGUAGE"));
+    EXPECT_EQ(language, QStringLiteral("English"));
+    expectDefaults(table);
+
+    // Read over a table that differs everywhere, it restores every entry it lists.
+    StringTable scrambled = defaults();
+    test::TempDir dir;
+    QByteArray all;
+    for (int n = 0; n < 800; ++n)
+        all += "STR" + QByteArray::number(n) + " = scrambled\r\n";
+    scrambled.Read_Language_File(dir.write("all.lng", all));
+    scrambled.Read_Language_File(deployedEnglishFile());
+    for (int n = 0; n < 800; ++n) {
+        const QString expected
+            = StringTable::defaultText(n) == u" " ? QStringLiteral("scrambled") : StringTable::defaultText(n);
+        ASSERT_EQ(scrambled[n], expected) << "entry " << n;
+    }
+}
+
+} // namespace
