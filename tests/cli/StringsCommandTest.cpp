@@ -1,0 +1,142 @@
+#include "localization/StringTable.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+using namespace mw;
+
+namespace {
+
+struct CliResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliResult runCli(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral(MELDWERK_CLI), QStringList { QStringLiteral("strings") } + args);
+    CliResult run;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QList<QByteArray> outputLines(const QByteArray &out)
+{
+    QList<QByteArray> lines = out.split('\n');
+    EXPECT_TRUE(lines.last().isEmpty()) << "the output ends with a line break";
+    lines.removeLast();
+    return lines;
+}
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(MELDWERK_FIXTURES_DIR "/localization/") + QString::fromUtf8(name);
+}
+
+TEST(StringsCommand, PrintsEveryEntryAsAJsonString)
+{
+    const CliResult run = runCli({});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty());
+    const QList<QByteArray> lines = outputLines(run.out);
+    ASSERT_EQ(lines.size(), 800);
+
+    EXPECT_EQ(lines[0], "0\t\"Begin\"");
+    EXPECT_EQ(lines[9], "9\t\"None Configuration Opened \"");
+    EXPECT_EQ(lines[44], "44\t\" / \"");
+    EXPECT_EQ(lines[384], "384\t\"!! CAN Type must be \\\"CAN 2.0A (11 bits)\\\" or \\\"CAN 2.0B (29 bits)\\\"\"");
+    EXPECT_EQ(lines[708], "708\t\" \"");
+    EXPECT_EQ(lines[799], "799\t\" \"");
+
+    // Each line, read by a JSON parser, gives back the default text.
+    for (int n = 0; n < 800; ++n) {
+        const QByteArray &line = lines[n];
+        const qsizetype tab = line.indexOf('\t');
+        ASSERT_EQ(line.left(tab), QByteArray::number(n));
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson("[" + line.mid(tab + 1) + "]", &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+        EXPECT_EQ(doc.array().at(0).toString(), StringTable::defaultText(n)) << "entry " << n;
+    }
+}
+
+TEST(StringsCommand, OverlaysTheLanguageFile)
+{
+    const CliResult run = runCli({ QStringLiteral("--language"), fixture("Deutsch-1252.lng") });
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QByteArray> lines = outputLines(run.out);
+    ASSERT_EQ(lines.size(), 800);
+    EXPECT_EQ(lines[12], "12\t\"Einstellungen\"");
+    // Windows-1252 é and € come out as UTF-8; quotes and backslash escaped.
+    EXPECT_EQ(lines[13], "13\t\"Caf\xC3\xA9 \xE2\x82\xAC \\\"x\\\" \\\\ y\"");
+    EXPECT_EQ(lines[14], "14\t\" a\\tb\\u0001c \"");
+    EXPECT_EQ(lines[799], "799\t\"Ende\"");
+    EXPECT_EQ(lines[11], "11\t\"Opened Configuration of the Converter : \"");
+}
+
+TEST(StringsCommand, TemplateIsTheShippedEnglishFileAndChangesNothing)
+{
+    const CliResult run = runCli({ QStringLiteral("--template") });
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile shipped(QStringLiteral(MELDWERK_FIXTURES_DIR "/../../resources/LANGUAGE/English.lng"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(run.out == shipped.readAll());
+    ASSERT_TRUE(run.out.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(run.out.contains("\r\nSTR9 =\xC2\xB6None Configuration Opened \xC2\xB6\r\n"));
+
+    test::TempDir dir;
+    const QString path = dir.write(QStringLiteral("English.lng"), run.out);
+    const CliResult plain = runCli({});
+    const CliResult overlaid = runCli({ QStringLiteral("--language"), path });
+    ASSERT_EQ(overlaid.exitCode, 0) << overlaid.err.toStdString();
+    EXPECT_TRUE(overlaid.out == plain.out);
+}
+
+TEST(StringsCommand, UsageErrorsExitWithTwo)
+{
+    const QString file = fixture("Deutsch-1252.lng");
+    const QStringList cases[] = {
+        { QStringLiteral("--bogus") },
+        { QStringLiteral("--language") },
+        { QStringLiteral("extra") },
+        { QStringLiteral("--template"), QStringLiteral("extra") },
+        { QStringLiteral("--language"), file, QStringLiteral("--template") },
+        { QStringLiteral("--template"), QStringLiteral("--language"), file },
+        { QStringLiteral("--language"), QStringLiteral("--template") },
+        { QStringLiteral("--language"), file, QStringLiteral("--language"), file },
+    };
+    for (const QStringList &args : cases) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const CliResult run = runCli(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.contains("usage: meldwerk-cli strings")) << run.err.toStdString();
+    }
+}
+
+TEST(StringsCommand, UnreadableLanguageFileExitsWithOneNamingIt)
+{
+    test::TempDir dir;
+    const QString missing = dir.filePath(QStringLiteral("Missing.lng"));
+    const QString oddUtf16 = dir.write(QStringLiteral("Odd.lng"), QByteArray("\xFF\xFES\x00T", 5));
+    for (const QString &path : { missing, oddUtf16 }) {
+        SCOPED_TRACE(path.toStdString());
+        const CliResult run = runCli({ QStringLiteral("--language"), path });
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(path)) << run.err.toStdString();
+    }
+}
+
+} // namespace
