@@ -2,6 +2,8 @@
 
 #include "AppError.h"
 #include "frames/RowClipboard.h"
+#include "image/Clock.h"
+#include "image/ImageBuilder.h"
 #include "io/FileIO.h"
 #include "localization/StringTable.h"
 #include "shell/AppStyle.h"
@@ -402,7 +404,10 @@ void MainForm::Open_Project()
 
 void MainForm::Update_Device()
 {
-    // image build: wired when the builder lands
+    mw::SystemClock clock;
+    mw::ImageBuilder builder(m_workspace.ProjectDir, clock);
+    builder.Create_Bin();
+    builder.Save_Bin();
 }
 
 void MainForm::Timer_UpdateTimer()
