@@ -1,0 +1,441 @@
+#include "ui/support/ShellFixture.h"
+
+#include "AppError.h"
+#include "shell/ClickableLabel.h"
+#include "shell/ImageButton.h"
+#include "shell/ShapeWidget.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace mw;
+using namespace mw::test;
+
+namespace {
+
+class MainFormTest : public ShellFixture {
+protected:
+    // The step buttons behind the guard, with the hidden ones.
+    QList<ImageButton *> guardedButtons() const
+    {
+        return {mainForm->Btn_Prm_Gen,      mainForm->Btn_Receive_COB,    mainForm->Btn_Rec_Define_COB,
+                mainForm->Btn_Transmit_COB, mainForm->Btn_Tra_Define_COB, mainForm->Btn_CreateBin,
+                mainForm->Btn_COB_Request,  mainForm->Btn_COB_Setting};
+    }
+
+    void click(QAbstractButton *button)
+    {
+        if (button->isVisible())
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            mainForm->Btn_COB_RequestClick(button); // hidden buttons cannot be clicked
+    }
+
+    // A configuration that is open once the window has started.
+    void openProject(const QString &name)
+    {
+        makeProject(name);
+        rememberProject(name);
+    }
+};
+
+TEST_F(MainFormTest, FreshStartHasNoConfigurationAndGuardsEveryStep)
+{
+    start();
+    for (const char *folder : {"MASTER", "PROJECTS", "LANGUAGE"})
+        EXPECT_TRUE(QFileInfo(exe.filePath(QString::fromLatin1(folder))).isDir()) << folder;
+    EXPECT_TRUE(workspace.ProjectDir.isEmpty());
+    EXPECT_EQ(mainForm->L_Name_Conf->text(), QStringLiteral("None Configuration Opened "));
+    EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), QStringLiteral("Use Step1 to open or create new configuration"));
+
+    for (ImageButton *button : guardedButtons()) {
+        prompter.clear();
+        click(button);
+        EXPECT_EQ(prompter.errors(), QStringList{QStringLiteral("Error! Project not Valid")})
+            << button->objectName().toStdString();
+    }
+    EXPECT_TRUE(shownDialogs().isEmpty()) << shownDialogs().join(u',').toStdString();
+    EXPECT_EQ(QDir(projectsDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(settingsPath())) << "nothing is written before the window closes";
+
+    // New and Open are not guarded: they open their dialogs.
+    prompter.clear();
+    bool newShown = false;
+    whenModal(newProject, [&] { newShown = newProject->isVisible(); });
+    mainForm->Btn_New->click();
+    bool openShown = false;
+    whenModal(openConf, [&] { openShown = openConf->isVisible(); });
+    mainForm->Btn_Open->click();
+    EXPECT_TRUE(newShown);
+    EXPECT_TRUE(openShown);
+    EXPECT_TRUE(prompter.errors().isEmpty());
+    EXPECT_TRUE(workspace.ProjectDir.isEmpty()) << "Cancel opens nothing";
+}
+
+TEST_F(MainFormTest, ControlsSitWhereTheLayoutPutsThem)
+{
+    start();
+    EXPECT_EQ(mainForm->size(), QSize(694, 440));
+    EXPECT_EQ(mainForm->minimumSize(), mainForm->maximumSize()) << "fixed border";
+    EXPECT_FALSE(mainForm->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(mainForm->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(mainForm->windowTitle(), QStringLiteral("Tellvane - Configurator DE41830 - CAN / Modbus RTU Slave "));
+    EXPECT_EQ(mainForm->L_SW_Code->text(), QStringLiteral("DE41830"));
+    EXPECT_EQ(mainForm->L_SW_Desc->text(), QStringLiteral("CAN / Modbus RTU Slave - Converter"));
+    EXPECT_EQ(mainForm->palette().color(QPalette::Window), QColor(248, 247, 237));
+
+    const struct {
+        const char *name;
+        QRect geometry;
+        bool shown;
+    } boxes[] = {
+        {"Shape2", {80, 70, 348, 36}, true},
+        {"Shape1", {10, 339, 674, 1}, true},
+        {"Btn_Info", {516, 8, 50, 50}, true},
+        {"Btn_Opz", {574, 8, 50, 50}, true},
+        {"Btn_Close", {632, 8, 50, 50}, true},
+        {"Btn_New", {80, 112, 170, 36}, true},
+        {"Btn_Open", {258, 112, 170, 36}, true},
+        {"Btn_Prm_Gen", {80, 156, 170, 36}, true},
+        {"Btn_Receive_COB", {80, 200, 170, 36}, true},
+        {"Btn_Rec_Define_COB", {258, 200, 170, 36}, true},
+        {"Btn_Transmit_COB", {80, 244, 170, 36}, true},
+        {"Btn_Tra_Define_COB", {258, 244, 170, 36}, true},
+        {"Btn_CreateBin", {80, 288, 170, 36}, true},
+        {"Btn_COB_Request", {434, 200, 170, 36}, false},
+        {"Btn_COB_Setting", {434, 242, 170, 36}, false},
+    };
+    for (const auto &box : boxes) {
+        auto *widget = mainForm->findChild<QWidget *>(QString::fromLatin1(box.name));
+        ASSERT_NE(widget, nullptr) << box.name;
+        EXPECT_EQ(widget->geometry(), box.geometry) << box.name;
+        EXPECT_EQ(widget->isVisible(), box.shown) << box.name;
+    }
+
+    const struct {
+        const char *name;
+        QPoint position;
+        bool shown;
+    } labels[] = {
+        {"L_SW_Code", {16, 8}, true},       {"L_SW_Desc", {16, 42}, true},     {"L_Begin", {16, 84}, true},
+        {"L_Name_Conf", {87, 75}, true},    {"L_Name_Conf_L2", {87, 88}, true}, {"LL_Update", {208, 19}, false},
+        {"L_Step_1", {16, 128}, true},      {"L_Step_2", {16, 172}, true},     {"L_Step_3", {16, 216}, true},
+        {"L_Step_4", {16, 260}, true},      {"L_Step_5", {16, 304}, true},     {"L_Step_6", {16, 348}, false},
+        {"L_Step_7", {16, 392}, false},     {"L_Step_8", {16, 436}, false},    {"L_Tellvane", {565, 304}, true},
+    };
+    for (const auto &label : labels) {
+        auto *widget = mainForm->findChild<QLabel *>(QString::fromLatin1(label.name));
+        ASSERT_NE(widget, nullptr) << label.name;
+        EXPECT_EQ(widget->pos(), label.position) << label.name;
+        EXPECT_EQ(widget->isVisible(), label.shown) << label.name;
+        if (label.shown) {
+            // Auto-sized and inside the window: no caption is cut off.
+            EXPECT_GE(widget->width(), widget->sizeHint().width()) << label.name;
+            EXPECT_LE(widget->geometry().right(), 693) << label.name;
+        }
+    }
+    // The address must end before the window edge and not run into a button.
+    EXPECT_FALSE(mainForm->L_Tellvane->geometry().intersects(mainForm->Btn_CreateBin->geometry()));
+    EXPECT_LE(mainForm->L_SW_Desc->geometry().right(), mainForm->Btn_Info->x());
+}
+
+TEST_F(MainFormTest, CaptionsHintsAndNamesComeFromTheStringTable)
+{
+    start();
+    const struct {
+        ImageButton *button;
+        int caption; // -1: picture only
+        int hint;
+    } buttons[] = {
+        {mainForm->Btn_Info, -1, 12},           {mainForm->Btn_Opz, -1, 13},
+        {mainForm->Btn_Close, -1, 14},          {mainForm->Btn_New, 15, 253},
+        {mainForm->Btn_Open, 16, 254},          {mainForm->Btn_CreateBin, 17, 255},
+        {mainForm->Btn_Prm_Gen, 20, 256},       {mainForm->Btn_Receive_COB, 21, 257},
+        {mainForm->Btn_Rec_Define_COB, 22, 258}, {mainForm->Btn_Transmit_COB, 23, 259},
+        {mainForm->Btn_Tra_Define_COB, 24, 260}, {mainForm->Btn_COB_Request, 251, 261},
+        {mainForm->Btn_COB_Setting, 252, 262},
+    };
+    for (const auto &b : buttons) {
+        const std::string name = b.button->objectName().toStdString();
+        EXPECT_EQ(b.button->toolTip(), strings[b.hint]) << name;
+        if (b.caption < 0) {
+            EXPECT_TRUE(b.button->text().isEmpty()) << name;
+            EXPECT_EQ(b.button->accessibleName(), strings[b.hint]) << name;
+        } else {
+            EXPECT_EQ(b.button->text(), strings[b.caption]) << name;
+        }
+    }
+    EXPECT_EQ(mainForm->Btn_New->toolTip(), QStringLiteral("Create a new configuration for the device"));
+    EXPECT_EQ(mainForm->Btn_Close->accessibleName(), QStringLiteral("Close Configurator"));
+    EXPECT_EQ(mainForm->L_Begin->text(), QStringLiteral("Begin"));
+    EXPECT_EQ(mainForm->L_Step_5->text(), QStringLiteral("Step 5"));
+    EXPECT_EQ(mainForm->L_Step_8->text(), QStringLiteral("Step 8"));
+    EXPECT_EQ(mainForm->L_Tellvane->text(), QStringLiteral("www.tellvane.com"));
+}
+
+TEST_F(MainFormTest, RememberedConfigurationIsReopenedWhileItsFolderExists)
+{
+    makeProject(QStringLiteral("Line 7"));
+    rememberProject(QStringLiteral("Line 7"));
+    start();
+    EXPECT_EQ(workspace.ProjectDir, QDir::toNativeSeparators(projectPath(QStringLiteral("Line 7"))));
+    EXPECT_EQ(workspace.ParGenFile, QDir::toNativeSeparators(projectPath(QStringLiteral("Line 7/ParGen.xml"))));
+    EXPECT_EQ(mainForm->L_Name_Conf->text(), QStringLiteral("Opened Configuration of the Converter : "));
+    EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), QStringLiteral("Line 7"));
+
+    click(mainForm->Btn_Prm_Gen);
+    EXPECT_TRUE(prompter.errors().isEmpty());
+    EXPECT_EQ(shownDialogs(), QStringList{QStringLiteral("shown TFParGen2")});
+}
+
+TEST_F(MainFormTest, RemovedRememberedConfigurationOpensNothingButKeepsItsName)
+{
+    rememberProject(QStringLiteral("Gone"));
+    start();
+    EXPECT_TRUE(workspace.ProjectDir.isEmpty());
+    EXPECT_EQ(workspace.ProjectName, QStringLiteral("Gone"));
+    EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[9]);
+    EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), strings[10]);
+    click(mainForm->Btn_Receive_COB);
+    EXPECT_EQ(prompter.errors(), QStringList{strings[18]});
+
+    mainForm->close();
+    EXPECT_TRUE(exe.read(QStringLiteral("Meldwerk.xml")).contains("<projectname>Gone</projectname>"));
+}
+
+TEST_F(MainFormTest, RememberedNameLeavingProjectsIsNeverOpened)
+{
+    // A hand-edited settings file must not make the dialogs write outside PROJECTS.
+    QDir().mkpath(exe.filePath(QStringLiteral("outside")));
+    rememberProject(QStringLiteral("../outside"));
+    start();
+    EXPECT_TRUE(workspace.ProjectDir.isEmpty());
+    EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[9]);
+}
+
+TEST_F(MainFormTest, ClosingWritesTheSettingsFileByButtonAndByWindow)
+{
+    for (bool byButton : {true, false}) {
+        SCOPED_TRACE(byButton ? "Btn_Close" : "window close");
+        QFile::remove(settingsPath());
+        mainForm.reset();
+        start();
+        workspace.LastIpAddress = QStringLiteral("10.0.0.7");
+        workspace.EnableInternet = true;
+        if (byButton)
+            QTest::mouseClick(mainForm->Btn_Close, Qt::LeftButton);
+        else
+            mainForm->close();
+        EXPECT_FALSE(mainForm->isVisible());
+        EXPECT_TRUE(prompter.errors().isEmpty());
+        EXPECT_EQ(exe.read(QStringLiteral("Meldwerk.xml")).toStdString(),
+                  std::string("<Conf_Settings><lastproj><projectname/></lastproj>"
+                             "<lastipadd><ipaddress>10.0.0.7</ipaddress></lastipadd>"
+                             "<lastlang><language>English</language></lastlang>"
+                             "<lastinternet><enable_internet>1</enable_internet><enable_update>0</enable_update>"
+                             "<enable_jump_field_tables>0</enable_jump_field_tables>"
+                             "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
+    }
+}
+
+TEST_F(MainFormTest, SettingsThatCannotBeWrittenAreReportedAndTheWindowStillCloses)
+{
+    start();
+    // A folder in the way of the settings file.
+    QDir().mkpath(settingsPath());
+    QTest::mouseClick(mainForm->Btn_Close, Qt::LeftButton);
+    EXPECT_FALSE(mainForm->isVisible());
+    ASSERT_EQ(prompter.errors().size(), 1);
+    EXPECT_TRUE(prompter.errors()[0].contains(QStringLiteral("Meldwerk.xml"))) << prompter.errors()[0].toStdString();
+}
+
+TEST_F(MainFormTest, EthernetDeviceChoosesTheFrameTables)
+{
+    openProject(QStringLiteral("Hall"));
+    start();
+    const struct {
+        const char *parGen; // nullptr: no file
+        bool ethernet;
+    } cases[] = {
+        {nullptr, false},
+        {"<ParGen><Select_Device>  device with ethernet port  </Select_Device></ParGen>", true},
+        {"<ParGen><Select_Device>Device With Ethernet Port</Select_Device></ParGen>", true},
+        {"<ParGen><Select_Device>Device Without Ethernet Port</Select_Device></ParGen>", false},
+        {"<ParGen><BaudRateCAN>8</BaudRateCAN></ParGen>", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.parGen ? c.parGen : "no ParGen.xml");
+        QFile::remove(workspace.ParGenFile);
+        if (c.parGen)
+            exe.write(QStringLiteral("PROJECTS/Hall/ParGen.xml"), c.parGen);
+        log.clear();
+        click(mainForm->Btn_Receive_COB);
+        click(mainForm->Btn_Transmit_COB);
+        const QString suffix = c.ethernet ? QStringLiteral("_K") : QStringLiteral("_A");
+        EXPECT_EQ(shownDialogs(), QStringList({QStringLiteral("shown TFReceiveCANFrames") + suffix,
+                                               QStringLiteral("shown TFTransmitCANFrames") + suffix}));
+    }
+    EXPECT_TRUE(prompter.errors().isEmpty());
+
+    log.clear();
+    for (ImageButton *b : {mainForm->Btn_Prm_Gen, mainForm->Btn_Rec_Define_COB, mainForm->Btn_Tra_Define_COB,
+                           mainForm->Btn_COB_Request, mainForm->Btn_COB_Setting})
+        click(b);
+    EXPECT_EQ(shownDialogs(), QStringList({QStringLiteral("shown TFParGen2"), QStringLiteral("shown TFDefineRecCAN"),
+                                           QStringLiteral("shown TFDefineTraCAN"), QStringLiteral("shown TFCOBRequest"),
+                                           QStringLiteral("shown TFCOBSetting")}));
+}
+
+TEST_F(MainFormTest, ParGenThatDoesNotParseIsShownAndOpensNothing)
+{
+    openProject(QStringLiteral("Hall"));
+    start();
+    exe.write(QStringLiteral("PROJECTS/Hall/ParGen.xml"), "<ParGen><Select_Device>Device</ParGen>");
+    for (ImageButton *b : {mainForm->Btn_Receive_COB, mainForm->Btn_Transmit_COB, mainForm->Btn_CreateBin}) {
+        prompter.clear();
+        click(b);
+        ASSERT_EQ(prompter.errors().size(), 1) << b->objectName().toStdString();
+        const QString message = prompter.errors()[0];
+        EXPECT_TRUE(message.contains(QStringLiteral("ParGen.xml")) && message.contains(QStringLiteral("line 1")))
+            << message.toStdString();
+    }
+    EXPECT_TRUE(shownDialogs().isEmpty()) << shownDialogs().join(u',').toStdString();
+    EXPECT_TRUE(mainForm->isVisible()) << "the program goes on";
+}
+
+TEST_F(MainFormTest, GeneralErrorHandlerShowsTheMessageAndGoesOn)
+{
+    start();
+    mainForm->runAction([] { throw AppError(QStringLiteral("Error in the file \"x.xml\" at row 3")); });
+    mainForm->runAction([] { throw std::runtime_error("disk full"); });
+    EXPECT_EQ(prompter.errors(),
+              QStringList({QStringLiteral("Error in the file \"x.xml\" at row 3"), QStringLiteral("disk full")}));
+    EXPECT_TRUE(mainForm->isVisible());
+}
+
+TEST_F(MainFormTest, OptionsConfirmedSaveTheSettingsAndSwitchTheUpdateTimer)
+{
+    start();
+    EXPECT_FALSE(mainForm->Timer_Update->isActive());
+    StandInDialog *options = standIns[Dialog::TFSoftOptions];
+    options->result = QDialog::Accepted;
+    options->onExec = [&] {
+        workspace.EnableInternet = true;
+        workspace.EnableUpdate = true;
+    };
+    QTest::mouseClick(mainForm->Btn_Opz, Qt::LeftButton);
+    EXPECT_TRUE(mainForm->Timer_Update->isActive());
+    EXPECT_EQ(mainForm->Timer_Update->interval(), 60000);
+    EXPECT_TRUE(exe.read(QStringLiteral("Meldwerk.xml")).contains("<enable_update>1</enable_update>"));
+
+    // Only one of the two options: the timer stops. Cancel writes nothing.
+    options->onExec = [&] { workspace.EnableUpdate = false; };
+    QTest::mouseClick(mainForm->Btn_Opz, Qt::LeftButton);
+    EXPECT_FALSE(mainForm->Timer_Update->isActive());
+    options->result = QDialog::Rejected;
+    options->onExec = [&] { workspace.EnableUpdate = true; };
+    QTest::mouseClick(mainForm->Btn_Opz, Qt::LeftButton);
+    EXPECT_TRUE(exe.read(QStringLiteral("Meldwerk.xml")).contains("<enable_update>0</enable_update>"));
+
+    QTest::mouseClick(mainForm->Btn_Info, Qt::LeftButton);
+    EXPECT_EQ(shownDialogs().last(), QStringLiteral("shown TFAbout"));
+    EXPECT_TRUE(prompter.errors().isEmpty()) << "Info and Options are not guarded";
+}
+
+TEST_F(MainFormTest, UpdateTimerRunsOnlyWithBothInternetOptions)
+{
+    const struct {
+        QByteArray flags;
+        bool runs;
+    } cases[] = {
+        {"<enable_internet>1</enable_internet><enable_update>1</enable_update>", true},
+        {"<enable_internet>1</enable_internet><enable_update>0</enable_update>", false},
+        {"<enable_internet>0</enable_internet><enable_update>1</enable_update>", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.flags.constData());
+        mainForm.reset();
+        rememberProject(QString(), c.flags);
+        start();
+        EXPECT_EQ(mainForm->Timer_Update->isActive(), c.runs);
+        EXPECT_EQ(mainForm->Timer_Update->interval(), 60000);
+    }
+}
+
+TEST_F(MainFormTest, VersionCheckShowsTheDownloadLinkAndRearmsTheTimer)
+{
+    start();
+    bool newer = true;
+    mainForm->setVersionCheck([&] { return newer; });
+    mainForm->Timer_UpdateTimer();
+    EXPECT_TRUE(mainForm->LL_Update->isVisible());
+    EXPECT_TRUE(mainForm->LL_Update->text().contains(strings[19]));
+    EXPECT_TRUE(mainForm->LL_Update->text().contains(
+        QStringLiteral("https://www.tellvane.com/Home/download/download.asp#HD41830")));
+    EXPECT_TRUE(mainForm->Timer_Update->isActive());
+    EXPECT_EQ(mainForm->Timer_Update->interval(), 7200000);
+    EXPECT_LE(mainForm->LL_Update->geometry().right(), mainForm->Btn_Info->x()) << "wraps before the buttons";
+
+    emit mainForm->LL_Update->linkActivated(QStringLiteral("https://www.tellvane.com/Home/download/download.asp#HD41830"));
+    ASSERT_EQ(urlOpener.opened.size(), 1);
+    EXPECT_EQ(urlOpener.opened[0], QUrl(QStringLiteral("https://www.tellvane.com/Home/download/download.asp#HD41830")));
+
+    newer = false;
+    mainForm->Timer_UpdateTimer();
+    EXPECT_FALSE(mainForm->LL_Update->isVisible());
+    mainForm->setVersionCheck([]() -> bool { throw std::runtime_error("no network"); });
+    mainForm->Timer_UpdateTimer();
+    EXPECT_FALSE(mainForm->LL_Update->isVisible());
+    EXPECT_TRUE(prompter.errors().isEmpty()) << "the check never fails visibly";
+}
+
+TEST_F(MainFormTest, MakerAddressOpensTheHomePageWithoutABrowserInTests)
+{
+    start();
+    QTest::mouseClick(mainForm->L_Tellvane, Qt::LeftButton);
+    ASSERT_EQ(urlOpener.opened.size(), 1);
+    EXPECT_EQ(urlOpener.opened[0].toString(), QStringLiteral("https://www.tellvane.com/HOME/default.asp?frompg=DE41830"));
+}
+
+TEST_F(MainFormTest, LanguageChangeReachesEveryWindowInOrderButNotTheConfigurationLabels)
+{
+    start();
+    exe.write(QStringLiteral("LANGUAGE/Deutsch.lng"),
+              "\xEF\xBB\xBF[Main]\r\nSTR15 = Neue Konfiguration\r\nSTR253 = Neue Konfiguration anlegen\r\n"
+              "STR9 = Keine Konfiguration\r\nSTR25 = Konfiguration anlegen\r\nSTR35 = Vorhandene Konfigurationen\r\n"
+              "STR1 = Schritt 1\r\n");
+    workspace.CurrentLanguage = QStringLiteral("Deutsch");
+    strings.Load_Language(workspace.CurrentLanguage, workspace.LanguageDir);
+    log.clear();
+    mainForm->Change_Language();
+
+    EXPECT_EQ(mainForm->Btn_New->text(), QStringLiteral("Neue Konfiguration"));
+    EXPECT_EQ(mainForm->Btn_New->toolTip(), QStringLiteral("Neue Konfiguration anlegen"));
+    EXPECT_EQ(mainForm->L_Step_1->text(), QStringLiteral("Schritt 1"));
+    EXPECT_EQ(mainForm->Btn_Open->text(), QStringLiteral("Open Configuration"));
+    EXPECT_EQ(mainForm->L_Name_Conf->text(), QStringLiteral("None Configuration Opened ")) << "keeps the old language";
+    EXPECT_EQ(newProject->windowTitle(), QStringLiteral("Konfiguration anlegen"));
+    EXPECT_EQ(openConf->Label1->text(), QStringLiteral("Vorhandene Konfigurationen"));
+
+    // The other windows follow the main window in the broadcast order (New and
+    // Open, checked above, come between TFBootTCP and TFSoftOptions).
+    EXPECT_EQ(log, QStringList({QStringLiteral("lang TFBootSer"), QStringLiteral("lang TFBootTCP"),
+                                QStringLiteral("lang TFSoftOptions"), QStringLiteral("lang TFParGen"),
+                                QStringLiteral("lang TFParGen2"), QStringLiteral("lang TFDefineRecCAN"),
+                                QStringLiteral("lang TFDefineTraCAN"), QStringLiteral("lang TFReceiveCANFrames_A"),
+                                QStringLiteral("lang TFReceiveCANFrames_K"), QStringLiteral("lang TFTransmitCANFrames_A"),
+                                QStringLiteral("lang TFTransmitCANFrames_K"), QStringLiteral("lang TFCOBRequest"),
+                                QStringLiteral("lang TFCOBSetting")}));
+}
+
+TEST_F(MainFormTest, UnregisteredDialogOpensNothing)
+{
+    openProject(QStringLiteral("Hall"));
+    start();
+    mainForm->registerDialog(Dialog::TFParGen2, nullptr);
+    click(mainForm->Btn_Prm_Gen);
+    EXPECT_TRUE(shownDialogs().isEmpty());
+    EXPECT_TRUE(prompter.errors().isEmpty());
+}
+
+} // namespace
