@@ -46,19 +46,23 @@ public:
         QByteArray receive = "<COBID>";
         QByteArray transmit = "<COBID>";
         for (int i = 0; i < Frames; ++i) {
-            receive += "<row CobID=\"" + number(0x100 + i) + "\" CobType=\"2.0A (11 bits)\" Dimensin=\"8\" "
-                       "TimeOut_Time=\"500\" TimeOut=\"Y\" RTR=\"Y\" TimeRTR=\"100\" "
-                       "DefaultValues=\"1,2,3,4,5,6,7,8\" Mnemonic=\"Receive " + number(i) + "\"/>";
-            transmit += "<row CobID=\"" + number(0x400 + i) + "\" CobType=\"2.0A (11 bits)\" Dimensin=\"8\" RTR=\"N\" "
-                        "OnChange=\"Y\" OnTimer=\"Y\" Timer=\"250\" DefaultValues=\"8,7,6,5,4,3,2,1\" "
-                        "Mnemonic=\"Transmit " + number(i) + "\"/>";
+            receive += "<row CobID=\"" + number(0x100 + i)
+                + "\" CobType=\"2.0A (11 bits)\" Dimensin=\"8\" "
+                  "TimeOut_Time=\"500\" TimeOut=\"Y\" RTR=\"Y\" TimeRTR=\"100\" "
+                  "DefaultValues=\"1,2,3,4,5,6,7,8\" Mnemonic=\"Receive "
+                + number(i) + "\"/>";
+            transmit += "<row CobID=\"" + number(0x400 + i)
+                + "\" CobType=\"2.0A (11 bits)\" Dimensin=\"8\" RTR=\"N\" "
+                  "OnChange=\"Y\" OnTimer=\"Y\" Timer=\"250\" DefaultValues=\"8,7,6,5,4,3,2,1\" "
+                  "Mnemonic=\"Transmit "
+                + number(i) + "\"/>";
         }
         writeFile(dir + "/RCobDef.xml", receive + "</COBID><!--SW_VERSION = 2.001-->");
         writeFile(dir + "/TCobDef.xml", transmit + "</COBID>");
         QByteArray receiveMapping = "<RInfoCob>";
         for (int i = 0; i < ReceiveMappings; ++i) {
-            receiveMapping += "<row Index=\"" + number(i) + "\" NrPdo=\"" + number(i % Frames + 1)
-                + "\" PosComp=\"" + number(((i % 8) + 1) * 16 + (i + 1) % 8 + 1) + "\"/>";
+            receiveMapping += "<row Index=\"" + number(i) + "\" NrPdo=\"" + number(i % Frames + 1) + "\" PosComp=\""
+                + number(((i % 8) + 1) * 16 + (i + 1) % 8 + 1) + "\"/>";
         }
         writeFile(dir + "/RInfoCob.xml", receiveMapping + "</RInfoCob><!--SW_VERSION = 2.001-->");
         QByteArray transmitMapping = "<TInfoCob>";

@@ -20,7 +20,7 @@ struct CliRun {
     QString err;
 };
 
-CliRun runCli(const QStringList &args, const QMap<QString, QString> &env = {{"SOURCE_DATE_EPOCH", Epoch}})
+CliRun runCli(const QStringList &args, const QMap<QString, QString> &env = { { "SOURCE_DATE_EPOCH", Epoch } })
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -28,7 +28,7 @@ CliRun runCli(const QStringList &args, const QMap<QString, QString> &env = {{"SO
     for (auto it = env.begin(); it != env.end(); ++it)
         environment.insert(it.key(), it.value());
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(MELDWERK_CLI), QStringList {"build"} + args);
+    process.start(QStringLiteral(MELDWERK_CLI), QStringList { "build" } + args);
     EXPECT_TRUE(process.waitForFinished(60000));
     CliRun run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -60,19 +60,20 @@ QMap<QString, QByteArray> readFolder(const QString &path)
     return files;
 }
 
-const QStringList OutputNames = {"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin", "bankg.c",
-    "bank_K60.bin", "bank_ESP32_1.bin", "bank_ESP32_2.bin"};
+const QStringList OutputNames = { "bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin", "bankg.c",
+    "bank_K60.bin", "bank_ESP32_1.bin", "bank_ESP32_2.bin" };
 
 TEST(BuildCommand, SameFolderAndEpochGiveIdenticalFiles)
 {
     TempDir dir;
     const QString config = copyFixture(dir);
 
-    const CliRun first = runCli({config, "--out", dir.filePath("out1")});
+    const CliRun first = runCli({ config, "--out", dir.filePath("out1") });
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_EQ(first.err, QString());
     // A different local time zone must not change the stamp.
-    const CliRun second = runCli({config, "--out=" + dir.filePath("out2")}, {{"SOURCE_DATE_EPOCH", Epoch}, {"TZ", "Asia/Tokyo"}});
+    const CliRun second = runCli(
+        { config, "--out=" + dir.filePath("out2") }, { { "SOURCE_DATE_EPOCH", Epoch }, { "TZ", "Asia/Tokyo" } });
     ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
 
     const auto files1 = readFolder(dir.filePath("out1"));
@@ -88,7 +89,8 @@ TEST(BuildCommand, SameFolderAndEpochGiveIdenticalFiles)
     ASSERT_EQ(lines.size(), OutputNames.size()) << first.out.toStdString();
     for (int i = 0; i < lines.size(); ++i) {
         const QString name = OutputNames[i];
-        EXPECT_EQ(lines[i], QDir::toNativeSeparators(QDir(dir.filePath("out1")).filePath(name))
+        EXPECT_EQ(lines[i],
+            QDir::toNativeSeparators(QDir(dir.filePath("out1")).filePath(name))
                 + QStringLiteral(" (%1 bytes)").arg(files1[name].size()));
     }
 }
@@ -98,7 +100,7 @@ TEST(BuildCommand, DefaultOutputIsTheConfigurationsBinFolder)
     TempDir dir;
     const QString config = copyFixture(dir);
     ASSERT_FALSE(QFileInfo::exists(config + "/bin"));
-    const CliRun run = runCli({config + "/"});
+    const CliRun run = runCli({ config + "/" });
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(readFolder(config + "/bin").size(), OutputNames.size());
     EXPECT_TRUE(run.out.startsWith(QDir::toNativeSeparators(config + "/bin/bank1.bin (16384 bytes)")))
@@ -109,16 +111,16 @@ TEST(BuildCommand, MalformedFileStopsTheBuildWithNoFileChanged)
 {
     TempDir dir;
     const QString config = copyFixture(dir);
-    ASSERT_EQ(runCli({config}).exitCode, 0);
+    ASSERT_EQ(runCli({ config }).exitCode, 0);
     const auto before = readFolder(config + "/bin");
 
     const struct {
         const char *file;
         QByteArray content;
     } broken[] = {
-        {"TCobDef.xml", R"(<COBID><row CobID="0x201" CobType='2.0A (11 bits)' RTR="N"/></COBID>)"},
-        {"RInfoCob.xml", "<RInfoCob><row Index=\"100\" NrPdo=\"1\" PosComp=\"18\"/>"},
-        {"ParGen.xml", "<Par_Gen><CANType>0</CANType></Par_Gen>"},
+        { "TCobDef.xml", R"(<COBID><row CobID="0x201" CobType='2.0A (11 bits)' RTR="N"/></COBID>)" },
+        { "RInfoCob.xml", "<RInfoCob><row Index=\"100\" NrPdo=\"1\" PosComp=\"18\"/>" },
+        { "ParGen.xml", "<Par_Gen><CANType>0</CANType></Par_Gen>" },
     };
     for (const auto &b : broken) {
         const QString cfg = copyFixture(dir, QStringLiteral("broken_") + b.file);
@@ -126,14 +128,14 @@ TEST(BuildCommand, MalformedFileStopsTheBuildWithNoFileChanged)
         dir.write(QStringLiteral("broken_") + b.file + "/" + b.file, b.content);
         dir.write(QStringLiteral("broken_") + b.file + "/bin/keep.txt", "x");
 
-        const CliRun run = runCli({cfg, "--out", config + "/bin"}, {{"SOURCE_DATE_EPOCH", "0"}});
+        const CliRun run = runCli({ cfg, "--out", config + "/bin" }, { { "SOURCE_DATE_EPOCH", "0" } });
         EXPECT_EQ(run.exitCode, 1) << b.file;
         EXPECT_TRUE(run.err.contains(b.file)) << run.err.toStdString();
         EXPECT_EQ(run.out, QString());
         EXPECT_EQ(readFolder(config + "/bin"), before) << b.file;
 
         // Nor is a missing output folder made.
-        const CliRun again = runCli({cfg, "--out", dir.filePath("never")});
+        const CliRun again = runCli({ cfg, "--out", dir.filePath("never") });
         EXPECT_EQ(again.exitCode, 1);
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("never")));
     }
@@ -143,8 +145,8 @@ TEST(BuildCommand, UsageAndEnvironmentErrors)
 {
     TempDir dir;
     const QString config = copyFixture(dir);
-    const QList<QStringList> usage = {
-        {}, {"--out"}, {config, "--out"}, {config, "--out", ""}, {config, "extra"}, {config, "--verbose"}, {"--out", "x"}};
+    const QList<QStringList> usage = { {}, { "--out" }, { config, "--out" }, { config, "--out", "" },
+        { config, "extra" }, { config, "--verbose" }, { "--out", "x" } };
     for (const QStringList &args : usage) {
         const CliRun run = runCli(args);
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
@@ -152,12 +154,12 @@ TEST(BuildCommand, UsageAndEnvironmentErrors)
     }
     EXPECT_FALSE(QFileInfo::exists(config + "/bin"));
 
-    const CliRun missing = runCli({dir.filePath("nowhere")});
+    const CliRun missing = runCli({ dir.filePath("nowhere") });
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("nowhere")) << missing.err.toStdString();
 
-    for (const char *epoch : {"yesterday", "-1", "12.5", "99999999999999999999"}) {
-        const CliRun run = runCli({config}, {{"SOURCE_DATE_EPOCH", epoch}});
+    for (const char *epoch : { "yesterday", "-1", "12.5", "99999999999999999999" }) {
+        const CliRun run = runCli({ config }, { { "SOURCE_DATE_EPOCH", epoch } });
         EXPECT_EQ(run.exitCode, 1) << epoch;
         EXPECT_TRUE(run.err.contains("SOURCE_DATE_EPOCH")) << run.err.toStdString();
     }

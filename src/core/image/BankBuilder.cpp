@@ -19,7 +19,8 @@ void checkFrameCount(const ConfigFile &file, int rowNumber)
 {
     if (rowNumber > BankBuilder::MaxFrames) {
         throw file.rowError(rowNumber,
-            QStringLiteral("too many frames; the bank's frame lists hold at most %1 frames").arg(BankBuilder::MaxFrames));
+            QStringLiteral("too many frames; the bank's frame lists hold at most %1 frames")
+                .arg(BankBuilder::MaxFrames));
     }
 }
 

@@ -19,8 +19,8 @@ public:
     static constexpr int BankCount = 5;
 
     // Bank1
-    static constexpr int LookupTableSize = 4096;  // 11-bit: u16 per identifier; 29-bit: receive frame list
-    static constexpr int BitmapOffset = 4096;     // 11-bit: one bit per receive identifier
+    static constexpr int LookupTableSize = 4096; // 11-bit: u16 per identifier; 29-bit: receive frame list
+    static constexpr int BitmapOffset = 4096; // 11-bit: one bit per receive identifier
     static constexpr int BitmapSize = 256;
     static constexpr int ReceiveMappingOffset = 4352;
     static constexpr int ParameterOffset = 16000;
@@ -34,7 +34,7 @@ public:
     // block (Bank1) and at the end of the bank (Bank2).
     static constexpr int MaxFrames = 250;
     static constexpr int MaxReceiveMappings = (ParameterOffset - ReceiveMappingOffset) / 4; // 2912
-    static constexpr int MaxTransmitMappings = (BankSize - TransmitMappingOffset) / 4;     // 3721
+    static constexpr int MaxTransmitMappings = (BankSize - TransmitMappingOffset) / 4; // 3721
     static constexpr std::uint32_t MaxIdentifier11 = 0x7FF;
 
     // Fills the five banks from the files; `stamp` is the build date and time.
@@ -48,8 +48,8 @@ public:
     const QByteArray &bank(int number) const { return m_banks.at(number - 1); } // 1 to 5
 
 private:
-    std::array<QByteArray, BankCount> m_banks {QByteArray(BankSize, '\0'), QByteArray(BankSize, '\0'),
-        QByteArray(BankSize, '\0'), QByteArray(BankSize, '\0'), QByteArray(BankSize, '\0')};
+    std::array<QByteArray, BankCount> m_banks { QByteArray(BankSize, '\0'), QByteArray(BankSize, '\0'),
+        QByteArray(BankSize, '\0'), QByteArray(BankSize, '\0'), QByteArray(BankSize, '\0') };
 };
 
 } // namespace mw

@@ -22,7 +22,10 @@ public:
 // the date and time fields of the moment as given (a UTC moment packs as UTC).
 class FixedClock : public Clock {
 public:
-    explicit FixedClock(const QDateTime &moment) : m_moment(moment) {}
+    explicit FixedClock(const QDateTime &moment)
+        : m_moment(moment)
+    {
+    }
     // Seconds since 1970-01-01 00:00:00, taken as UTC (the SOURCE_DATE_EPOCH convention).
     static FixedClock fromEpochSeconds(qint64 seconds);
     QDateTime now() const override { return m_moment; }

@@ -25,7 +25,8 @@ QString quoted(const QString &value)
 
 } // namespace
 
-ConfigFile::ConfigFile(const QString &path, Root root) : m_path(path)
+ConfigFile::ConfigFile(const QString &path, Root root)
+    : m_path(path)
 {
     // Anything at the path counts as the file; a folder in its place is reported by the loader.
     m_exists = QFileInfo::exists(path);
@@ -90,8 +91,7 @@ std::int32_t ConfigFile::strictInt(pugi::xml_node row, int rowNumber, const char
 
 AppError ConfigFile::rowError(int rowNumber, const QString &what) const
 {
-    return AppError(
-        QStringLiteral("Error in the file \"%1\", row %2: %3")
+    return AppError(QStringLiteral("Error in the file \"%1\", row %2: %3")
                         .arg(QDir::toNativeSeparators(m_path), QString::number(rowNumber), what));
 }
 

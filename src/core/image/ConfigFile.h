@@ -17,7 +17,7 @@ class AppError;
 class ConfigFile {
 public:
     enum class Root {
-        FirstNode,       // the document's first node, whatever its kind
+        FirstNode, // the document's first node, whatever its kind
         DocumentElement, // the document's (only) element
     };
 

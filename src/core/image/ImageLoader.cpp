@@ -20,32 +20,52 @@ bool flag(const std::optional<QString> &text)
 std::uint32_t canBitrate(std::int32_t code)
 {
     switch (code) {
-    case 1: return 20000;
-    case 2: return 50000;
-    case 3: return 100000;
-    case 4: return 125000;
-    case 5: return 250000;
-    case 6: return 500000;
-    case 7: return 800000;
-    case 8: return 1000000;
-    case 9: return 20000;
-    case 10: return 75000;
-    default: return 1000000;
+    case 1:
+        return 20000;
+    case 2:
+        return 50000;
+    case 3:
+        return 100000;
+    case 4:
+        return 125000;
+    case 5:
+        return 250000;
+    case 6:
+        return 500000;
+    case 7:
+        return 800000;
+    case 8:
+        return 1000000;
+    case 9:
+        return 20000;
+    case 10:
+        return 75000;
+    default:
+        return 1000000;
     }
 }
 
 std::uint32_t serialBitrate(std::int32_t code)
 {
     switch (code) {
-    case 0: return 1200;
-    case 1: return 2400;
-    case 2: return 4800;
-    case 3: return 9600;
-    case 4: return 19200;
-    case 5: return 38400;
-    case 6: return 57600;
-    case 7: return 115200;
-    default: return 9600;
+    case 0:
+        return 1200;
+    case 1:
+        return 2400;
+    case 2:
+        return 4800;
+    case 3:
+        return 9600;
+    case 4:
+        return 19200;
+    case 5:
+        return 38400;
+    case 6:
+        return 57600;
+    case 7:
+        return 115200;
+    default:
+        return 9600;
     }
 }
 
@@ -75,12 +95,12 @@ void ImageLoader::Load_ParGen(ImageModel &model) const
     rec.Ser2_Parity = rec.Ser_Parity;
     rec.Dev_Address = std::uint32_t(parGen.intOr("IDDev_Ser", 1));
 
-    static const char *const ipNames[] = {"Ethernet_IP1", "Ethernet_IP2", "Ethernet_IP3", "Ethernet_IP4"};
-    static const char *const maskNames[] = {"Ethernet_SM1", "Ethernet_SM2", "Ethernet_SM3", "Ethernet_SM4"};
-    static const char *const gatewayNames[] = {"Ethernet_GAT1", "Ethernet_GAT2", "Ethernet_GAT3", "Ethernet_GAT4"};
-    static const std::int32_t ipDefaults[] = {192, 168, 0, 5};
-    static const std::int32_t maskDefaults[] = {255, 255, 255, 0};
-    static const std::int32_t gatewayDefaults[] = {192, 168, 0, 1};
+    static const char *const ipNames[] = { "Ethernet_IP1", "Ethernet_IP2", "Ethernet_IP3", "Ethernet_IP4" };
+    static const char *const maskNames[] = { "Ethernet_SM1", "Ethernet_SM2", "Ethernet_SM3", "Ethernet_SM4" };
+    static const char *const gatewayNames[] = { "Ethernet_GAT1", "Ethernet_GAT2", "Ethernet_GAT3", "Ethernet_GAT4" };
+    static const std::int32_t ipDefaults[] = { 192, 168, 0, 5 };
+    static const std::int32_t maskDefaults[] = { 255, 255, 255, 0 };
+    static const std::int32_t gatewayDefaults[] = { 192, 168, 0, 1 };
     for (int i = 0; i < 4; ++i) {
         rec.Ip_Address[i] = std::uint8_t(parGen.intOr(ipNames[i], ipDefaults[i]));
         rec.Ip_Mask[i] = std::uint8_t(parGen.intOr(maskNames[i], maskDefaults[i]));
@@ -88,7 +108,7 @@ void ImageLoader::Load_ParGen(ImageModel &model) const
     }
     const std::optional<QString> gatewayEnabled = parGen.text("Ethernet_EN_GAT");
     if (!gatewayEnabled || *gatewayEnabled == QLatin1String("0"))
-        rec.Ip_Gateway = {255, 255, 255, 255};
+        rec.Ip_Gateway = { 255, 255, 255, 255 };
 }
 
 void ImageLoader::Load_Frames(ImageModel &model) const
@@ -110,8 +130,8 @@ void ImageLoader::Load_Frames(ImageModel &model) const
         loadFrameRows(transmit, true, canType, generalTimeOut, model);
 }
 
-void ImageLoader::loadFrameRows(const ConfigFile &file, bool transmit, std::int32_t canType,
-    std::int32_t generalTimeOut, ImageModel &model) const
+void ImageLoader::loadFrameRows(
+    const ConfigFile &file, bool transmit, std::int32_t canType, std::int32_t generalTimeOut, ImageModel &model) const
 {
     std::vector<TCob_Rec> &table = transmit ? model.TCob_Table : model.RCob_Table;
     std::vector<ImageModel::DefaultRec> &defaults = transmit ? model.TDefault_Table : model.RDefault_Table;

@@ -17,7 +17,10 @@ class ConfigFile;
 // input that does not fit the tables stop the load with AppError.
 class ImageLoader {
 public:
-    explicit ImageLoader(const ProjectFiles &files) : m_files(files) {}
+    explicit ImageLoader(const ProjectFiles &files)
+        : m_files(files)
+    {
+    }
 
     // One load pass: Reset_Records, Load_ParGen, Load_Frames, Load_Mapping.
     void loadPass(ImageModel &model) const;

@@ -13,10 +13,10 @@ namespace mw {
 // The tables have fixed sizes; records past a count stay zero.
 class ImageModel {
 public:
-    static constexpr int CobCapacity = 320;     // frames per direction
-    static constexpr int InfoCapacity = 3584;   // mapping records per direction
+    static constexpr int CobCapacity = 320; // frames per direction
+    static constexpr int InfoCapacity = 3584; // mapping records per direction
     static constexpr int DefaultCapacity = 256; // frames per direction with default data
-    static constexpr int DefaultSize = 8;       // default data bytes per frame
+    static constexpr int DefaultSize = 8; // default data bytes per frame
 
     using DefaultRec = std::array<std::uint8_t, DefaultSize>;
 

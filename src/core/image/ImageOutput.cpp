@@ -47,7 +47,7 @@ void appendBank(QByteArray &text, const QByteArray &bank, char number)
 
 void ImageOutput::add(const QString &name, const QByteArray &data)
 {
-    m_files.append({joinPath(m_dir, name), data});
+    m_files.append({ joinPath(m_dir, name), data });
 }
 
 void ImageOutput::Write_Bank_Files(const BankBuilder &banks)
@@ -85,8 +85,7 @@ void ImageOutput::commit() const
 {
     const QFileInfo dir(m_dir);
     if (!dir.isDir()) {
-        throw AppError(
-            QStringLiteral("The output folder \"%1\" does not exist").arg(QDir::toNativeSeparators(m_dir)));
+        throw AppError(QStringLiteral("The output folder \"%1\" does not exist").arg(QDir::toNativeSeparators(m_dir)));
     }
 
     // First every file into its temporary; a failure here discards them all.

@@ -22,7 +22,10 @@ public:
     // bankg.c: 2052 lines ended by CR LF listing Bank1 and Bank2 as C arrays.
     static constexpr int ListingLines = 2052;
 
-    explicit ImageOutput(const QString &dir) : m_dir(dir) {}
+    explicit ImageOutput(const QString &dir)
+        : m_dir(dir)
+    {
+    }
 
     void Write_Bank_Files(const BankBuilder &banks);
     void Write_Bank_Listing(const BankBuilder &banks);

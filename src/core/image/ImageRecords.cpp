@@ -14,9 +14,9 @@ void TParGen_Rec::reset()
     Ser_DataBits = 8;
     Ser_Parity = 0;
     Dev_Address = 0;
-    Ip_Address = {192, 168, 0, 10};
-    Ip_Mask = {255, 255, 255, 0};
-    Ip_Gateway = {255, 255, 255, 255};
+    Ip_Address = { 192, 168, 0, 10 };
+    Ip_Mask = { 255, 255, 255, 0 };
+    Ip_Gateway = { 255, 255, 255, 255 };
     Half_52 = 10000;
     Ser2_Bitrate = 9600;
     Ser2_DataBits = 8;

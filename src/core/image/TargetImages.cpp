@@ -9,12 +9,12 @@ namespace mw {
 
 DeviceAddresses DeviceAddresses::k60()
 {
-    return {0x57800, 0x58C00, 0x5A000, 0x61000, 0x68800, 0x69000};
+    return { 0x57800, 0x58C00, 0x5A000, 0x61000, 0x68800, 0x69000 };
 }
 
 DeviceAddresses DeviceAddresses::esp32()
 {
-    return {0x310000, 0x311400, 0x312800, 0x319800, 0x320800, 0x321000};
+    return { 0x310000, 0x311400, 0x312800, 0x319800, 0x320800, 0x321000 };
 }
 
 void DeviceAddresses::applyTo(TParGen_Rec &rec) const
@@ -80,7 +80,7 @@ int TargetImages::Write_Defaults_Section(const ImageModel &model, int position, 
 {
     checkFits(buf, position, DefaultsSectionSize);
     int pos = position;
-    for (const auto *table : {&model.RDefault_Table, &model.TDefault_Table}) {
+    for (const auto *table : { &model.RDefault_Table, &model.TDefault_Table }) {
         for (const ImageModel::DefaultRec &rec : *table) {
             std::copy(rec.begin(), rec.end(), buf.begin() + pos);
             pos += ImageModel::DefaultSize;

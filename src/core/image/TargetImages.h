@@ -26,7 +26,7 @@ struct DeviceAddresses {
 // The configuration images for the two processors, assembled from four sections.
 class TargetImages {
 public:
-    static constexpr int FramesSectionSize = 2 * ImageModel::CobCapacity * TCob_Rec::Size;      // 10240
+    static constexpr int FramesSectionSize = 2 * ImageModel::CobCapacity * TCob_Rec::Size; // 10240
     static constexpr int MappingSectionSize = 2 * ImageModel::InfoCapacity * TInfoCob_Rec::Size; // 57344
     static constexpr int ConfigSectionSize = 2048;
     static constexpr int ConfigChecksumOffset = 2044;
@@ -45,7 +45,7 @@ public:
     // Sum of the record's bytes as unsigned values, in 32 bits.
     static std::uint32_t configChecksum(const TParGen_Rec &rec);
 
-    QByteArray Image_K60;     // frames, mapping, configuration, defaults: 73728 bytes
+    QByteArray Image_K60; // frames, mapping, configuration, defaults: 73728 bytes
     QByteArray Image_ESP32_1; // configuration: 2048 bytes
     QByteArray Image_ESP32_2; // frames, mapping, defaults: 71680 bytes
 };

@@ -1,21 +1,21 @@
+#include "image/ImageBuilder.h"
 #include "AppError.h"
 #include "core/image/ImageTestSupport.h"
 #include "image/Clock.h"
-#include "image/ImageBuilder.h"
 
 #include <QDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace mw;
-using mw::test::ConfigFolder;
 using mw::test::allBytes;
 using mw::test::bytes;
+using mw::test::ConfigFolder;
 
 namespace {
 
-const QStringList OutputNames = {"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin", "bankg.c",
-    "bank_K60.bin", "bank_ESP32_1.bin", "bank_ESP32_2.bin"};
+const QStringList OutputNames = { "bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin", "bankg.c",
+    "bank_K60.bin", "bank_ESP32_1.bin", "bank_ESP32_2.bin" };
 
 // 7 March 2024, 14:05:09 UTC
 const FixedClock March(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9), QTimeZone::utc()));
@@ -57,16 +57,17 @@ TEST(ImageBuilder, ConfigurationWithoutFiles)
     builder.Save_Bin();
 
     const auto files = readOutput(folder);
-    ASSERT_EQ(QStringList(files.keys()), QStringList({"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin",
-        "bank_ESP32_1.bin", "bank_ESP32_2.bin", "bank_K60.bin", "bankg.c"}));
+    ASSERT_EQ(QStringList(files.keys()),
+        QStringList({ "bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin", "bank_ESP32_1.bin",
+            "bank_ESP32_2.bin", "bank_K60.bin", "bankg.c" }));
 
     const QByteArray bank1 = files["bank1.bin"];
     ASSERT_EQ(bank1.size(), 16384);
     EXPECT_TRUE(allBytes(bank1, 0, 4096, char(0xFF)));
     EXPECT_TRUE(allBytes(bank1, 4096, 16020, 0));
-    EXPECT_EQ(bank1.mid(16020, 4), bytes({0x98, 0x39, 0xAE, 0x20})); // 14744, 8366
+    EXPECT_EQ(bank1.mid(16020, 4), bytes({ 0x98, 0x39, 0xAE, 0x20 })); // 14744, 8366
     EXPECT_TRUE(allBytes(bank1, 16024, 16384, 0));
-    for (const char *name : {"bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin"})
+    for (const char *name : { "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin" })
         EXPECT_EQ(files[name], QByteArray(16384, '\0')) << name;
 
     const QByteArray k60 = files["bank_K60.bin"];
@@ -116,8 +117,8 @@ TEST(ImageBuilder, BankListing)
     EXPECT_EQ(listing[2050], "");
     EXPECT_EQ(listing[2051], "#pragma CONST_SEG DEFAULT");
     // Bank1's stamp: offset 16020 is item 4 of line 1001.
-    EXPECT_EQ(listing[1 + 1001], blanks + QByteArray(" 0x00,").repeated(4) + " 0x98, 0x39, 0xAE, 0x20,"
-            + QByteArray(" 0x00,").repeated(8));
+    EXPECT_EQ(listing[1 + 1001],
+        blanks + QByteArray(" 0x00,").repeated(4) + " 0x98, 0x39, 0xAE, 0x20," + QByteArray(" 0x00,").repeated(8));
     for (const QByteArray &line : listing)
         EXPECT_FALSE(line.contains('\r')) << line.toStdString();
 }
@@ -167,7 +168,8 @@ TEST(ImageBuilder, MissingOutputFolderIsReported)
         builder.Save_Bin();
         FAIL() << "saved without a bin folder";
     } catch (const AppError &e) {
-        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(folder.path() + "/bin"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(folder.path() + "/bin")))
+            << e.message().toStdString();
     }
     EXPECT_EQ(entries(folder.path()), QStringList());
 }

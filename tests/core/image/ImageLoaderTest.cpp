@@ -1,7 +1,7 @@
-#include "AppError.h"
 #include "image/ImageLoader.h"
-#include "image/ImageModel.h"
+#include "AppError.h"
 #include "core/image/ImageTestSupport.h"
+#include "image/ImageModel.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,9 @@ TEST(ImageLoader, NoParGenKeepsTheInitialRecord)
     EXPECT_EQ(m.ParGen.Ser2_Bitrate, 9600u);
     EXPECT_EQ(m.ParGen.Ser_DataBits, 8);
     EXPECT_EQ(m.ParGen.Dev_Address, 0u);
-    EXPECT_EQ(m.ParGen.Ip_Address, (Bytes4 {192, 168, 0, 10}));
-    EXPECT_EQ(m.ParGen.Ip_Mask, (Bytes4 {255, 255, 255, 0}));
-    EXPECT_EQ(m.ParGen.Ip_Gateway, (Bytes4 {255, 255, 255, 255}));
+    EXPECT_EQ(m.ParGen.Ip_Address, (Bytes4 { 192, 168, 0, 10 }));
+    EXPECT_EQ(m.ParGen.Ip_Mask, (Bytes4 { 255, 255, 255, 0 }));
+    EXPECT_EQ(m.ParGen.Ip_Gateway, (Bytes4 { 255, 255, 255, 255 }));
     EXPECT_EQ(m.ParGen.Ser_Flags, 0);
     EXPECT_EQ(m.ParGen.RCob_Count + m.ParGen.TCob_Count + m.ParGen.RInfo_Count + m.ParGen.TInfo_Count, 0u);
 }
@@ -57,25 +57,26 @@ TEST(ImageLoader, ParGenWithEveryElementMissingGivesTheReadingDefaults)
     EXPECT_EQ(m.ParGen.Ser2_Bitrate, 115200u);
     EXPECT_EQ(m.ParGen.Ser_Parity, 0);
     EXPECT_EQ(m.ParGen.Dev_Address, 1u);
-    EXPECT_EQ(m.ParGen.Ip_Address, (Bytes4 {192, 168, 0, 5}));
-    EXPECT_EQ(m.ParGen.Ip_Mask, (Bytes4 {255, 255, 255, 0}));
+    EXPECT_EQ(m.ParGen.Ip_Address, (Bytes4 { 192, 168, 0, 5 }));
+    EXPECT_EQ(m.ParGen.Ip_Mask, (Bytes4 { 255, 255, 255, 0 }));
     // Ethernet_EN_GAT is missing, so the gateway is disabled.
-    EXPECT_EQ(m.ParGen.Ip_Gateway, (Bytes4 {255, 255, 255, 255}));
+    EXPECT_EQ(m.ParGen.Ip_Gateway, (Bytes4 { 255, 255, 255, 255 }));
     EXPECT_EQ(m.ParGen.Ser_Flags, 0);
 }
 
 TEST(ImageLoader, BitrateCodes)
 {
-    const std::pair<const char *, std::uint32_t> can[] = {{"0", 1000000}, {"1", 20000}, {"2", 50000},
-        {"3", 100000}, {"4", 125000}, {"5", 250000}, {"6", 500000}, {"7", 800000}, {"8", 1000000}, {"9", 20000},
-        {"10", 75000}, {"11", 1000000}, {"-1", 1000000}, {"x5", 250000}, {"five", 1000000}};
+    const std::pair<const char *, std::uint32_t> can[] = { { "0", 1000000 }, { "1", 20000 }, { "2", 50000 },
+        { "3", 100000 }, { "4", 125000 }, { "5", 250000 }, { "6", 500000 }, { "7", 800000 }, { "8", 1000000 },
+        { "9", 20000 }, { "10", 75000 }, { "11", 1000000 }, { "-1", 1000000 }, { "x5", 250000 }, { "five", 1000000 } };
     for (const auto &[code, bitrate] : can) {
         ConfigFolder folder;
         folder.parGen(QByteArray("<BaudRateCAN>") + code + "</BaudRateCAN>");
         EXPECT_EQ(loaded(folder).ParGen.Can_Bitrate, bitrate) << code;
     }
-    const std::pair<const char *, std::uint32_t> serial[] = {{"0", 1200}, {"1", 2400}, {"2", 4800}, {"3", 9600},
-        {"4", 19200}, {"5", 38400}, {"6", 57600}, {"7", 115200}, {"8", 9600}, {"-1", 9600}, {"", 115200}};
+    const std::pair<const char *, std::uint32_t> serial[]
+        = { { "0", 1200 }, { "1", 2400 }, { "2", 4800 }, { "3", 9600 }, { "4", 19200 }, { "5", 38400 }, { "6", 57600 },
+              { "7", 115200 }, { "8", 9600 }, { "-1", 9600 }, { "", 115200 } };
     for (const auto &[code, bitrate] : serial) {
         ConfigFolder folder;
         folder.parGen(QByteArray("<Baud_Ser>") + code + "</Baud_Ser>");
@@ -98,17 +99,17 @@ TEST(ImageLoader, SerialParityAddressAndEthernet)
     EXPECT_EQ(m.ParGen.Ser_Parity, 2);
     EXPECT_EQ(m.ParGen.Ser2_Parity, 2);
     EXPECT_EQ(m.ParGen.Dev_Address, 32u);
-    EXPECT_EQ(m.ParGen.Ip_Address, (Bytes4 {44, 1, 2, 3})); // 300 keeps its low byte
-    EXPECT_EQ(m.ParGen.Ip_Mask, (Bytes4 {255, 255, 128, 0}));
-    EXPECT_EQ(m.ParGen.Ip_Gateway, (Bytes4 {10, 0, 0, 1}));
+    EXPECT_EQ(m.ParGen.Ip_Address, (Bytes4 { 44, 1, 2, 3 })); // 300 keeps its low byte
+    EXPECT_EQ(m.ParGen.Ip_Mask, (Bytes4 { 255, 255, 128, 0 }));
+    EXPECT_EQ(m.ParGen.Ip_Gateway, (Bytes4 { 10, 0, 0, 1 }));
 
-    const std::pair<const char *, std::uint8_t> serialTexts[] = {{"1", 0}, {" 0", 0}, {"00", 0}, {"", 0}};
+    const std::pair<const char *, std::uint8_t> serialTexts[] = { { "1", 0 }, { " 0", 0 }, { "00", 0 }, { "", 0 } };
     for (const auto &[text, flags] : serialTexts) {
         ConfigFolder other;
         other.parGen(QByteArray("<Serial>") + text + "</Serial><Ethernet_EN_GAT>0</Ethernet_EN_GAT>");
         const ImageModel o = loaded(other);
         EXPECT_EQ(o.ParGen.Ser_Flags, flags) << text;
-        EXPECT_EQ(o.ParGen.Ip_Gateway, (Bytes4 {255, 255, 255, 255}));
+        EXPECT_EQ(o.ParGen.Ip_Gateway, (Bytes4 { 255, 255, 255, 255 }));
     }
 }
 
@@ -122,20 +123,20 @@ TEST(ImageLoader, ReceiveFrameFields)
 {
     // CAN type 1 and a general time-out of 700 ms.
     const ReceiveCase cases[] = {
-        {R"(CobID="0x181" CobType='2.0A (11 bits)' Dimensin="8")", 0x181, 0, 0, 8, 0},
-        {R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" TimeOut_Time="500" TimeOut="N")", 1, 500, 0, 2, 0},
-        {R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" TimeOut_Time="" TimeOut="N")", 1, 0, 0, 2, 0},
-        {R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" TimeOut_Time="" TimeOut="y")", 1, 700, 0, 2, 0},
-        {R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" TimeOut="Y")", 1, 700, 0, 2, 0},
-        {R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" RTR=" y " TimeRTR="100")", 1, 0, 100, 2, 0x08},
-        {R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" RTR="Y" TimeRTR="0")", 1, 0, 0, 2, 0},
-        {R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" RTR="Y" TimeRTR=" 20 ")", 1, 0, 20, 2, 0x08},
-        {R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" RTR="Y" TimeRTR="abc")", 1, 0, 0xFFFFFFFF, 2, 0x08},
-        {R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" RTR="Y")", 1, 0, 0, 2, 0},
-        {R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" RTR="N" TimeRTR="100")", 1, 0, 0, 2, 0},
-        {R"(CobID="0x18FF0001" CobType='2.0b (29 bits)' Dimensin="0x108")", 0x98FF0001, 0, 0, 8, 0},
-        {R"(CobID="0x100" Dimensin="4")", 0x80000100, 0, 0, 4, 0}, // no CobType: the CAN type decides
-        {R"(CobID="$FFFFFFFF" CobType="" Dimensin="1")", 0xFFFFFFFF, 0, 0, 1, 0},
+        { R"(CobID="0x181" CobType='2.0A (11 bits)' Dimensin="8")", 0x181, 0, 0, 8, 0 },
+        { R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" TimeOut_Time="500" TimeOut="N")", 1, 500, 0, 2, 0 },
+        { R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" TimeOut_Time="" TimeOut="N")", 1, 0, 0, 2, 0 },
+        { R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" TimeOut_Time="" TimeOut="y")", 1, 700, 0, 2, 0 },
+        { R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" TimeOut="Y")", 1, 700, 0, 2, 0 },
+        { R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" RTR=" y " TimeRTR="100")", 1, 0, 100, 2, 0x08 },
+        { R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" RTR="Y" TimeRTR="0")", 1, 0, 0, 2, 0 },
+        { R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" RTR="Y" TimeRTR=" 20 ")", 1, 0, 20, 2, 0x08 },
+        { R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" RTR="Y" TimeRTR="abc")", 1, 0, 0xFFFFFFFF, 2, 0x08 },
+        { R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" RTR="Y")", 1, 0, 0, 2, 0 },
+        { R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" RTR="N" TimeRTR="100")", 1, 0, 0, 2, 0 },
+        { R"(CobID="0x18FF0001" CobType='2.0b (29 bits)' Dimensin="0x108")", 0x98FF0001, 0, 0, 8, 0 },
+        { R"(CobID="0x100" Dimensin="4")", 0x80000100, 0, 0, 4, 0 }, // no CobType: the CAN type decides
+        { R"(CobID="$FFFFFFFF" CobType="" Dimensin="1")", 0xFFFFFFFF, 0, 0, 1, 0 },
     };
     ConfigFolder folder;
     folder.parGen("<CANType>1</CANType><CANTimeOut>700</CANTimeOut>");
@@ -161,14 +162,14 @@ TEST(ImageLoader, ReceiveFrameFields)
 TEST(ImageLoader, TransmitFrameFields)
 {
     const ReceiveCase cases[] = {
-        {R"(CobID="0x200" Dimensin="8" RTR="Y" OnChange="N" OnTimer="N" Timer="0")", 0x200, 0, 0, 8, 0x01},
-        {R"(CobID="1" Dimensin="1" RTR=" Y" OnChange="y")", 1, 0, 0, 1, 0x02},
-        {R"(CobID="1" Dimensin="1" OnChange="Y" OnTimer="Y" Timer="250")", 1, 0, 250, 1, 0x06},
-        {R"(CobID="1" Dimensin="1" OnTimer="y" Timer="abc")", 1, 0, 0, 1, 0x04},
-        {R"(CobID="1" Dimensin="1" OnTimer="Y")", 1, 0, 0, 1, 0x04},
-        {R"(CobID="1" Dimensin="1" OnTimer="N" Timer="250")", 1, 0, 0, 1, 0},
-        {R"(CobID="1" Dimensin="1" TimeOut_Time="500" TimeOut="Y")", 1, 0, 0, 1, 0}, // no time-out on transmit
-        {R"(CobID="1" CobType='2.0B (29 BITS)' Dimensin="1")", 0x80000001, 0, 0, 1, 0},
+        { R"(CobID="0x200" Dimensin="8" RTR="Y" OnChange="N" OnTimer="N" Timer="0")", 0x200, 0, 0, 8, 0x01 },
+        { R"(CobID="1" Dimensin="1" RTR=" Y" OnChange="y")", 1, 0, 0, 1, 0x02 },
+        { R"(CobID="1" Dimensin="1" OnChange="Y" OnTimer="Y" Timer="250")", 1, 0, 250, 1, 0x06 },
+        { R"(CobID="1" Dimensin="1" OnTimer="y" Timer="abc")", 1, 0, 0, 1, 0x04 },
+        { R"(CobID="1" Dimensin="1" OnTimer="Y")", 1, 0, 0, 1, 0x04 },
+        { R"(CobID="1" Dimensin="1" OnTimer="N" Timer="250")", 1, 0, 0, 1, 0 },
+        { R"(CobID="1" Dimensin="1" TimeOut_Time="500" TimeOut="Y")", 1, 0, 0, 1, 0 }, // no time-out on transmit
+        { R"(CobID="1" CobType='2.0B (29 BITS)' Dimensin="1")", 0x80000001, 0, 0, 1, 0 },
     };
     ConfigFolder folder;
     QByteArray rows;
@@ -192,13 +193,13 @@ TEST(ImageLoader, ParseDefaultValues)
 {
     using V = std::vector<std::uint8_t>;
     const std::pair<const char *, V> cases[] = {
-        {"1, 2, x, 300, 4", V {1, 2, 4}},
-        {"1,,2,", V {1, 2}},
-        {" 0x10 , $ff,X7,-1,256, 255", V {16, 255, 7, 255}},
-        {"", V {}},
-        {"7", V {7}},
-        {"1 2,3", V {3}},
-        {"0,0", V {0, 0}},
+        { "1, 2, x, 300, 4", V { 1, 2, 4 } },
+        { "1,,2,", V { 1, 2 } },
+        { " 0x10 , $ff,X7,-1,256, 255", V { 16, 255, 7, 255 } },
+        { "", V {} },
+        { "7", V { 7 } },
+        { "1 2,3", V { 3 } },
+        { "0,0", V { 0, 0 } },
     };
     for (const auto &[text, values] : cases)
         EXPECT_EQ(ImageLoader::Parse_Default_Values(QString::fromLatin1(text)), values) << text;
@@ -213,21 +214,22 @@ TEST(ImageLoader, DefaultValuesGoToTheFramesRecord)
     folder.transmitFrames(R"(<row CobID="4" Dimensin="8"/><row CobID="5" Dimensin="8" DefaultValues="0xAA,0x55"/>)");
     const ImageModel m = loaded(folder);
     using D = ImageModel::DefaultRec;
-    EXPECT_EQ(m.RDefault_Table[0], (D {1, 2, 4, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(m.RDefault_Table[0], (D { 1, 2, 4, 0, 0, 0, 0, 0 }));
     EXPECT_EQ(m.RDefault_Table[1], (D {}));
-    EXPECT_EQ(m.RDefault_Table[2], (D {1, 2, 3, 4, 5, 6, 7, 8})); // only the first eight
+    EXPECT_EQ(m.RDefault_Table[2], (D { 1, 2, 3, 4, 5, 6, 7, 8 })); // only the first eight
     EXPECT_EQ(m.RDefault_Table[3], (D {}));
     EXPECT_EQ(m.TDefault_Table[0], (D {}));
-    EXPECT_EQ(m.TDefault_Table[1], (D {0xAA, 0x55, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(m.TDefault_Table[1], (D { 0xAA, 0x55, 0, 0, 0, 0, 0, 0 }));
 }
 
 TEST(ImageLoader, MappingRows)
 {
     ConfigFolder folder;
-    folder.receiveFrames(manyRows(3, [](int i) { return QByteArray("<row CobID=\"") + QByteArray::number(i + 1) + "\" Dimensin=\"8\"/>"; }));
-    folder.receiveMapping(R"(<row Index="100" NrPdo="3" PosComp="33"/>)"   // 0x21
-                          R"(<row Index="101" NrPdo="0" PosComp="18"/>)"   // no frame 0: skipped
-                          R"(<row Index="102" NrPdo="4" PosComp="18"/>)"   // beyond the frames: skipped
+    folder.receiveFrames(manyRows(
+        3, [](int i) { return QByteArray("<row CobID=\"") + QByteArray::number(i + 1) + "\" Dimensin=\"8\"/>"; }));
+    folder.receiveMapping(R"(<row Index="100" NrPdo="3" PosComp="33"/>)" // 0x21
+                          R"(<row Index="101" NrPdo="0" PosComp="18"/>)" // no frame 0: skipped
+                          R"(<row Index="102" NrPdo="4" PosComp="18"/>)" // beyond the frames: skipped
                           R"(<row Index="103" NrPdo="one" PosComp="18"/>)" // not a number: skipped
                           R"(<row Index="70000" NrPdo="3" PosComp="0x20"/>)"
                           R"(<row Index="0x10" NrPdo="1" PosComp="3"/>)"
@@ -242,7 +244,7 @@ TEST(ImageLoader, MappingRows)
     struct Expected {
         std::uint16_t mod, frame, hi, lo;
     };
-    const Expected receive[] = {{100, 2, 18, 17}, {4464, 2, 18, 0}, {16, 0, 0, 3}, {5, 1, 0, 0}};
+    const Expected receive[] = { { 100, 2, 18, 17 }, { 4464, 2, 18, 0 }, { 16, 0, 0, 3 }, { 5, 1, 0, 0 } };
     ASSERT_EQ(m.ParGen.RInfo_Count, std::size(receive));
     for (size_t i = 0; i < std::size(receive); ++i) {
         const TInfoCob_Rec &r = m.RInfo_Table[i];
@@ -253,7 +255,7 @@ TEST(ImageLoader, MappingRows)
     }
     EXPECT_EQ(m.RInfo_Table[std::size(receive)].Mod_Index, 0);
 
-    const Expected transmit[] = {{1, 0x8000, 1, 2}, {2, 1, 16, 16}, {3, 1, 0, 9}, {4, 1, 0, 9}};
+    const Expected transmit[] = { { 1, 0x8000, 1, 2 }, { 2, 1, 16, 16 }, { 3, 1, 0, 9 }, { 4, 1, 0, 9 } };
     ASSERT_EQ(m.ParGen.TInfo_Count, std::size(transmit));
     for (size_t i = 0; i < std::size(transmit); ++i) {
         const TInfoCob_Rec &r = m.TInfo_Table[i];
@@ -285,22 +287,22 @@ TEST(ImageLoader, ErrorsNameTheFileTheRowAndTheValue)
     };
     const QByteArray frame = R"(<COBID><row CobID="1" Dimensin="8"/></COBID>)";
     const Case cases[] = {
-        {"RCobDef.xml", R"(<COBID><row CobID="1" Dimensin="8"/><row Dimensin="8"/></COBID>)",
-            {"RCobDef.xml", "row 2", "\"CobID\" is missing"}},
-        {"RCobDef.xml", R"(<COBID><row CobID="1" Dimensin="eight"/></COBID>)",
-            {"RCobDef.xml", "row 1", "\"Dimensin\" is not an integer", "eight"}},
-        {"TCobDef.xml", R"(<COBID><row CobID="0x1G" Dimensin="8"/></COBID>)",
-            {"TCobDef.xml", "row 1", "\"CobID\" is not an integer"}},
+        { "RCobDef.xml", R"(<COBID><row CobID="1" Dimensin="8"/><row Dimensin="8"/></COBID>)",
+            { "RCobDef.xml", "row 2", "\"CobID\" is missing" } },
+        { "RCobDef.xml", R"(<COBID><row CobID="1" Dimensin="eight"/></COBID>)",
+            { "RCobDef.xml", "row 1", "\"Dimensin\" is not an integer", "eight" } },
+        { "TCobDef.xml", R"(<COBID><row CobID="0x1G" Dimensin="8"/></COBID>)",
+            { "TCobDef.xml", "row 1", "\"CobID\" is not an integer" } },
         // Every child node of the root is a row, a comment too.
-        {"TCobDef.xml", R"(<COBID><row CobID="1" Dimensin="8"/><!-- note --></COBID>)",
-            {"TCobDef.xml", "row 2", "\"CobID\" is missing"}},
-        {"RInfoCob.xml", R"(<RInfoCob><row Index="1" PosComp="18"/></RInfoCob>)",
-            {"RInfoCob.xml", "row 1", "\"NrPdo\" is missing"}},
-        {"RInfoCob.xml", R"(<RInfoCob><row Index="1" NrPdo="1"/></RInfoCob>)",
-            {"RInfoCob.xml", "row 1", "\"PosComp\" is missing"}},
-        {"TInfoCob.xml", R"(<TInfoCob><row Index="" NrPdo="1" PosComp="1"/></TInfoCob>)",
-            {"TInfoCob.xml", "row 1", "\"Index\" is not an integer"}},
-        {"ParGen.xml", "<Par_Gen><CANType>1</CANType>", {"ParGen.xml", "line 1"}},
+        { "TCobDef.xml", R"(<COBID><row CobID="1" Dimensin="8"/><!-- note --></COBID>)",
+            { "TCobDef.xml", "row 2", "\"CobID\" is missing" } },
+        { "RInfoCob.xml", R"(<RInfoCob><row Index="1" PosComp="18"/></RInfoCob>)",
+            { "RInfoCob.xml", "row 1", "\"NrPdo\" is missing" } },
+        { "RInfoCob.xml", R"(<RInfoCob><row Index="1" NrPdo="1"/></RInfoCob>)",
+            { "RInfoCob.xml", "row 1", "\"PosComp\" is missing" } },
+        { "TInfoCob.xml", R"(<TInfoCob><row Index="" NrPdo="1" PosComp="1"/></TInfoCob>)",
+            { "TInfoCob.xml", "row 1", "\"Index\" is not an integer" } },
+        { "ParGen.xml", "<Par_Gen><CANType>1</CANType>", { "ParGen.xml", "line 1" } },
     };
     for (const Case &c : cases) {
         ConfigFolder folder;
@@ -315,7 +317,8 @@ TEST(ImageLoader, ErrorsNameTheFileTheRowAndTheValue)
 
 TEST(ImageLoader, InputBeyondTheTablesStopsTheLoad)
 {
-    const auto frame = [](int i) { return QByteArray("<row CobID=\"") + QByteArray::number(i) + "\" Dimensin=\"8\"/>"; };
+    const auto frame
+        = [](int i) { return QByteArray("<row CobID=\"") + QByteArray::number(i) + "\" Dimensin=\"8\"/>"; };
     const auto frameWithDefaults = [](int i) {
         return QByteArray("<row CobID=\"") + QByteArray::number(i) + "\" Dimensin=\"8\" DefaultValues=\"1,2\"/>";
     };
@@ -341,9 +344,12 @@ TEST(ImageLoader, InputBeyondTheTablesStopsTheLoad)
     {
         ConfigFolder folder;
         folder.transmitFrames(frame(1));
-        const auto mapping = [](int i) { return QByteArray("<row Index=\"") + QByteArray::number(i) + "\" NrPdo=\"1\" PosComp=\"1\"/>"; };
+        const auto mapping = [](int i) {
+            return QByteArray("<row Index=\"") + QByteArray::number(i) + "\" NrPdo=\"1\" PosComp=\"1\"/>";
+        };
         // Skipped rows take no record, so they do not count against the limit.
-        folder.transmitMapping(manyRows(ImageModel::InfoCapacity, mapping) + R"(<row Index="1" NrPdo="2" PosComp="1"/>)");
+        folder.transmitMapping(
+            manyRows(ImageModel::InfoCapacity, mapping) + R"(<row Index="1" NrPdo="2" PosComp="1"/>)");
         EXPECT_EQ(loadError(folder), QString());
         folder.transmitMapping(manyRows(ImageModel::InfoCapacity + 1, mapping));
         const QString message = loadError(folder);

@@ -38,8 +38,7 @@ private:
 };
 
 // `count` rows produced by `make(i)` for i from 0.
-template <typename F>
-QByteArray manyRows(int count, F make)
+template <typename F> QByteArray manyRows(int count, F make)
 {
     QByteArray out;
     for (int i = 0; i < count; ++i)
