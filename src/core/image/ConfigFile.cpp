@@ -59,9 +59,11 @@ std::int32_t ConfigFile::intOr(const char *name, std::int32_t fallback) const
 
 std::int32_t ConfigFile::requiredInt(const char *name) const
 {
-    const std::optional<QString> value = text(name);
-    if (!value)
+    if (!m_exists || !xml::childElement(m_root, name))
         throw fileError(QStringLiteral("the element \"%1\" is missing").arg(QLatin1String(name)));
+    const std::optional<QString> value = text(name);
+    if (!value) // child elements or comments instead of one text
+        throw fileError(QStringLiteral("the element \"%1\" is not an integer").arg(QLatin1String(name)));
     const std::optional<std::int32_t> number = parseInt32(*value);
     if (!number) {
         throw fileError(

@@ -182,6 +182,8 @@ TEST(BankBuilder, RequiredValues)
         { "ParGen.xml", "<Par_Gen><BaudRateCAN>8</BaudRateCAN></Par_Gen>", { "ParGen.xml", "\"CANType\" is missing" } },
         { "ParGen.xml", "<Par_Gen><CANType>two</CANType></Par_Gen>",
             { "ParGen.xml", "\"CANType\" is not an integer" } },
+        { "ParGen.xml", "<Par_Gen><CANType><!-- 11-bit -->0</CANType></Par_Gen>",
+            { "ParGen.xml", "\"CANType\" is not an integer" } },
         { "ParGen.xml",
             "<Par_Gen><CANType>0</CANType><BaudRateCAN>1</BaudRateCAN><Baud_Ser>1</Baud_Ser>"
             "<IDDev_Ser>1</IDDev_Ser></Par_Gen>",
