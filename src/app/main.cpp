@@ -27,8 +27,8 @@ int main(int argc, char *argv[])
 
     // The main window first: it prepares the workspace and loads the texts that
     // every other window reads when it is created.
-    mw::MainForm mainForm(workspace, strings, rowClipboard, prompter, urlOpener,
-                          QCoreApplication::applicationDirPath());
+    mw::MainForm mainForm(
+        workspace, strings, rowClipboard, prompter, urlOpener, QCoreApplication::applicationDirPath());
 
     // The other windows, once each, in the documented creation order.
     mw::TFNew_Project newProject(workspace, strings, prompter, &mainForm);

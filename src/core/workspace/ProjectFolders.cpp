@@ -55,8 +55,7 @@ QStringList ProjectFolders::list(const QString &projectsDir)
 {
     if (projectsDir.isEmpty())
         return {};
-    return QDir(projectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                                       QDir::Name | QDir::IgnoreCase);
+    return QDir(projectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
 }
 
 int ProjectFolders::search(const QStringList &names, const QString &name)

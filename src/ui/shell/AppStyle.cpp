@@ -11,7 +11,7 @@ QString AppStyle::family()
 {
     static const QString chosen = [] {
         const QStringList families = QFontDatabase::families();
-        for (const char *name : {"Verdana", "DejaVu Sans"}) {
+        for (const char *name : { "Verdana", "DejaVu Sans" }) {
             if (families.contains(QString::fromLatin1(name), Qt::CaseInsensitive))
                 return QString::fromLatin1(name);
         }

@@ -44,13 +44,13 @@ void DialogFrame::setClientSize(const QSize &size, bool sizeable, const QSize &m
 {
     if (sizeable) {
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                       | Qt::WindowCloseButtonHint);
+            | Qt::WindowCloseButtonHint);
         setSizeGripEnabled(true);
         setMinimumSize(minimum.isValid() ? minimum : size);
         resize(size);
     } else {
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                       | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
         setFixedSize(size);
     }
     P_Title->setGeometry(0, 0, size.width(), TitleHeight);

@@ -48,7 +48,7 @@ protected:
     void placeButtons(int okLeft, int cancelLeft);
     void setDescription(const QString &text);
     // Called after every resize, once the title panel and button bar are placed.
-    virtual void layoutClient() {}
+    virtual void layoutClient() { }
 
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -23,9 +23,10 @@ Inks inksFor(bool enabled)
 {
     if (!enabled) {
         const QColor g(165, 165, 165);
-        return {g, QColor(232, 232, 232), g, g, g};
+        return { g, QColor(232, 232, 232), g, g, g };
     }
-    return {AppStyle::accent(), QColor(214, 229, 243), AppStyle::highlight(), QColor(178, 48, 40), QColor(46, 139, 64)};
+    return { AppStyle::accent(), QColor(214, 229, 243), AppStyle::highlight(), QColor(178, 48, 40),
+        QColor(46, 139, 64) };
 }
 
 QPen pen(const QColor &c, qreal width)
@@ -107,7 +108,7 @@ void drawDocument(QPainter &p, const Inks &ink)
     fold.lineTo(19, 7.5);
     p.drawPath(fold);
     p.setPen(pen(ink.fill.darker(125), 1.2));
-    for (qreal y : {11.0, 14.0})
+    for (qreal y : { 11.0, 14.0 })
         p.drawLine(QPointF(8, y), QPointF(16, y));
 }
 
@@ -155,7 +156,7 @@ void paintIcon(QPainter &p, IconPainter::Icon icon, const Inks &ink)
     }
     case Icon::Communication: {
         // Three sliders: the parameters of the two buses.
-        const qreal knobs[3] = {8, 15, 11};
+        const qreal knobs[3] = { 8, 15, 11 };
         for (int i = 0; i < 3; ++i) {
             const qreal y = 5.5 + i * 6.5;
             p.setPen(pen(ink.line, 1.6));
@@ -263,9 +264,9 @@ void paintIcon(QPainter &p, IconPainter::Icon icon, const Inks &ink)
         p.drawLine(QPointF(19, 15), QPointF(7, 15));
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
-        p.drawPolygon(QPolygonF({QPointF(16, 5.5), QPointF(20.5, 9), QPointF(16, 12.5)}));
+        p.drawPolygon(QPolygonF({ QPointF(16, 5.5), QPointF(20.5, 9), QPointF(16, 12.5) }));
         p.setBrush(ink.mark);
-        p.drawPolygon(QPolygonF({QPointF(8, 11.5), QPointF(3.5, 15), QPointF(8, 18.5)}));
+        p.drawPolygon(QPolygonF({ QPointF(8, 11.5), QPointF(3.5, 15), QPointF(8, 18.5) }));
         return;
     }
     }
@@ -300,7 +301,7 @@ QPixmap IconPainter::pixmap(Icon icon, int size, qreal devicePixelRatio)
 QIcon IconPainter::applicationIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
+    for (int size : { 16, 24, 32, 48, 64, 128, 256 })
         icon.addPixmap(pixmap(Icon::Application, size));
     return icon;
 }

@@ -32,13 +32,13 @@ QSize ImageButton::sizeHint() const
 {
     switch (m_kind) {
     case Kind::Step:
-        return {170, 36};
+        return { 170, 36 };
     case Kind::Title:
-        return {50, 50};
+        return { 50, 50 };
     case Kind::Dialog:
-        return {110, 28};
+        return { 110, 28 };
     }
-    return {110, 28};
+    return { 110, 28 };
 }
 
 bool ImageButton::event(QEvent *event)
@@ -115,7 +115,7 @@ void ImageButton::paintEvent(QPaintEvent *)
         IconPainter::paint(p, m_icon, box, enabled);
         const QRect textRect(36 + shift, shift, width() - 36 - 6, height());
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+            fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
         break;
     }
     case Kind::Dialog: {
@@ -127,7 +127,7 @@ void ImageButton::paintEvent(QPaintEvent *)
         IconPainter::paint(p, m_icon, QRectF(left, (height() - side) / 2.0 + shift, side, side), enabled);
         const QRect textRect(left + side + gap, shift, width() - (left + side + gap) - 4, height());
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+            fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
         break;
     }
     }

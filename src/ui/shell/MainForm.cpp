@@ -51,7 +51,7 @@ void setLabelText(QLabel *label, const QString &text)
 } // namespace
 
 MainForm::MainForm(Workspace &workspace, StringTable &strings, RowClipboard &rowClipboard, Prompter &prompter,
-                   UrlOpener &urlOpener, const QString &exeDir, QWidget *parent)
+    UrlOpener &urlOpener, const QString &exeDir, QWidget *parent)
     : QWidget(parent)
     , m_workspace(workspace)
     , m_strings(strings)
@@ -62,7 +62,7 @@ MainForm::MainForm(Workspace &workspace, StringTable &strings, RowClipboard &row
     setObjectName(QStringLiteral("MainForm"));
     // Fixed single border with the system menu only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     AppStyle::applyWindow(this);
     setWindowIcon(IconPainter::applicationIcon());
 
@@ -138,8 +138,8 @@ void MainForm::createControls()
     Btn_Close = titleButton("Btn_Close", IconPainter::Icon::Close, 632);
 
     // Each step label stands 16 pixels below the top of its row of buttons.
-    const int rowTops[8] = {112, 156, 200, 244, 288, 332, 376, 420};
-    QLabel **steps[8] = {&L_Step_1, &L_Step_2, &L_Step_3, &L_Step_4, &L_Step_5, &L_Step_6, &L_Step_7, &L_Step_8};
+    const int rowTops[8] = { 112, 156, 200, 244, 288, 332, 376, 420 };
+    QLabel **steps[8] = { &L_Step_1, &L_Step_2, &L_Step_3, &L_Step_4, &L_Step_5, &L_Step_6, &L_Step_7, &L_Step_8 };
     for (int i = 0; i < 8; ++i) {
         const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
         QLabel *label = makeLabel(this, name.constData(), 16, rowTops[i] + 16);
@@ -181,9 +181,9 @@ void MainForm::createControls()
     setTabOrder(Btn_Info, Btn_Opz);
     setTabOrder(Btn_Opz, Btn_Close);
 
-    for (ImageButton *button : {Btn_New, Btn_Open, Btn_Close, Btn_Info, Btn_Opz, Btn_Prm_Gen, Btn_Receive_COB,
-                                Btn_Rec_Define_COB, Btn_Transmit_COB, Btn_Tra_Define_COB, Btn_COB_Request,
-                                Btn_COB_Setting, Btn_CreateBin}) {
+    for (ImageButton *button :
+        { Btn_New, Btn_Open, Btn_Close, Btn_Info, Btn_Opz, Btn_Prm_Gen, Btn_Receive_COB, Btn_Rec_Define_COB,
+            Btn_Transmit_COB, Btn_Tra_Define_COB, Btn_COB_Request, Btn_COB_Setting, Btn_CreateBin }) {
         connect(button, &QAbstractButton::clicked, this, [this, button] { Btn_COB_RequestClick(button); });
     }
 
@@ -225,7 +225,7 @@ void MainForm::setVersionCheck(std::function<bool()> check)
 void MainForm::Set_Lang()
 {
     setLabelText(L_Begin, m_strings[0]);
-    QLabel *steps[8] = {L_Step_1, L_Step_2, L_Step_3, L_Step_4, L_Step_5, L_Step_6, L_Step_7, L_Step_8};
+    QLabel *steps[8] = { L_Step_1, L_Step_2, L_Step_3, L_Step_4, L_Step_5, L_Step_6, L_Step_7, L_Step_8 };
     for (int i = 0; i < 8; ++i)
         setLabelText(steps[i], m_strings[1 + i]);
     Btn_Info->setHint(m_strings[12]);
@@ -425,7 +425,7 @@ void MainForm::Timer_UpdateTimer()
     if (newer) {
         LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                .arg(MakerSite::downloadPage().toString(QUrl::FullyEncoded).toHtmlEscaped(),
-                                    m_strings[19].toHtmlEscaped()));
+                                   m_strings[19].toHtmlEscaped()));
         LL_Update->adjustSize();
         LL_Update->show();
     } else {

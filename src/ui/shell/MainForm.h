@@ -55,7 +55,7 @@ public:
     // settings file), loads the language, reopens the remembered configuration
     // and assigns the texts.
     MainForm(Workspace &workspace, StringTable &strings, RowClipboard &rowClipboard, Prompter &prompter,
-             UrlOpener &urlOpener, const QString &exeDir, QWidget *parent = nullptr);
+        UrlOpener &urlOpener, const QString &exeDir, QWidget *parent = nullptr);
 
     // A null dialog means it is not part of this build: its button opens nothing.
     void registerDialog(Dialog id, QDialog *dialog);

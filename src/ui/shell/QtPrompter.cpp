@@ -41,8 +41,8 @@ bool QtPrompter::question(const QString &text)
 
 Prompter::Answer QtPrompter::questionYesNoCancel(const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    parentWindow());
+    QMessageBox box(
+        QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parentWindow());
     box.setDefaultButton(QMessageBox::Cancel);
     switch (box.exec()) {
     case QMessageBox::Yes:

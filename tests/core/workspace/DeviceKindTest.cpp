@@ -1,6 +1,6 @@
+#include "workspace/DeviceKind.h"
 #include "AppError.h"
 #include "support/TempDir.h"
-#include "workspace/DeviceKind.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,9 @@ namespace {
 
 QByteArray parGen(const QByteArray &selectDevice)
 {
-    return "<ParGen><Select_Device>" + selectDevice + "</Select_Device><BaudRateCAN>8</BaudRateCAN></ParGen>"
-           "<!--SW_VERSION = 2.001-->";
+    return "<ParGen><Select_Device>" + selectDevice
+        + "</Select_Device><BaudRateCAN>8</BaudRateCAN></ParGen>"
+          "<!--SW_VERSION = 2.001-->";
 }
 
 } // namespace
@@ -23,14 +24,14 @@ TEST(DeviceKindTest, SelectDeviceTextDecidesTrimmedAndIgnoringCase)
         QByteArray text;
         bool ethernet;
     } cases[] = {
-        {"Device With Ethernet Port", true},
-        {"DEVICE WITH ETHERNET PORT", true},
-        {"  device with ethernet port  ", true},
-        {"\tDevice With Ethernet Port\r\n", true},
-        {"Device Without Ethernet Port", false},
-        {"Device With  Ethernet Port", false},
-        {"Device With Ethernet Port.", false},
-        {"", false},
+        { "Device With Ethernet Port", true },
+        { "DEVICE WITH ETHERNET PORT", true },
+        { "  device with ethernet port  ", true },
+        { "\tDevice With Ethernet Port\r\n", true },
+        { "Device Without Ethernet Port", false },
+        { "Device With  Ethernet Port", false },
+        { "Device With Ethernet Port.", false },
+        { "", false },
     };
     TempDir dir;
     for (const auto &c : cases) {

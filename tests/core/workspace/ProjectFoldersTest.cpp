@@ -1,5 +1,5 @@
-#include "support/TempDir.h"
 #include "workspace/ProjectFolders.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,19 +83,19 @@ TEST(ProjectFoldersTest, EachRefusalHasItsOwnMessage)
 TEST(ProjectFoldersTest, ListsFoldersOnlyByNameIgnoringCase)
 {
     Projects p;
-    for (const char *name : {"beta", "Alpha", "gamma", ".hidden"})
+    for (const char *name : { "beta", "Alpha", "gamma", ".hidden" })
         QDir(p.dir).mkdir(QString::fromLatin1(name));
     p.exe.write(QStringLiteral("PROJECTS/file.xml"), "<x/>");
     EXPECT_EQ(ProjectFolders::list(p.dir),
-              QStringList({QStringLiteral(".hidden"), QStringLiteral("Alpha"), QStringLiteral("beta"),
-                           QStringLiteral("gamma")}));
+        QStringList(
+            { QStringLiteral(".hidden"), QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("gamma") }));
     EXPECT_EQ(ProjectFolders::list(p.exe.filePath(QStringLiteral("missing"))), QStringList());
     EXPECT_EQ(ProjectFolders::list(QString()), QStringList());
 }
 
 TEST(ProjectFoldersTest, SearchFindsFirstMatchIgnoringCase)
 {
-    const QStringList names{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("BETA")};
+    const QStringList names { QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("BETA") };
     EXPECT_EQ(ProjectFolders::search(names, QStringLiteral("beta")), 1);
     EXPECT_EQ(ProjectFolders::search(names, QStringLiteral("ALPHA")), 0);
     EXPECT_EQ(ProjectFolders::search(names, QStringLiteral("Alph")), -1);

@@ -18,9 +18,9 @@ protected:
     // The step buttons behind the guard, with the hidden ones.
     QList<ImageButton *> guardedButtons() const
     {
-        return {mainForm->Btn_Prm_Gen,      mainForm->Btn_Receive_COB,    mainForm->Btn_Rec_Define_COB,
-                mainForm->Btn_Transmit_COB, mainForm->Btn_Tra_Define_COB, mainForm->Btn_CreateBin,
-                mainForm->Btn_COB_Request,  mainForm->Btn_COB_Setting};
+        return { mainForm->Btn_Prm_Gen, mainForm->Btn_Receive_COB, mainForm->Btn_Rec_Define_COB,
+            mainForm->Btn_Transmit_COB, mainForm->Btn_Tra_Define_COB, mainForm->Btn_CreateBin,
+            mainForm->Btn_COB_Request, mainForm->Btn_COB_Setting };
     }
 
     void click(QAbstractButton *button)
@@ -42,7 +42,7 @@ protected:
 TEST_F(MainFormTest, FreshStartHasNoConfigurationAndGuardsEveryStep)
 {
     start();
-    for (const char *folder : {"MASTER", "PROJECTS", "LANGUAGE"})
+    for (const char *folder : { "MASTER", "PROJECTS", "LANGUAGE" })
         EXPECT_TRUE(QFileInfo(exe.filePath(QString::fromLatin1(folder))).isDir()) << folder;
     EXPECT_TRUE(workspace.ProjectDir.isEmpty());
     EXPECT_EQ(mainForm->L_Name_Conf->text(), QStringLiteral("None Configuration Opened "));
@@ -51,7 +51,7 @@ TEST_F(MainFormTest, FreshStartHasNoConfigurationAndGuardsEveryStep)
     for (ImageButton *button : guardedButtons()) {
         prompter.clear();
         click(button);
-        EXPECT_EQ(prompter.errors(), QStringList{QStringLiteral("Error! Project not Valid")})
+        EXPECT_EQ(prompter.errors(), QStringList { QStringLiteral("Error! Project not Valid") })
             << button->objectName().toStdString();
     }
     EXPECT_TRUE(shownDialogs().isEmpty()) << shownDialogs().join(u',').toStdString();
@@ -89,21 +89,21 @@ TEST_F(MainFormTest, ControlsSitWhereTheLayoutPutsThem)
         QRect geometry;
         bool shown;
     } boxes[] = {
-        {"Shape2", {80, 70, 348, 36}, true},
-        {"Shape1", {10, 339, 674, 1}, true},
-        {"Btn_Info", {516, 8, 50, 50}, true},
-        {"Btn_Opz", {574, 8, 50, 50}, true},
-        {"Btn_Close", {632, 8, 50, 50}, true},
-        {"Btn_New", {80, 112, 170, 36}, true},
-        {"Btn_Open", {258, 112, 170, 36}, true},
-        {"Btn_Prm_Gen", {80, 156, 170, 36}, true},
-        {"Btn_Receive_COB", {80, 200, 170, 36}, true},
-        {"Btn_Rec_Define_COB", {258, 200, 170, 36}, true},
-        {"Btn_Transmit_COB", {80, 244, 170, 36}, true},
-        {"Btn_Tra_Define_COB", {258, 244, 170, 36}, true},
-        {"Btn_CreateBin", {80, 288, 170, 36}, true},
-        {"Btn_COB_Request", {434, 200, 170, 36}, false},
-        {"Btn_COB_Setting", {434, 242, 170, 36}, false},
+        { "Shape2", { 80, 70, 348, 36 }, true },
+        { "Shape1", { 10, 339, 674, 1 }, true },
+        { "Btn_Info", { 516, 8, 50, 50 }, true },
+        { "Btn_Opz", { 574, 8, 50, 50 }, true },
+        { "Btn_Close", { 632, 8, 50, 50 }, true },
+        { "Btn_New", { 80, 112, 170, 36 }, true },
+        { "Btn_Open", { 258, 112, 170, 36 }, true },
+        { "Btn_Prm_Gen", { 80, 156, 170, 36 }, true },
+        { "Btn_Receive_COB", { 80, 200, 170, 36 }, true },
+        { "Btn_Rec_Define_COB", { 258, 200, 170, 36 }, true },
+        { "Btn_Transmit_COB", { 80, 244, 170, 36 }, true },
+        { "Btn_Tra_Define_COB", { 258, 244, 170, 36 }, true },
+        { "Btn_CreateBin", { 80, 288, 170, 36 }, true },
+        { "Btn_COB_Request", { 434, 200, 170, 36 }, false },
+        { "Btn_COB_Setting", { 434, 242, 170, 36 }, false },
     };
     for (const auto &box : boxes) {
         auto *widget = mainForm->findChild<QWidget *>(QString::fromLatin1(box.name));
@@ -117,11 +117,21 @@ TEST_F(MainFormTest, ControlsSitWhereTheLayoutPutsThem)
         QPoint position;
         bool shown;
     } labels[] = {
-        {"L_SW_Code", {16, 8}, true},       {"L_SW_Desc", {16, 42}, true},     {"L_Begin", {16, 84}, true},
-        {"L_Name_Conf", {87, 75}, true},    {"L_Name_Conf_L2", {87, 88}, true}, {"LL_Update", {208, 19}, false},
-        {"L_Step_1", {16, 128}, true},      {"L_Step_2", {16, 172}, true},     {"L_Step_3", {16, 216}, true},
-        {"L_Step_4", {16, 260}, true},      {"L_Step_5", {16, 304}, true},     {"L_Step_6", {16, 348}, false},
-        {"L_Step_7", {16, 392}, false},     {"L_Step_8", {16, 436}, false},    {"L_Tellvane", {565, 304}, true},
+        { "L_SW_Code", { 16, 8 }, true },
+        { "L_SW_Desc", { 16, 42 }, true },
+        { "L_Begin", { 16, 84 }, true },
+        { "L_Name_Conf", { 87, 75 }, true },
+        { "L_Name_Conf_L2", { 87, 88 }, true },
+        { "LL_Update", { 208, 19 }, false },
+        { "L_Step_1", { 16, 128 }, true },
+        { "L_Step_2", { 16, 172 }, true },
+        { "L_Step_3", { 16, 216 }, true },
+        { "L_Step_4", { 16, 260 }, true },
+        { "L_Step_5", { 16, 304 }, true },
+        { "L_Step_6", { 16, 348 }, false },
+        { "L_Step_7", { 16, 392 }, false },
+        { "L_Step_8", { 16, 436 }, false },
+        { "L_Tellvane", { 565, 304 }, true },
     };
     for (const auto &label : labels) {
         auto *widget = mainForm->findChild<QLabel *>(QString::fromLatin1(label.name));
@@ -147,13 +157,19 @@ TEST_F(MainFormTest, CaptionsHintsAndNamesComeFromTheStringTable)
         int caption; // -1: picture only
         int hint;
     } buttons[] = {
-        {mainForm->Btn_Info, -1, 12},           {mainForm->Btn_Opz, -1, 13},
-        {mainForm->Btn_Close, -1, 14},          {mainForm->Btn_New, 15, 253},
-        {mainForm->Btn_Open, 16, 254},          {mainForm->Btn_CreateBin, 17, 255},
-        {mainForm->Btn_Prm_Gen, 20, 256},       {mainForm->Btn_Receive_COB, 21, 257},
-        {mainForm->Btn_Rec_Define_COB, 22, 258}, {mainForm->Btn_Transmit_COB, 23, 259},
-        {mainForm->Btn_Tra_Define_COB, 24, 260}, {mainForm->Btn_COB_Request, 251, 261},
-        {mainForm->Btn_COB_Setting, 252, 262},
+        { mainForm->Btn_Info, -1, 12 },
+        { mainForm->Btn_Opz, -1, 13 },
+        { mainForm->Btn_Close, -1, 14 },
+        { mainForm->Btn_New, 15, 253 },
+        { mainForm->Btn_Open, 16, 254 },
+        { mainForm->Btn_CreateBin, 17, 255 },
+        { mainForm->Btn_Prm_Gen, 20, 256 },
+        { mainForm->Btn_Receive_COB, 21, 257 },
+        { mainForm->Btn_Rec_Define_COB, 22, 258 },
+        { mainForm->Btn_Transmit_COB, 23, 259 },
+        { mainForm->Btn_Tra_Define_COB, 24, 260 },
+        { mainForm->Btn_COB_Request, 251, 261 },
+        { mainForm->Btn_COB_Setting, 252, 262 },
     };
     for (const auto &b : buttons) {
         const std::string name = b.button->objectName().toStdString();
@@ -185,7 +201,7 @@ TEST_F(MainFormTest, RememberedConfigurationIsReopenedWhileItsFolderExists)
 
     click(mainForm->Btn_Prm_Gen);
     EXPECT_TRUE(prompter.errors().isEmpty());
-    EXPECT_EQ(shownDialogs(), QStringList{QStringLiteral("shown TFParGen2")});
+    EXPECT_EQ(shownDialogs(), QStringList { QStringLiteral("shown TFParGen2") });
 }
 
 TEST_F(MainFormTest, RemovedRememberedConfigurationOpensNothingButKeepsItsName)
@@ -197,7 +213,7 @@ TEST_F(MainFormTest, RemovedRememberedConfigurationOpensNothingButKeepsItsName)
     EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[9]);
     EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), strings[10]);
     click(mainForm->Btn_Receive_COB);
-    EXPECT_EQ(prompter.errors(), QStringList{strings[18]});
+    EXPECT_EQ(prompter.errors(), QStringList { strings[18] });
 
     mainForm->close();
     EXPECT_TRUE(exe.read(QStringLiteral("Meldwerk.xml")).contains("<projectname>Gone</projectname>"));
@@ -215,7 +231,7 @@ TEST_F(MainFormTest, RememberedNameLeavingProjectsIsNeverOpened)
 
 TEST_F(MainFormTest, ClosingWritesTheSettingsFileByButtonAndByWindow)
 {
-    for (bool byButton : {true, false}) {
+    for (bool byButton : { true, false }) {
         SCOPED_TRACE(byButton ? "Btn_Close" : "window close");
         QFile::remove(settingsPath());
         mainForm.reset();
@@ -229,12 +245,12 @@ TEST_F(MainFormTest, ClosingWritesTheSettingsFileByButtonAndByWindow)
         EXPECT_FALSE(mainForm->isVisible());
         EXPECT_TRUE(prompter.errors().isEmpty());
         EXPECT_EQ(exe.read(QStringLiteral("Meldwerk.xml")).toStdString(),
-                  std::string("<Conf_Settings><lastproj><projectname/></lastproj>"
-                             "<lastipadd><ipaddress>10.0.0.7</ipaddress></lastipadd>"
-                             "<lastlang><language>English</language></lastlang>"
-                             "<lastinternet><enable_internet>1</enable_internet><enable_update>0</enable_update>"
-                             "<enable_jump_field_tables>0</enable_jump_field_tables>"
-                             "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
+            std::string("<Conf_Settings><lastproj><projectname/></lastproj>"
+                        "<lastipadd><ipaddress>10.0.0.7</ipaddress></lastipadd>"
+                        "<lastlang><language>English</language></lastlang>"
+                        "<lastinternet><enable_internet>1</enable_internet><enable_update>0</enable_update>"
+                        "<enable_jump_field_tables>0</enable_jump_field_tables>"
+                        "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
     }
 }
 
@@ -257,11 +273,11 @@ TEST_F(MainFormTest, EthernetDeviceChoosesTheFrameTables)
         const char *parGen; // nullptr: no file
         bool ethernet;
     } cases[] = {
-        {nullptr, false},
-        {"<ParGen><Select_Device>  device with ethernet port  </Select_Device></ParGen>", true},
-        {"<ParGen><Select_Device>Device With Ethernet Port</Select_Device></ParGen>", true},
-        {"<ParGen><Select_Device>Device Without Ethernet Port</Select_Device></ParGen>", false},
-        {"<ParGen><BaudRateCAN>8</BaudRateCAN></ParGen>", false},
+        { nullptr, false },
+        { "<ParGen><Select_Device>  device with ethernet port  </Select_Device></ParGen>", true },
+        { "<ParGen><Select_Device>Device With Ethernet Port</Select_Device></ParGen>", true },
+        { "<ParGen><Select_Device>Device Without Ethernet Port</Select_Device></ParGen>", false },
+        { "<ParGen><BaudRateCAN>8</BaudRateCAN></ParGen>", false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.parGen ? c.parGen : "no ParGen.xml");
@@ -272,18 +288,20 @@ TEST_F(MainFormTest, EthernetDeviceChoosesTheFrameTables)
         click(mainForm->Btn_Receive_COB);
         click(mainForm->Btn_Transmit_COB);
         const QString suffix = c.ethernet ? QStringLiteral("_K") : QStringLiteral("_A");
-        EXPECT_EQ(shownDialogs(), QStringList({QStringLiteral("shown TFReceiveCANFrames") + suffix,
-                                               QStringLiteral("shown TFTransmitCANFrames") + suffix}));
+        EXPECT_EQ(shownDialogs(),
+            QStringList({ QStringLiteral("shown TFReceiveCANFrames") + suffix,
+                QStringLiteral("shown TFTransmitCANFrames") + suffix }));
     }
     EXPECT_TRUE(prompter.errors().isEmpty());
 
     log.clear();
-    for (ImageButton *b : {mainForm->Btn_Prm_Gen, mainForm->Btn_Rec_Define_COB, mainForm->Btn_Tra_Define_COB,
-                           mainForm->Btn_COB_Request, mainForm->Btn_COB_Setting})
+    for (ImageButton *b : { mainForm->Btn_Prm_Gen, mainForm->Btn_Rec_Define_COB, mainForm->Btn_Tra_Define_COB,
+             mainForm->Btn_COB_Request, mainForm->Btn_COB_Setting })
         click(b);
-    EXPECT_EQ(shownDialogs(), QStringList({QStringLiteral("shown TFParGen2"), QStringLiteral("shown TFDefineRecCAN"),
-                                           QStringLiteral("shown TFDefineTraCAN"), QStringLiteral("shown TFCOBRequest"),
-                                           QStringLiteral("shown TFCOBSetting")}));
+    EXPECT_EQ(shownDialogs(),
+        QStringList({ QStringLiteral("shown TFParGen2"), QStringLiteral("shown TFDefineRecCAN"),
+            QStringLiteral("shown TFDefineTraCAN"), QStringLiteral("shown TFCOBRequest"),
+            QStringLiteral("shown TFCOBSetting") }));
 }
 
 TEST_F(MainFormTest, ParGenThatDoesNotParseIsShownAndOpensNothing)
@@ -291,7 +309,7 @@ TEST_F(MainFormTest, ParGenThatDoesNotParseIsShownAndOpensNothing)
     openProject(QStringLiteral("Hall"));
     start();
     exe.write(QStringLiteral("PROJECTS/Hall/ParGen.xml"), "<ParGen><Select_Device>Device</ParGen>");
-    for (ImageButton *b : {mainForm->Btn_Receive_COB, mainForm->Btn_Transmit_COB, mainForm->Btn_CreateBin}) {
+    for (ImageButton *b : { mainForm->Btn_Receive_COB, mainForm->Btn_Transmit_COB, mainForm->Btn_CreateBin }) {
         prompter.clear();
         click(b);
         ASSERT_EQ(prompter.errors().size(), 1) << b->objectName().toStdString();
@@ -309,7 +327,7 @@ TEST_F(MainFormTest, GeneralErrorHandlerShowsTheMessageAndGoesOn)
     mainForm->runAction([] { throw AppError(QStringLiteral("Error in the file \"x.xml\" at row 3")); });
     mainForm->runAction([] { throw std::runtime_error("disk full"); });
     EXPECT_EQ(prompter.errors(),
-              QStringList({QStringLiteral("Error in the file \"x.xml\" at row 3"), QStringLiteral("disk full")}));
+        QStringList({ QStringLiteral("Error in the file \"x.xml\" at row 3"), QStringLiteral("disk full") }));
     EXPECT_TRUE(mainForm->isVisible());
 }
 
@@ -348,9 +366,9 @@ TEST_F(MainFormTest, UpdateTimerRunsOnlyWithBothInternetOptions)
         QByteArray flags;
         bool runs;
     } cases[] = {
-        {"<enable_internet>1</enable_internet><enable_update>1</enable_update>", true},
-        {"<enable_internet>1</enable_internet><enable_update>0</enable_update>", false},
-        {"<enable_internet>0</enable_internet><enable_update>1</enable_update>", false},
+        { "<enable_internet>1</enable_internet><enable_update>1</enable_update>", true },
+        { "<enable_internet>1</enable_internet><enable_update>0</enable_update>", false },
+        { "<enable_internet>0</enable_internet><enable_update>1</enable_update>", false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.flags.constData());
@@ -376,7 +394,8 @@ TEST_F(MainFormTest, VersionCheckShowsTheDownloadLinkAndRearmsTheTimer)
     EXPECT_EQ(mainForm->Timer_Update->interval(), 7200000);
     EXPECT_LE(mainForm->LL_Update->geometry().right(), mainForm->Btn_Info->x()) << "wraps before the buttons";
 
-    emit mainForm->LL_Update->linkActivated(QStringLiteral("https://www.tellvane.com/Home/download/download.asp#HD41830"));
+    emit mainForm->LL_Update->linkActivated(
+        QStringLiteral("https://www.tellvane.com/Home/download/download.asp#HD41830"));
     ASSERT_EQ(urlOpener.opened.size(), 1);
     EXPECT_EQ(urlOpener.opened[0], QUrl(QStringLiteral("https://www.tellvane.com/Home/download/download.asp#HD41830")));
 
@@ -394,16 +413,17 @@ TEST_F(MainFormTest, MakerAddressOpensTheHomePageWithoutABrowserInTests)
     start();
     QTest::mouseClick(mainForm->L_Tellvane, Qt::LeftButton);
     ASSERT_EQ(urlOpener.opened.size(), 1);
-    EXPECT_EQ(urlOpener.opened[0].toString(), QStringLiteral("https://www.tellvane.com/HOME/default.asp?frompg=DE41830"));
+    EXPECT_EQ(
+        urlOpener.opened[0].toString(), QStringLiteral("https://www.tellvane.com/HOME/default.asp?frompg=DE41830"));
 }
 
 TEST_F(MainFormTest, LanguageChangeReachesEveryWindowInOrderButNotTheConfigurationLabels)
 {
     start();
     exe.write(QStringLiteral("LANGUAGE/Deutsch.lng"),
-              "\xEF\xBB\xBF[Main]\r\nSTR15 = Neue Konfiguration\r\nSTR253 = Neue Konfiguration anlegen\r\n"
-              "STR9 = Keine Konfiguration\r\nSTR25 = Konfiguration anlegen\r\nSTR35 = Vorhandene Konfigurationen\r\n"
-              "STR1 = Schritt 1\r\n");
+        "\xEF\xBB\xBF[Main]\r\nSTR15 = Neue Konfiguration\r\nSTR253 = Neue Konfiguration anlegen\r\n"
+        "STR9 = Keine Konfiguration\r\nSTR25 = Konfiguration anlegen\r\nSTR35 = Vorhandene Konfigurationen\r\n"
+        "STR1 = Schritt 1\r\n");
     workspace.CurrentLanguage = QStringLiteral("Deutsch");
     strings.Load_Language(workspace.CurrentLanguage, workspace.LanguageDir);
     log.clear();
@@ -419,13 +439,13 @@ TEST_F(MainFormTest, LanguageChangeReachesEveryWindowInOrderButNotTheConfigurati
 
     // The other windows follow the main window in the broadcast order (New and
     // Open, checked above, come between TFBootTCP and TFSoftOptions).
-    EXPECT_EQ(log, QStringList({QStringLiteral("lang TFBootSer"), QStringLiteral("lang TFBootTCP"),
-                                QStringLiteral("lang TFSoftOptions"), QStringLiteral("lang TFParGen"),
-                                QStringLiteral("lang TFParGen2"), QStringLiteral("lang TFDefineRecCAN"),
-                                QStringLiteral("lang TFDefineTraCAN"), QStringLiteral("lang TFReceiveCANFrames_A"),
-                                QStringLiteral("lang TFReceiveCANFrames_K"), QStringLiteral("lang TFTransmitCANFrames_A"),
-                                QStringLiteral("lang TFTransmitCANFrames_K"), QStringLiteral("lang TFCOBRequest"),
-                                QStringLiteral("lang TFCOBSetting")}));
+    EXPECT_EQ(log,
+        QStringList({ QStringLiteral("lang TFBootSer"), QStringLiteral("lang TFBootTCP"),
+            QStringLiteral("lang TFSoftOptions"), QStringLiteral("lang TFParGen"), QStringLiteral("lang TFParGen2"),
+            QStringLiteral("lang TFDefineRecCAN"), QStringLiteral("lang TFDefineTraCAN"),
+            QStringLiteral("lang TFReceiveCANFrames_A"), QStringLiteral("lang TFReceiveCANFrames_K"),
+            QStringLiteral("lang TFTransmitCANFrames_A"), QStringLiteral("lang TFTransmitCANFrames_K"),
+            QStringLiteral("lang TFCOBRequest"), QStringLiteral("lang TFCOBSetting") }));
 }
 
 TEST_F(MainFormTest, UnregisteredDialogOpensNothing)

@@ -60,13 +60,13 @@ TEST_F(NewProjectTest, RefusedNamesKeepTheDialogOpenWithTheTypedName)
         QString name;
         int entry;
     } cases[] = {
-        {QString(), 32},
-        {QStringLiteral("Existing"), 31},
-        {QStringLiteral(".."), 30},
-        {QStringLiteral("."), 30},
-        {QStringLiteral("../Escaped"), 30},
-        {QStringLiteral("Existing/Inner"), 30},
-        {QStringLiteral("a\\b"), 30},
+        { QString(), 32 },
+        { QStringLiteral("Existing"), 31 },
+        { QStringLiteral(".."), 30 },
+        { QStringLiteral("."), 30 },
+        { QStringLiteral("../Escaped"), 30 },
+        { QStringLiteral("Existing/Inner"), 30 },
+        { QStringLiteral("a\\b"), 30 },
     };
     newProject->show();
     for (const auto &c : cases) {
@@ -74,7 +74,7 @@ TEST_F(NewProjectTest, RefusedNamesKeepTheDialogOpenWithTheTypedName)
         newProject->E_New_Proj->clear();
         prompter.clear();
         typeAndEnter(c.name);
-        EXPECT_EQ(prompter.errors(), QStringList{strings[c.entry]});
+        EXPECT_EQ(prompter.errors(), QStringList { strings[c.entry] });
         EXPECT_TRUE(newProject->isVisible());
         EXPECT_EQ(newProject->E_New_Proj->text(), c.name);
         EXPECT_TRUE(workspace.ProjectDir.isEmpty());
@@ -82,9 +82,10 @@ TEST_F(NewProjectTest, RefusedNamesKeepTheDialogOpenWithTheTypedName)
     EXPECT_EQ(strings[32], QStringLiteral("Error! Name Project is not valid"));
     // Nothing was made anywhere, inside PROJECTS or beside it.
     EXPECT_EQ(exeEntries(), before);
-    EXPECT_EQ(QDir(projectsDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Existing")});
+    EXPECT_EQ(
+        QDir(projectsDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList { QStringLiteral("Existing") });
     EXPECT_EQ(QDir(projectPath(QStringLiteral("Existing"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("bin")});
+        QStringList { QStringLiteral("bin") });
     newProject->reject();
 }
 
@@ -114,7 +115,8 @@ TEST_F(NewProjectTest, GoodNameBecomesTheOpenConfigurationAtOnce)
     QTest::mouseClick(mainForm->Btn_Prm_Gen, Qt::LeftButton);
     QTest::mouseClick(mainForm->Btn_Receive_COB, Qt::LeftButton);
     EXPECT_TRUE(prompter.errors().isEmpty());
-    EXPECT_EQ(shownDialogs(), QStringList({QStringLiteral("shown TFParGen2"), QStringLiteral("shown TFReceiveCANFrames_A")}));
+    EXPECT_EQ(shownDialogs(),
+        QStringList({ QStringLiteral("shown TFParGen2"), QStringLiteral("shown TFReceiveCANFrames_A") }));
 
     // The name is not written until the program closes.
     EXPECT_FALSE(QFileInfo::exists(settingsPath()));

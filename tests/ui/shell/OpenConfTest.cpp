@@ -29,13 +29,13 @@ protected:
 
 TEST_F(OpenConfTest, PreselectsTheOpenConfigurationIgnoringLetterCase)
 {
-    for (const char *name : {"Alpha", "Beta", "Gamma"})
+    for (const char *name : { "Alpha", "Beta", "Gamma" })
         makeProject(QString::fromLatin1(name));
     start();
     // Remembered in other letters, as a Windows user might have typed it.
     workspace.openProject(QStringLiteral("BETA"));
     openConf->show();
-    EXPECT_EQ(listed(), QStringList({QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+    EXPECT_EQ(listed(), QStringList({ QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma") }));
     EXPECT_EQ(selected(), QStringLiteral("Beta"));
     EXPECT_EQ(openConf->Name_Conf, QStringLiteral("Beta"));
     EXPECT_EQ(openConf->Search_Open_Conf(QStringLiteral("gAmMa")), 2);
@@ -49,7 +49,7 @@ TEST_F(OpenConfTest, WithNoneOpenTheFirstFolderIsChosenAndFilesAreNotListed)
     exe.write(QStringLiteral("PROJECTS/notes.txt"), "not a configuration");
     start();
     whenModal(openConf, [&] {
-        EXPECT_EQ(listed(), QStringList({QStringLiteral("first"), QStringLiteral("Second")}));
+        EXPECT_EQ(listed(), QStringList({ QStringLiteral("first"), QStringLiteral("Second") }));
         EXPECT_EQ(selected(), QStringLiteral("first"));
         QTest::mouseClick(openConf->Btn_OK, Qt::LeftButton);
     });
@@ -69,8 +69,8 @@ TEST_F(OpenConfTest, ClickingAnotherNameOpensThatOne)
     start();
     whenModal(openConf, [&] {
         QListWidgetItem *two = openConf->ListBox1->item(1);
-        QTest::mouseClick(openConf->ListBox1->viewport(), Qt::LeftButton, {},
-                          openConf->ListBox1->visualItemRect(two).center());
+        QTest::mouseClick(
+            openConf->ListBox1->viewport(), Qt::LeftButton, {}, openConf->ListBox1->visualItemRect(two).center());
         EXPECT_EQ(openConf->Name_Conf, QStringLiteral("Two"));
         QTest::mouseClick(openConf->Btn_OK, Qt::LeftButton);
     });
@@ -106,12 +106,12 @@ TEST_F(OpenConfTest, ConfirmingAnEmptyListLeavesNoConfigurationOpen)
     EXPECT_TRUE(workspace.ProjectDir.isEmpty());
     EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[9]);
     EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), strings[10]);
-    for (QAbstractButton *b : {static_cast<QAbstractButton *>(mainForm->Btn_Prm_Gen), 
-                               static_cast<QAbstractButton *>(mainForm->Btn_Rec_Define_COB),
-                               static_cast<QAbstractButton *>(mainForm->Btn_CreateBin)}) {
+    for (QAbstractButton *b : { static_cast<QAbstractButton *>(mainForm->Btn_Prm_Gen),
+             static_cast<QAbstractButton *>(mainForm->Btn_Rec_Define_COB),
+             static_cast<QAbstractButton *>(mainForm->Btn_CreateBin) }) {
         prompter.clear();
         QTest::mouseClick(b, Qt::LeftButton);
-        EXPECT_EQ(prompter.errors(), QStringList{strings[18]}) << b->objectName().toStdString();
+        EXPECT_EQ(prompter.errors(), QStringList { strings[18] }) << b->objectName().toStdString();
     }
     EXPECT_TRUE(shownDialogs().isEmpty());
 }

@@ -17,23 +17,23 @@ public:
         QString text;
     };
 
-    void error(const QString &text) override { calls.append({Kind::Error, text}); }
+    void error(const QString &text) override { calls.append({ Kind::Error, text }); }
 
     bool question(const QString &text) override
     {
-        calls.append({Kind::Question, text});
+        calls.append({ Kind::Question, text });
         return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
     }
 
     Answer questionYesNoCancel(const QString &text) override
     {
-        calls.append({Kind::QuestionYesNoCancel, text});
+        calls.append({ Kind::QuestionYesNoCancel, text });
         return threeWayAnswers.isEmpty() ? Answer::Cancel : threeWayAnswers.takeFirst();
     }
 
     QString openFile(const QString &caption, const QString &dir, const QString &filter) override
     {
-        calls.append({Kind::OpenFile, caption});
+        calls.append({ Kind::OpenFile, caption });
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
 

@@ -5,10 +5,10 @@
 #include "shell/MainForm.h"
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
+#include "support/TempDir.h"
 #include "ui/support/RecordingPrompter.h"
 #include "ui/support/RecordingUrlOpener.h"
 #include "ui/support/StandInDialog.h"
-#include "support/TempDir.h"
 #include "workspace/Workspace.h"
 
 #include <QDir>
@@ -45,8 +45,8 @@ protected:
     void rememberProject(const QString &projectName, const QByteArray &flags = "<enable_internet>0</enable_internet>")
     {
         exe.write(QStringLiteral("Meldwerk.xml"),
-                  "<Conf_Settings><lastproj><projectname>" + projectName.toUtf8()
-                      + "</projectname></lastproj><lastinternet>" + flags + "</lastinternet></Conf_Settings>");
+            "<Conf_Settings><lastproj><projectname>" + projectName.toUtf8() + "</projectname></lastproj><lastinternet>"
+                + flags + "</lastinternet></Conf_Settings>");
     }
 
     // Creates the main window and the dialogs in their creation order.
@@ -58,25 +58,25 @@ protected:
         openConf = new TFOpenConf(workspace, strings, prompter, mainForm.get());
         mainForm->registerDialog(Dialog::TFOpenConf, openConf);
         const std::pair<Dialog, const char *> others[] = {
-            {Dialog::TFAbout, "TFAbout"},
-            {Dialog::TFSoftOptions, "TFSoftOptions"},
-            {Dialog::TFBootTCP, "TFBootTCP"},
-            {Dialog::TFBootSer, "TFBootSer"},
-            {Dialog::TFParGen, "TFParGen"},
-            {Dialog::TFReceiveCANFrames_A, "TFReceiveCANFrames_A"},
-            {Dialog::TFReceiveCANFrames_K, "TFReceiveCANFrames_K"},
-            {Dialog::TFDefineRecCAN, "TFDefineRecCAN"},
-            {Dialog::TFTransmitCANFrames_A, "TFTransmitCANFrames_A"},
-            {Dialog::TFTransmitCANFrames_K, "TFTransmitCANFrames_K"},
-            {Dialog::TFDefineTraCAN, "TFDefineTraCAN"},
-            {Dialog::TFCOBRequest, "TFCOBRequest"},
-            {Dialog::TFCOBSetting, "TFCOBSetting"},
-            {Dialog::TFParGen2, "TFParGen2"},
-            {Dialog::TFModifyFileSx, "TFModifyFileSx"},
+            { Dialog::TFAbout, "TFAbout" },
+            { Dialog::TFSoftOptions, "TFSoftOptions" },
+            { Dialog::TFBootTCP, "TFBootTCP" },
+            { Dialog::TFBootSer, "TFBootSer" },
+            { Dialog::TFParGen, "TFParGen" },
+            { Dialog::TFReceiveCANFrames_A, "TFReceiveCANFrames_A" },
+            { Dialog::TFReceiveCANFrames_K, "TFReceiveCANFrames_K" },
+            { Dialog::TFDefineRecCAN, "TFDefineRecCAN" },
+            { Dialog::TFTransmitCANFrames_A, "TFTransmitCANFrames_A" },
+            { Dialog::TFTransmitCANFrames_K, "TFTransmitCANFrames_K" },
+            { Dialog::TFDefineTraCAN, "TFDefineTraCAN" },
+            { Dialog::TFCOBRequest, "TFCOBRequest" },
+            { Dialog::TFCOBSetting, "TFCOBSetting" },
+            { Dialog::TFParGen2, "TFParGen2" },
+            { Dialog::TFModifyFileSx, "TFModifyFileSx" },
         };
         for (const auto &[id, name] : others) {
-            auto *standIn = new StandInDialog(QString::fromLatin1(name), log, workspace, strings, prompter,
-                                              mainForm.get());
+            auto *standIn
+                = new StandInDialog(QString::fromLatin1(name), log, workspace, strings, prompter, mainForm.get());
             mainForm->registerDialog(id, standIn);
             standIns[id] = standIn;
         }

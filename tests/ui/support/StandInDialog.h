@@ -15,7 +15,7 @@ class StandInDialog : public DialogFrame {
     Q_OBJECT
 public:
     StandInDialog(const QString &name, QStringList &log, Workspace &workspace, const StringTable &strings,
-                  Prompter &prompter, QWidget *parent)
+        Prompter &prompter, QWidget *parent)
         : DialogFrame(workspace, strings, prompter, parent)
         , m_log(log)
     {
