@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
     mw::MainForm mainForm(
         workspace, strings, rowClipboard, prompter, urlOpener, QCoreApplication::applicationDirPath());
 
-    // The other windows, once each, in the documented creation order.
+    // The other windows, once each, in their fixed creation order.
     mw::TFNew_Project newProject(workspace, strings, prompter, &mainForm);
     mainForm.registerDialog(mw::MainForm::Dialog::TFNew_Project, &newProject);
     mw::TFOpenConf openConf(workspace, strings, prompter, &mainForm);

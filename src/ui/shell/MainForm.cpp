@@ -256,7 +256,7 @@ void MainForm::Set_Lang()
 void MainForm::Change_Language()
 {
     Set_Lang();
-    // The documented broadcast order; windows not in this build are skipped.
+    // The fixed broadcast order; windows not in this build are skipped.
     static constexpr Dialog order[] = {
         Dialog::TFBootSer,
         Dialog::TFBootTCP,
