@@ -404,10 +404,13 @@ void MainForm::Open_Project()
 
 void MainForm::Update_Device()
 {
-    mw::SystemClock clock;
-    mw::ImageBuilder builder(m_workspace.ProjectDir, clock);
+    // The images are always rebuilt and rewritten first; the update dialogs
+    // only read the files. An error ends the step before any dialog opens.
+    SystemClock clock;
+    ImageBuilder builder(m_workspace.ProjectDir, clock);
     builder.Create_Bin();
     builder.Save_Bin();
+    execDialog(IsEthernetDevice() ? Dialog::TFBootTCP : Dialog::TFModifyFileSx);
 }
 
 void MainForm::Timer_UpdateTimer()
