@@ -113,16 +113,37 @@ TEST(ImageLoader, SerialParityAddressAndEthernet)
     }
 }
 
-struct ReceiveCase {
+struct FrameCase {
     const char *row;
     std::uint32_t cobId, timeOut, timeCycle;
     std::uint8_t dimension, flags;
 };
 
+template <size_t N> QByteArray frameRows(const FrameCase (&cases)[N])
+{
+    QByteArray rows;
+    for (const FrameCase &c : cases)
+        rows += QByteArray("<row ") + c.row + "/>";
+    return rows;
+}
+
+template <size_t N, typename Table> void expectFrames(const Table &table, const FrameCase (&cases)[N])
+{
+    for (size_t i = 0; i < N; ++i) {
+        const TCob_Rec &r = table[i];
+        const FrameCase &c = cases[i];
+        EXPECT_EQ(r.Cob_ID, c.cobId) << c.row;
+        EXPECT_EQ(r.Time_Out, c.timeOut) << c.row;
+        EXPECT_EQ(r.Time_Cycle, c.timeCycle) << c.row;
+        EXPECT_EQ(r.Dimension, c.dimension) << c.row;
+        EXPECT_EQ(r.Flags, c.flags) << c.row;
+    }
+}
+
 TEST(ImageLoader, ReceiveFrameFields)
 {
     // CAN type 1 and a general time-out of 700 ms.
-    const ReceiveCase cases[] = {
+    const FrameCase cases[] = {
         { R"(CobID="0x181" CobType='2.0A (11 bits)' Dimensin="8")", 0x181, 0, 0, 8, 0 },
         { R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" TimeOut_Time="500" TimeOut="N")", 1, 500, 0, 2, 0 },
         { R"(CobID="1" CobType='2.0A (11 bits)' Dimensin="2" TimeOut_Time="" TimeOut="N")", 1, 0, 0, 2, 0 },
@@ -140,28 +161,17 @@ TEST(ImageLoader, ReceiveFrameFields)
     };
     ConfigFolder folder;
     folder.parGen("<CANType>1</CANType><CANTimeOut>700</CANTimeOut>");
-    QByteArray rows;
-    for (const ReceiveCase &c : cases)
-        rows += QByteArray("<row ") + c.row + "/>";
-    folder.receiveFrames(rows);
+    folder.receiveFrames(frameRows(cases));
     const ImageModel m = loaded(folder);
     ASSERT_EQ(m.ParGen.RCob_Count, std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const TCob_Rec &r = m.RCob_Table[i];
-        const ReceiveCase &c = cases[i];
-        EXPECT_EQ(r.Cob_ID, c.cobId) << c.row;
-        EXPECT_EQ(r.Time_Out, c.timeOut) << c.row;
-        EXPECT_EQ(r.Time_Cycle, c.timeCycle) << c.row;
-        EXPECT_EQ(r.Dimension, c.dimension) << c.row;
-        EXPECT_EQ(r.Flags, c.flags) << c.row;
-    }
+    expectFrames(m.RCob_Table, cases);
     EXPECT_EQ(m.RCob_Table[std::size(cases)].Cob_ID, 0u);
     EXPECT_EQ(m.ParGen.TCob_Count, 0u);
 }
 
 TEST(ImageLoader, TransmitFrameFields)
 {
-    const ReceiveCase cases[] = {
+    const FrameCase cases[] = {
         { R"(CobID="0x200" Dimensin="8" RTR="Y" OnChange="N" OnTimer="N" Timer="0")", 0x200, 0, 0, 8, 0x01 },
         { R"(CobID="1" Dimensin="1" RTR=" Y" OnChange="y")", 1, 0, 0, 1, 0x02 },
         { R"(CobID="1" Dimensin="1" OnChange="Y" OnTimer="Y" Timer="250")", 1, 0, 250, 1, 0x06 },
@@ -172,21 +182,10 @@ TEST(ImageLoader, TransmitFrameFields)
         { R"(CobID="1" CobType='2.0B (29 BITS)' Dimensin="1")", 0x80000001, 0, 0, 1, 0 },
     };
     ConfigFolder folder;
-    QByteArray rows;
-    for (const ReceiveCase &c : cases)
-        rows += QByteArray("<row ") + c.row + "/>";
-    folder.transmitFrames(rows);
+    folder.transmitFrames(frameRows(cases));
     const ImageModel m = loaded(folder);
     ASSERT_EQ(m.ParGen.TCob_Count, std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const TCob_Rec &r = m.TCob_Table[i];
-        const ReceiveCase &c = cases[i];
-        EXPECT_EQ(r.Cob_ID, c.cobId) << c.row;
-        EXPECT_EQ(r.Time_Out, c.timeOut) << c.row;
-        EXPECT_EQ(r.Time_Cycle, c.timeCycle) << c.row;
-        EXPECT_EQ(r.Dimension, c.dimension) << c.row;
-        EXPECT_EQ(r.Flags, c.flags) << c.row;
-    }
+    expectFrames(m.TCob_Table, cases);
 }
 
 TEST(ImageLoader, ParseDefaultValues)
