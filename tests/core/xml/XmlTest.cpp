@@ -17,6 +17,7 @@ TEST(Xml, FirstNodeIsTheRootWhateverItsKind)
         {"<!-- note --><a/>", pugi::node_comment},
         {"<?pi x?><a/>", pugi::node_pi},
         {"\n  <a/>", pugi::node_element},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>", pugi::node_declaration},
     };
     for (const auto &[text, type] : cases) {
         pugi::xml_document doc;
@@ -63,6 +64,19 @@ TEST(Xml, ParseErrorsNameFileAndPosition)
         {"<a/><b/>", "Only one top level element"},
         {"junk<a/>", "line 1"},
         {"\x00\x01\x02garbage", "line 1"},
+        {"<a b=\"1\" b=\"2\"/>", "attribute \"b\" appears twice"},
+        {"<a b=\"x<y\"/>", "'<' is not allowed"},
+        {"<a b=\"R&D\"/>", "'&'"},
+        {"<a>R & D</a>", "'&'"},
+        {"<a b=\"&foo;\"/>", "&foo; cannot be read"},
+        {"<!DOCTYPE a [<!ENTITY e \"5\">]><a b=\"&e;\"/>", "&e; cannot be read"},
+        {"<a>&#1;</a>", "&#1; is not an allowed character"},
+        {"<a>&#xD800;</a>", "&#xD800; is not an allowed character"},
+        {"<a>\x0b</a>", "control character 0x0b"},
+        {"<a b=\"\x01\"/>", "control character 0x01"},
+        {"<a>\xff\xfe</a>", "not valid UTF-8"},
+        {" <?xml version=\"1.0\"?><a/>", "declaration is allowed only at the start"},
+        {"<!--x--><?xml version=\"1.0\"?><a/>", "declaration is allowed only at the start"},
     };
     for (const auto &[text, expected] : cases) {
         pugi::xml_document doc;
@@ -106,6 +120,38 @@ TEST(Xml, SaveReplacesTheFileAndKeepsItWhenTheFolderIsGone)
     xml::saveFile(doc, path);
     EXPECT_EQ(dir.read(QStringLiteral("f.xml")), QByteArray("<New/>"));
     EXPECT_THROW(xml::saveFile(doc, dir.filePath(QStringLiteral("missing/f.xml"))), AppError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Xml, WellFormedInputStillReads)
+{
+    // What the checks must let through: references, CDATA and comments holding
+    // '&' and '<', latin-1 declared files, UTF-16 files and a NUL-free tab/CR/LF.
+    pugi::xml_document doc;
+    xml::loadBuffer(doc,
+        "<a b=\"R&amp;D &lt;1&gt; &quot;q&quot; &apos;&#65;&#x42;\" c=\"\t\"><t>x &amp; y</t>"
+        "<c><![CDATA[a & b < c]]></c><!-- a & b < c --><?pi a & b?></a>",
+        QStringLiteral("ok.xml"));
+    const pugi::xml_node a = xml::firstNode(doc);
+    EXPECT_EQ(xml::attribute(a, "b"), QStringLiteral("R&D <1> \"q\" 'AB"));
+    EXPECT_EQ(xml::childText(a, "t"), QStringLiteral("x & y"));
+    EXPECT_EQ(xml::childText(a, "c"), QStringLiteral("a & b < c"));
+
+    xml::loadBuffer(doc, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xe9</a>", QStringLiteral("latin1.xml"));
+    EXPECT_EQ(xml::elementText(xml::firstNode(doc).next_sibling()), QStringLiteral("\u00e9"));
+
+    const char16_t utf16[] = u"\uFEFF<a>\u00e9</a>";
+    xml::loadBuffer(doc, QByteArray(reinterpret_cast<const char *>(utf16), sizeof(utf16) - 2), QStringLiteral("u.xml"));
+    EXPECT_EQ(xml::elementText(xml::firstNode(doc)), QStringLiteral("\u00e9"));
+}
+
+TEST(Xml, NulByteIsRefused)
+{
+    pugi::xml_document doc;
+    EXPECT_THROW(xml::loadBuffer(doc, QByteArray("<a>x\0y</a>", 10), QStringLiteral("nul.xml")), AppError);
 }
 
 } // namespace
