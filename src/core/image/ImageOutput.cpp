@@ -6,18 +6,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <memory>
-#include <vector>
 
 namespace mw {
 
 namespace {
-
-AppError writeError(const QString &path, const QString &reason)
-{
-    return AppError(QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
-}
 
 void appendBank(QByteArray &text, const QByteArray &bank, char number)
 {
@@ -88,24 +80,7 @@ void ImageOutput::commit() const
         throw AppError(QStringLiteral("The output folder \"%1\" does not exist").arg(QDir::toNativeSeparators(m_dir)));
     }
 
-    // First every file into its temporary; a failure here discards them all.
-    std::vector<std::unique_ptr<QSaveFile>> staged;
-    for (const File &file : m_files) {
-        auto out = std::make_unique<QSaveFile>(file.path);
-        if (!out->open(QIODevice::WriteOnly))
-            throw writeError(file.path, out->errorString());
-        if (out->write(file.data) != file.data.size() || !out->flush()) {
-            const QString reason = out->errorString();
-            out->cancelWriting();
-            throw writeError(file.path, reason);
-        }
-        staged.push_back(std::move(out));
-    }
-    // Then the renames, in order.
-    for (size_t i = 0; i < staged.size(); ++i) {
-        if (!staged[i]->commit())
-            throw writeError(m_files[int(i)].path, staged[i]->errorString());
-    }
+    writeFilesAtomic(m_files);
 }
 
 } // namespace mw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/FileIO.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -9,15 +11,10 @@ namespace mw {
 class BankBuilder;
 class TargetImages;
 
-// The set of output files of one build, written as a whole: every file goes to
-// a temporary file beside its target first, and only when all of them are
-// written completely are they renamed over their targets, in order.
+// The set of output files of one build, written as a whole (writeFilesAtomic).
 class ImageOutput {
 public:
-    struct File {
-        QString path;
-        QByteArray data;
-    };
+    using File = FileContent;
 
     // bankg.c: 2052 lines ended by CR LF listing Bank1 and Bank2 as C arrays.
     static constexpr int ListingLines = 2052;

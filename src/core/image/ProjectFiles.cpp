@@ -1,17 +1,18 @@
 #include "image/ProjectFiles.h"
 
 #include "io/FileIO.h"
+#include "workspace/ConfigurationFiles.h"
 
 namespace mw {
 
 ProjectFiles ProjectFiles::inFolder(const QString &dir)
 {
     ProjectFiles files;
-    files.ParGenFile = joinPath(dir, QStringLiteral("ParGen.xml"));
-    files.RCobDefFile = joinPath(dir, QStringLiteral("RCobDef.xml"));
-    files.TCobDefFile = joinPath(dir, QStringLiteral("TCobDef.xml"));
-    files.RInfoCobFile = joinPath(dir, QStringLiteral("RInfoCob.xml"));
-    files.TInfoCobFile = joinPath(dir, QStringLiteral("TInfoCob.xml"));
+    files.ParGenFile = joinPath(dir, ConfigurationFiles::ParGen);
+    files.RCobDefFile = joinPath(dir, ConfigurationFiles::RCobDef);
+    files.TCobDefFile = joinPath(dir, ConfigurationFiles::TCobDef);
+    files.RInfoCobFile = joinPath(dir, ConfigurationFiles::RInfoCob);
+    files.TInfoCobFile = joinPath(dir, ConfigurationFiles::TInfoCob);
     return files;
 }
 

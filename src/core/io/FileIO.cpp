@@ -8,24 +8,44 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <memory>
+#include <vector>
+
 namespace mw {
+
+namespace {
+
+AppError writeError(const QString &path, const QString &reason)
+{
+    return AppError(QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+} // namespace
 
 void writeFileAtomic(const QString &path, const QByteArray &data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw AppError(QStringLiteral("Cannot write the file \"%1\": %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+    writeFilesAtomic({ { path, data } });
+}
+
+void writeFilesAtomic(const QList<FileContent> &files)
+{
+    // QSaveFile drops its temporary when destroyed uncommitted.
+    std::vector<std::unique_ptr<QSaveFile>> staged;
+    staged.reserve(size_t(files.size()));
+    for (const FileContent &file : files) {
+        auto out = std::make_unique<QSaveFile>(file.path);
+        if (!out->open(QIODevice::WriteOnly))
+            throw writeError(file.path, out->errorString());
+        if (out->write(file.data) != file.data.size() || !out->flush()) {
+            const QString reason = out->errorString();
+            out->cancelWriting();
+            throw writeError(file.path, reason);
+        }
+        staged.push_back(std::move(out));
     }
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw AppError(QStringLiteral("Cannot write the file \"%1\": %2")
-                           .arg(QDir::toNativeSeparators(path), reason));
-    }
-    if (!file.commit()) {
-        throw AppError(QStringLiteral("Cannot write the file \"%1\": %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+    for (size_t i = 0; i < staged.size(); ++i) {
+        if (!staged[i]->commit())
+            throw writeError(files[qsizetype(i)].path, staged[i]->errorString());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace mw {
@@ -8,6 +9,18 @@ namespace mw {
 // Replaces `path` with `data` atomically: on any failure the old file stays as
 // it was and AppError names the file and the reason.
 void writeFileAtomic(const QString &path, const QByteArray &data);
+
+struct FileContent {
+    QString path;
+    QByteArray data;
+};
+
+// Replaces several files as one set: every file goes to a temporary beside its
+// target first, and only when all are written completely are they renamed over
+// their targets, in order. A failure while writing leaves every target as it
+// was; only a failing rename can leave the files renamed before it replaced.
+// AppError names the file.
+void writeFilesAtomic(const QList<FileContent> &files);
 
 // Reads a whole regular file. Throws AppError naming the file when it is
 // missing, not a regular file, unreadable, or larger than `maxBytes`.

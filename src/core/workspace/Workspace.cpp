@@ -2,6 +2,8 @@
 
 #include "AppError.h"
 #include "io/FileIO.h"
+#include "workspace/ConfigurationFiles.h"
+#include "workspace/ProjectFolders.h"
 #include "xml/Xml.h"
 
 #include <QDir>
@@ -114,13 +116,22 @@ void Workspace::Save_Setting() const
 
 void Workspace::Set_Files()
 {
-    ParGenFile = joinPath(ProjectDir, QStringLiteral("ParGen.xml"));
-    RCobDefFile = joinPath(ProjectDir, QStringLiteral("RCobDef.xml"));
-    RInfoCobFile = joinPath(ProjectDir, QStringLiteral("RInfoCob.xml"));
-    TCobDefFile = joinPath(ProjectDir, QStringLiteral("TCobDef.xml"));
-    TInfoCobFile = joinPath(ProjectDir, QStringLiteral("TInfoCob.xml"));
-    VarFile = joinPath(ProjectDir, QStringLiteral("var.xml"));
-    Var2File = joinPath(ProjectDir, QStringLiteral("var2.xml"));
+    ParGenFile = joinPath(ProjectDir, ConfigurationFiles::ParGen);
+    RCobDefFile = joinPath(ProjectDir, ConfigurationFiles::RCobDef);
+    RInfoCobFile = joinPath(ProjectDir, ConfigurationFiles::RInfoCob);
+    TCobDefFile = joinPath(ProjectDir, ConfigurationFiles::TCobDef);
+    TInfoCobFile = joinPath(ProjectDir, ConfigurationFiles::TInfoCob);
+    VarFile = joinPath(ProjectDir, ConfigurationFiles::Var);
+    Var2File = joinPath(ProjectDir, ConfigurationFiles::Var2);
+}
+
+void Workspace::reopenRememberedProject()
+{
+    const QString folder = joinPath(ProjectsDir, ProjectName);
+    if (!ProjectName.isEmpty() && ProjectFolders::staysInside(ProjectsDir, ProjectName) && QFileInfo(folder).isDir())
+        ProjectDir = folder;
+    else
+        ProjectDir.clear();
 }
 
 void Workspace::openProject(const QString &name)

@@ -31,6 +31,11 @@ public:
     // Derives the seven configuration file paths from ProjectDir.
     void Set_Files();
 
+    // At start: opens the remembered ProjectName while its folder is still a
+    // configuration folder inside PROJECTS; otherwise none is open, and the
+    // name is kept so that it is written back at exit.
+    void reopenRememberedProject();
+
     // Opens the configuration `name` (ProjectsDir/name), or none when empty.
     void openProject(const QString &name);
     // ProjectDir without the leading ProjectsDir and separator; empty when none.

@@ -4,7 +4,6 @@
 #include "frames/RowClipboard.h"
 #include "image/Clock.h"
 #include "image/ImageBuilder.h"
-#include "io/FileIO.h"
 #include "localization/StringTable.h"
 #include "shell/AppStyle.h"
 #include "shell/ClickableLabel.h"
@@ -16,12 +15,10 @@
 #include "shell/UrlOpener.h"
 #include "workspace/DeviceKind.h"
 #include "workspace/MakerSite.h"
-#include "workspace/ProjectFolders.h"
 #include "workspace/Workspace.h"
 
 #include <QCloseEvent>
 #include <QDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -77,16 +74,7 @@ MainForm::MainForm(Workspace &workspace, StringTable &strings, RowClipboard &row
 
     m_strings.Load_Language(m_workspace.CurrentLanguage, m_workspace.LanguageDir);
 
-    // Reopen the remembered configuration only while its folder is still there.
-    // A missing folder leaves none open but keeps the name, so it is written
-    // back at exit. A name that points outside PROJECTS is never opened.
-    const QString remembered = m_workspace.ProjectName;
-    const QString folder = joinPath(m_workspace.ProjectsDir, remembered);
-    if (!remembered.isEmpty() && ProjectFolders::staysInside(m_workspace.ProjectsDir, remembered)
-        && QFileInfo(folder).isDir())
-        m_workspace.ProjectDir = folder;
-    else
-        m_workspace.ProjectDir.clear();
+    m_workspace.reopenRememberedProject();
     showConfiguration();
 
     Set_Lang();
