@@ -12,7 +12,7 @@ using namespace mw;
 namespace {
 
 struct Expected {
-    QString projectName;
+    QString projectName = {};
     QString ip = QStringLiteral("192.168.2.205");
     QString language = QStringLiteral("English");
     bool internet = false;
