@@ -1,12 +1,13 @@
 #include "frames/RowClipboard.h"
+#include "image/Clock.h"
 #include "localization/StringTable.h"
+#include "shell/AppContext.h"
 #include "shell/AppStyle.h"
+#include "shell/AppWindows.h"
 #include "shell/DesktopUrlOpener.h"
 #include "shell/IconPainter.h"
 #include "shell/MainForm.h"
 #include "shell/QtPrompter.h"
-#include "shell/TFNew_Project.h"
-#include "shell/TFOpenConf.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -24,18 +25,12 @@ int main(int argc, char *argv[])
     mw::RowClipboard rowClipboard;
     mw::QtPrompter prompter(workspace);
     mw::DesktopUrlOpener urlOpener;
+    mw::SystemClock clock;
+    mw::AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock };
 
-    // The main window first: it prepares the workspace and loads the texts that
-    // every other window reads when it is created.
-    mw::MainForm mainForm(
-        workspace, strings, rowClipboard, prompter, urlOpener, QCoreApplication::applicationDirPath());
-
-    // The other windows, once each, in their fixed creation order.
-    mw::TFNew_Project newProject(workspace, strings, prompter, &mainForm);
-    mainForm.registerDialog(mw::MainForm::Dialog::TFNew_Project, &newProject);
-    mw::TFOpenConf openConf(workspace, strings, prompter, &mainForm);
-    mainForm.registerDialog(mw::MainForm::Dialog::TFOpenConf, &openConf);
-
-    mainForm.show();
+    // The main window first (it prepares the workspace and loads the texts
+    // every other window reads when it is created), then the others.
+    const std::unique_ptr<mw::MainForm> mainForm = mw::createWindows(context, QCoreApplication::applicationDirPath());
+    mainForm->show();
     return app.exec();
 }

@@ -37,11 +37,11 @@ std::pair<int, int> lineColumn(const QByteArray &data, std::ptrdiff_t offset)
 
 AppError parseError(const QString &name, const QString &message, int line, int column)
 {
-    return AppError(QStringLiteral("Error in the file \"%1\" at line %2, column %3: %4")
-                        .arg(QDir::toNativeSeparators(name))
-                        .arg(line)
-                        .arg(column)
-                        .arg(message));
+    ErrorLocation location;
+    location.file = name;
+    location.line = line;
+    location.column = column;
+    return AppError(message, location);
 }
 
 // Fragment mode keeps text at document level as nodes, so it can be refused.

@@ -1,7 +1,10 @@
 #include "shell/DialogFrame.h"
 
+#include "AppError.h"
+#include "shell/AppContext.h"
 #include "shell/AppStyle.h"
 #include "shell/ImageButton.h"
+#include "shell/Prompter.h"
 #include "workspace/Workspace.h"
 
 #include <QLabel>
@@ -9,18 +12,19 @@
 
 namespace mw {
 
-DialogFrame::DialogFrame(Workspace &workspace, const StringTable &strings, Prompter &prompter, QWidget *parent)
+DialogFrame::DialogFrame(AppContext &context, QWidget *parent)
     : QDialog(parent)
-    , m_workspace(workspace)
-    , m_strings(strings)
-    , m_prompter(prompter)
+    , m_context(context)
+    , m_workspace(context.workspace)
+    , m_strings(context.strings)
+    , m_prompter(context.prompter)
 {
     AppStyle::applyWindow(this);
     setWindowIcon(IconPainter::applicationIcon());
 
     P_Title = new QWidget(this);
     P_Title->setObjectName(QStringLiteral("P_Title"));
-    L_SW_Code = new QLabel(workspace.SoftwareCode, P_Title);
+    L_SW_Code = new QLabel(m_workspace.SoftwareCode, P_Title);
     L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
     L_SW_Code->setFont(AppStyle::codeFont());
     AppStyle::makeGrey(L_SW_Code, false);
@@ -94,6 +98,18 @@ void DialogFrame::paintEvent(QPaintEvent *event)
     const int barTop = height() - ButtonBarHeight;
     p.fillRect(QRect(0, barTop, width(), ButtonBarHeight), AppStyle::buttonBar());
     p.fillRect(QRect(0, barTop, width(), 1), AppStyle::panelLine());
+}
+
+bool DialogFrame::acceptAfter(const std::function<void()> &save)
+{
+    try {
+        save();
+    } catch (const AppError &error) {
+        m_prompter.error(error.message());
+        return false;
+    }
+    accept();
+    return true;
 }
 
 } // namespace mw

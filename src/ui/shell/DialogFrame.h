@@ -2,10 +2,13 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 
 namespace mw {
 
+struct AppContext;
 class ImageButton;
 class Prompter;
 class StringTable;
@@ -17,6 +20,12 @@ class Workspace;
 // Subclasses place their controls in client coordinates (the client area
 // starts right below the title panel, at y = TitleHeight) and assign their
 // texts in Set_Lang.
+//
+// An editor of a file follows one pattern: a value type X in core holds what
+// the file holds; the dialog has `void showValues(const X &)` and
+// `X collectValues() const`; FormShow reads the file through core and shows
+// it; OK collects, checks in core, writes atomically through core and
+// accepts, all inside acceptAfter(); Cancel writes nothing.
 class DialogFrame : public QDialog {
     Q_OBJECT
 public:
@@ -26,7 +35,7 @@ public:
     static constexpr int ButtonHeight = 28;
     static constexpr int ButtonTop = 6;
 
-    DialogFrame(Workspace &workspace, const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
+    DialogFrame(AppContext &context, QWidget *parent = nullptr);
 
     // Assigns every caption and hint from the string table; runs at creation
     // and again when the language changes.
@@ -47,12 +56,17 @@ protected:
     // size; afterwards they keep their distance to the right edge.
     void placeButtons(int okLeft, int cancelLeft);
     void setDescription(const QString &text);
+    // The OK of an editor: runs `save`; an AppError it raises is shown in an
+    // error box and the dialog stays open with everything as typed. Returns
+    // true (and accepts) when `save` went through.
+    bool acceptAfter(const std::function<void()> &save);
     // Called after every resize, once the title panel and button bar are placed.
     virtual void layoutClient() { }
 
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
+    AppContext &m_context;
     Workspace &m_workspace;
     const StringTable &m_strings;
     Prompter &m_prompter;

@@ -5,7 +5,10 @@
 #include "image/Clock.h"
 #include "image/ImageBuilder.h"
 #include "localization/StringTable.h"
+#include "localization/TextId.h"
+#include "shell/AppContext.h"
 #include "shell/AppStyle.h"
+#include "shell/AppWindows.h"
 #include "shell/ClickableLabel.h"
 #include "shell/DialogFrame.h"
 #include "shell/ImageButton.h"
@@ -23,6 +26,9 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 namespace mw {
 
@@ -47,14 +53,14 @@ void setLabelText(QLabel *label, const QString &text)
 
 } // namespace
 
-MainForm::MainForm(Workspace &workspace, StringTable &strings, RowClipboard &rowClipboard, Prompter &prompter,
-    UrlOpener &urlOpener, const QString &exeDir, QWidget *parent)
+MainForm::MainForm(AppContext &context, const QString &exeDir, QWidget *parent)
     : QWidget(parent)
-    , m_workspace(workspace)
-    , m_strings(strings)
-    , m_rowClipboard(rowClipboard)
-    , m_prompter(prompter)
-    , m_urlOpener(urlOpener)
+    , m_context(context)
+    , m_workspace(context.workspace)
+    , m_strings(context.strings)
+    , m_rowClipboard(context.rowClipboard)
+    , m_prompter(context.prompter)
+    , m_urlOpener(context.urlOpener)
 {
     setObjectName(QStringLiteral("MainForm"));
     // Fixed single border with the system menu only.
@@ -212,58 +218,49 @@ void MainForm::setVersionCheck(std::function<bool()> check)
 
 void MainForm::Set_Lang()
 {
-    setLabelText(L_Begin, m_strings[0]);
+    setLabelText(L_Begin, m_strings[MainBegin]);
     QLabel *steps[8] = { L_Step_1, L_Step_2, L_Step_3, L_Step_4, L_Step_5, L_Step_6, L_Step_7, L_Step_8 };
     for (int i = 0; i < 8; ++i)
-        setLabelText(steps[i], m_strings[1 + i]);
-    Btn_Info->setHint(m_strings[12]);
-    Btn_Opz->setHint(m_strings[13]);
-    Btn_Close->setHint(m_strings[14]);
-    Btn_New->setText(m_strings[15]);
-    Btn_Open->setText(m_strings[16]);
-    Btn_CreateBin->setText(m_strings[17]);
-    Btn_Prm_Gen->setText(m_strings[20]);
-    Btn_Receive_COB->setText(m_strings[21]);
-    Btn_Rec_Define_COB->setText(m_strings[22]);
-    Btn_Transmit_COB->setText(m_strings[23]);
-    Btn_Tra_Define_COB->setText(m_strings[24]);
-    Btn_COB_Request->setText(m_strings[251]);
-    Btn_COB_Setting->setText(m_strings[252]);
-    Btn_New->setHint(m_strings[253]);
-    Btn_Open->setHint(m_strings[254]);
-    Btn_CreateBin->setHint(m_strings[255]);
-    Btn_Prm_Gen->setHint(m_strings[256]);
-    Btn_Receive_COB->setHint(m_strings[257]);
-    Btn_Rec_Define_COB->setHint(m_strings[258]);
-    Btn_Transmit_COB->setHint(m_strings[259]);
-    Btn_Tra_Define_COB->setHint(m_strings[260]);
-    Btn_COB_Request->setHint(m_strings[261]);
-    Btn_COB_Setting->setHint(m_strings[262]);
+        setLabelText(steps[i], m_strings[MainStep1 + i]);
+    Btn_Info->setHint(m_strings[MainInformation]);
+    Btn_Opz->setHint(m_strings[MainOptions]);
+    Btn_Close->setHint(m_strings[MainCloseConfigurator]);
+    Btn_New->setText(m_strings[MainNewConfiguration]);
+    Btn_Open->setText(m_strings[MainOpenConfiguration]);
+    Btn_CreateBin->setText(m_strings[MainUpdateDevice]);
+    Btn_Prm_Gen->setText(m_strings[MainSetCommunication]);
+    Btn_Receive_COB->setText(m_strings[MainReceiveCOB]);
+    Btn_Rec_Define_COB->setText(m_strings[MainDefineCOB]);
+    Btn_Transmit_COB->setText(m_strings[MainTransmitCOB]);
+    Btn_Tra_Define_COB->setText(m_strings[MainDefineCOB24]);
+    Btn_COB_Request->setText(m_strings[MainCOBRequest]);
+    Btn_COB_Setting->setText(m_strings[MainCOBSetting]);
+    Btn_New->setHint(m_strings[MainCreateNewConfigurationDevice]);
+    Btn_Open->setHint(m_strings[MainOpenExistsConfiguration]);
+    Btn_CreateBin->setHint(m_strings[MainUpdateActualFirmwareOrConfiguration]);
+    Btn_Prm_Gen->setHint(m_strings[MainSetMainParametersProtocols]);
+    Btn_Receive_COB->setHint(m_strings[MainSetCANFramesInterceptStore]);
+    Btn_Rec_Define_COB->setHint(m_strings[MainSetModbusRegistersUsedRead]);
+    Btn_Transmit_COB->setHint(m_strings[MainSetCANFramesSendNetwork]);
+    Btn_Tra_Define_COB->setHint(m_strings[MainSetModbusRegistersUsedWrite]);
+    Btn_COB_Request->setHint(m_strings[MainSetCANFramesSendRead]);
+    Btn_COB_Setting->setHint(m_strings[MainSetCANFramesSendWrite]);
 }
 
 void MainForm::Change_Language()
 {
     Set_Lang();
-    // The fixed broadcast order; windows not in this build are skipped.
-    static constexpr Dialog order[] = {
-        Dialog::TFBootSer,
-        Dialog::TFBootTCP,
-        Dialog::TFNew_Project,
-        Dialog::TFOpenConf,
-        Dialog::TFSoftOptions,
-        Dialog::TFParGen,
-        Dialog::TFParGen2,
-        Dialog::TFDefineRecCAN,
-        Dialog::TFDefineTraCAN,
-        Dialog::TFReceiveCANFrames_A,
-        Dialog::TFReceiveCANFrames_K,
-        Dialog::TFTransmitCANFrames_A,
-        Dialog::TFTransmitCANFrames_K,
-        Dialog::TFCOBRequest,
-        Dialog::TFCOBSetting,
-    };
-    for (Dialog id : order) {
-        if (auto *frame = qobject_cast<DialogFrame *>(dialog(id)))
+    // The broadcast order is the window table's language rank; windows not
+    // in this build are skipped.
+    std::vector<const WindowEntry *> order;
+    for (const WindowEntry &entry : windowTable()) {
+        if (entry.languageRank >= 0)
+            order.push_back(&entry);
+    }
+    std::sort(order.begin(), order.end(),
+        [](const WindowEntry *a, const WindowEntry *b) { return a->languageRank < b->languageRank; });
+    for (const WindowEntry *entry : order) {
+        if (auto *frame = qobject_cast<DialogFrame *>(dialog(entry->id)))
             frame->Set_Lang();
     }
 }
@@ -271,7 +268,7 @@ void MainForm::Change_Language()
 void MainForm::showConfiguration()
 {
     if (m_workspace.hasOpenProject()) {
-        setLabelText(L_Name_Conf, m_strings[11]);
+        setLabelText(L_Name_Conf, m_strings[MainOpenedConfigurationConverter]);
         // A long name is shortened in the middle rather than running off the
         // window; the whole name stays in the tooltip.
         const int room = ClientWidth - 10 - L_Name_Conf_L2->x();
@@ -279,8 +276,8 @@ void MainForm::showConfiguration()
         setLabelText(L_Name_Conf_L2, shown);
         L_Name_Conf_L2->setToolTip(shown == m_workspace.ProjectName ? QString() : m_workspace.ProjectName);
     } else {
-        setLabelText(L_Name_Conf, m_strings[9]);
-        setLabelText(L_Name_Conf_L2, m_strings[10]);
+        setLabelText(L_Name_Conf, m_strings[MainNoneConfigurationOpened]);
+        setLabelText(L_Name_Conf_L2, m_strings[MainUseStep1OpenOrCreate]);
         L_Name_Conf_L2->setToolTip(QString());
     }
 }
@@ -352,7 +349,7 @@ void MainForm::Btn_COB_RequestClick(QObject *sender)
         // Every later step needs an open configuration; only that is tested,
         // not whether its folder still exists.
         if (!m_workspace.hasOpenProject()) {
-            m_prompter.error(m_strings[18]);
+            m_prompter.error(m_strings[MainErrorProjectNotValid]);
             return;
         }
         if (sender == Btn_Prm_Gen)
@@ -394,8 +391,7 @@ void MainForm::Update_Device()
 {
     // The images are always rebuilt and rewritten first; the update dialogs
     // only read the files. An error ends the step before any dialog opens.
-    SystemClock clock;
-    ImageBuilder builder(m_workspace.ProjectDir, clock);
+    ImageBuilder builder(m_workspace.ProjectDir, m_context.clock);
     builder.Create_Bin();
     builder.Save_Bin();
     execDialog(IsEthernetDevice() ? Dialog::TFBootTCP : Dialog::TFModifyFileSx);
@@ -416,7 +412,7 @@ void MainForm::Timer_UpdateTimer()
     if (newer) {
         LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                .arg(MakerSite::downloadPage().toString(QUrl::FullyEncoded).toHtmlEscaped(),
-                                   m_strings[19].toHtmlEscaped()));
+                                   m_strings[MainNewVersionAvailableClickHere].toHtmlEscaped()));
         LL_Update->adjustSize();
         LL_Update->show();
     } else {

@@ -12,6 +12,7 @@ class QTimer;
 
 namespace mw {
 
+struct AppContext;
 class ClickableLabel;
 class ImageButton;
 class Prompter;
@@ -27,7 +28,8 @@ class MainForm : public QWidget {
     Q_OBJECT
 public:
     // Every window the main window can open or has to tell about a language
-    // change. main() registers those that exist in this build.
+    // change; createWindows() registers those that exist in this build, in
+    // the order of its window table.
     enum class Dialog {
         TFNew_Project,
         TFOpenConf,
@@ -54,8 +56,7 @@ public:
     // Runs the whole start-up: prepares the workspace in exeDir (folders and
     // settings file), loads the language, reopens the remembered configuration
     // and assigns the texts.
-    MainForm(Workspace &workspace, StringTable &strings, RowClipboard &rowClipboard, Prompter &prompter,
-        UrlOpener &urlOpener, const QString &exeDir, QWidget *parent = nullptr);
+    MainForm(AppContext &context, const QString &exeDir, QWidget *parent = nullptr);
 
     // A null dialog means it is not part of this build: its button opens nothing.
     void registerDialog(Dialog id, QDialog *dialog);
@@ -129,6 +130,7 @@ private:
     // dialog is not part of this build.
     int execDialog(Dialog id);
 
+    AppContext &m_context;
     Workspace &m_workspace;
     StringTable &m_strings;
     RowClipboard &m_rowClipboard;

@@ -1,4 +1,5 @@
 #include "shell/TFNew_Project.h"
+#include "localization/TextId.h"
 
 #include "localization/StringTable.h"
 #include "shell/ImageButton.h"
@@ -12,8 +13,8 @@
 
 namespace mw {
 
-TFNew_Project::TFNew_Project(Workspace &workspace, const StringTable &strings, Prompter &prompter, QWidget *parent)
-    : DialogFrame(workspace, strings, prompter, parent)
+TFNew_Project::TFNew_Project(AppContext &context, QWidget *parent)
+    : DialogFrame(context, parent)
 {
     setObjectName(QStringLiteral("TFNew_Project"));
     setClientSize(QSize(331, 162), false);
@@ -35,17 +36,17 @@ TFNew_Project::TFNew_Project(Workspace &workspace, const StringTable &strings, P
 
 void TFNew_Project::Set_Lang()
 {
-    setWindowTitle(m_strings[25]);
-    setDescription(m_strings[26]);
-    Label1->setText(m_strings[27]);
+    setWindowTitle(m_strings[NewProjectCreateNewConfiguration]);
+    setDescription(m_strings[NewProjectCreateNewConfiguration26]);
+    Label1->setText(m_strings[NewProjectNameNewConfiguration]);
     Label1->adjustSize();
-    Btn_OK->setText(m_strings[28]);
-    Btn_Cancel->setText(m_strings[29]);
-    E_New_Proj->setToolTip(m_strings[263]);
-    E_New_Proj->setAccessibleName(m_strings[27]);
-    E_New_Proj->setAccessibleDescription(m_strings[263]);
-    Btn_OK->setHint(m_strings[264]);
-    Btn_Cancel->setHint(m_strings[265]);
+    Btn_OK->setText(m_strings[NewProjectOK]);
+    Btn_Cancel->setText(m_strings[NewProjectCancel]);
+    E_New_Proj->setToolTip(m_strings[NewProjectInsertHereNameNewConfiguration]);
+    E_New_Proj->setAccessibleName(m_strings[NewProjectNameNewConfiguration]);
+    E_New_Proj->setAccessibleDescription(m_strings[NewProjectInsertHereNameNewConfiguration]);
+    Btn_OK->setHint(m_strings[NewProjectConfirmNameNewConfiguration]);
+    Btn_Cancel->setHint(m_strings[NewProjectExitWithoutCreateNewConfiguration]);
 }
 
 void TFNew_Project::FormShow()

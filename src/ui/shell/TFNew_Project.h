@@ -12,7 +12,7 @@ namespace mw {
 class TFNew_Project : public DialogFrame {
     Q_OBJECT
 public:
-    TFNew_Project(Workspace &workspace, const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
+    TFNew_Project(AppContext &context, QWidget *parent = nullptr);
 
     void Set_Lang() override;
 

@@ -1,4 +1,5 @@
 #include "shell/TFOpenConf.h"
+#include "localization/TextId.h"
 
 #include "localization/StringTable.h"
 #include "shell/ImageButton.h"
@@ -22,8 +23,8 @@ constexpr int ListBottom = 46;
 
 } // namespace
 
-TFOpenConf::TFOpenConf(Workspace &workspace, const StringTable &strings, Prompter &prompter, QWidget *parent)
-    : DialogFrame(workspace, strings, prompter, parent)
+TFOpenConf::TFOpenConf(AppContext &context, QWidget *parent)
+    : DialogFrame(context, parent)
 {
     setObjectName(QStringLiteral("TFOpenConf"));
     setClientSize(QSize(377, 351), true, QSize(300, 240));
@@ -53,17 +54,17 @@ TFOpenConf::TFOpenConf(Workspace &workspace, const StringTable &strings, Prompte
 
 void TFOpenConf::Set_Lang()
 {
-    setWindowTitle(m_strings[33]);
-    setDescription(m_strings[34]);
-    Label1->setText(m_strings[35]);
+    setWindowTitle(m_strings[OpenConfOpenConfiguration]);
+    setDescription(m_strings[OpenConfOpenExistingConfiguration]);
+    Label1->setText(m_strings[OpenConfListAvaliableConfigurations]);
     Label1->adjustSize();
-    Btn_OK->setText(m_strings[36]);
-    Btn_Cancel->setText(m_strings[37]);
-    ListBox1->setToolTip(m_strings[266]);
-    ListBox1->setAccessibleName(m_strings[35]);
-    ListBox1->setAccessibleDescription(m_strings[266]);
-    Btn_OK->setHint(m_strings[267]);
-    Btn_Cancel->setHint(m_strings[268]);
+    Btn_OK->setText(m_strings[OpenConfOK]);
+    Btn_Cancel->setText(m_strings[OpenConfCancel]);
+    ListBox1->setToolTip(m_strings[OpenConfSelectFromThisListConfiguration]);
+    ListBox1->setAccessibleName(m_strings[OpenConfListAvaliableConfigurations]);
+    ListBox1->setAccessibleDescription(m_strings[OpenConfSelectFromThisListConfiguration]);
+    Btn_OK->setHint(m_strings[OpenConfConfirmConfigurationOpen]);
+    Btn_Cancel->setHint(m_strings[OpenConfExitWithoutOpenConfiguration]);
 }
 
 void TFOpenConf::layoutClient()

@@ -13,7 +13,7 @@ namespace mw {
 class TFOpenConf : public DialogFrame {
     Q_OBJECT
 public:
-    TFOpenConf(Workspace &workspace, const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
+    TFOpenConf(AppContext &context, QWidget *parent = nullptr);
 
     void Set_Lang() override;
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "frames/RowClipboard.h"
+#include "image/Clock.h"
 #include "localization/StringTable.h"
+#include "shell/AppContext.h"
+#include "shell/AppWindows.h"
 #include "shell/MainForm.h"
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
@@ -49,37 +52,17 @@ protected:
                 + flags + "</lastinternet></Conf_Settings>");
     }
 
-    // Creates the main window and the dialogs in their creation order.
+    // Creates the main window and the dialogs as main() does, with stand-ins
+    // for the windows this build does not provide.
     void start()
     {
-        mainForm = std::make_unique<MainForm>(workspace, strings, rowClipboard, prompter, urlOpener, exe.path());
-        newProject = new TFNew_Project(workspace, strings, prompter, mainForm.get());
-        mainForm->registerDialog(Dialog::TFNew_Project, newProject);
-        openConf = new TFOpenConf(workspace, strings, prompter, mainForm.get());
-        mainForm->registerDialog(Dialog::TFOpenConf, openConf);
-        const std::pair<Dialog, const char *> others[] = {
-            { Dialog::TFAbout, "TFAbout" },
-            { Dialog::TFSoftOptions, "TFSoftOptions" },
-            { Dialog::TFBootTCP, "TFBootTCP" },
-            { Dialog::TFBootSer, "TFBootSer" },
-            { Dialog::TFParGen, "TFParGen" },
-            { Dialog::TFReceiveCANFrames_A, "TFReceiveCANFrames_A" },
-            { Dialog::TFReceiveCANFrames_K, "TFReceiveCANFrames_K" },
-            { Dialog::TFDefineRecCAN, "TFDefineRecCAN" },
-            { Dialog::TFTransmitCANFrames_A, "TFTransmitCANFrames_A" },
-            { Dialog::TFTransmitCANFrames_K, "TFTransmitCANFrames_K" },
-            { Dialog::TFDefineTraCAN, "TFDefineTraCAN" },
-            { Dialog::TFCOBRequest, "TFCOBRequest" },
-            { Dialog::TFCOBSetting, "TFCOBSetting" },
-            { Dialog::TFParGen2, "TFParGen2" },
-            { Dialog::TFModifyFileSx, "TFModifyFileSx" },
-        };
-        for (const auto &[id, name] : others) {
-            auto *standIn
-                = new StandInDialog(QString::fromLatin1(name), log, workspace, strings, prompter, mainForm.get());
-            mainForm->registerDialog(id, standIn);
-            standIns[id] = standIn;
-        }
+        mainForm = createWindows(context, exe.path(), [this](const WindowEntry &entry, MainForm *parent) {
+            auto *standIn = new StandInDialog(QString::fromLatin1(entry.name), log, context, parent);
+            standIns[entry.id] = standIn;
+            return standIn;
+        });
+        newProject = qobject_cast<TFNew_Project *>(mainForm->dialog(Dialog::TFNew_Project));
+        openConf = qobject_cast<TFOpenConf *>(mainForm->dialog(Dialog::TFOpenConf));
         mainForm->show();
     }
 
@@ -102,6 +85,8 @@ protected:
     RowClipboard rowClipboard;
     RecordingPrompter prompter;
     RecordingUrlOpener urlOpener;
+    FixedClock clock { QDateTime(QDate(2024, 5, 17), QTime(14, 30, 5)) };
+    AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock };
     QStringList log;
     std::unique_ptr<MainForm> mainForm;
     TFNew_Project *newProject = nullptr;

@@ -14,9 +14,8 @@ namespace mw::test {
 class StandInDialog : public DialogFrame {
     Q_OBJECT
 public:
-    StandInDialog(const QString &name, QStringList &log, Workspace &workspace, const StringTable &strings,
-        Prompter &prompter, QWidget *parent)
-        : DialogFrame(workspace, strings, prompter, parent)
+    StandInDialog(const QString &name, QStringList &log, AppContext &context, QWidget *parent)
+        : DialogFrame(context, parent)
         , m_log(log)
     {
         setObjectName(name);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "AppError.h"
+
+#include <QList>
+
+namespace mw {
+
+// One problem found by a check that lists everything instead of stopping at
+// the first: how bad it is, where it is and what it is.
+struct Finding {
+    enum class Severity { Error, Warning };
+
+    Severity severity = Severity::Error;
+    ErrorLocation location;
+    QString text;
+
+    bool isError() const { return severity == Severity::Error; }
+    // The sentence for a message box or a log.
+    QString message() const { return composeErrorMessage(text, location); }
+};
+
+using Findings = QList<Finding>;
+
+} // namespace mw

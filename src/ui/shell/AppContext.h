@@ -1,0 +1,26 @@
+#pragma once
+
+namespace mw {
+
+class Clock;
+class Prompter;
+class RowClipboard;
+class StringTable;
+class UrlOpener;
+class Workspace;
+
+// The process-wide objects every window works with, created once by main()
+// (or by a test on a temporary folder) and handed to each window by
+// reference. A new seam (process runner, ICMP echo, HTTP client) joins here
+// instead of growing every constructor.
+struct AppContext {
+    Workspace &workspace;
+    StringTable &strings;
+    RowClipboard &rowClipboard;
+    Prompter &prompter;
+    UrlOpener &urlOpener;
+    // Source of the build stamp of Update Device.
+    Clock &clock;
+};
+
+} // namespace mw

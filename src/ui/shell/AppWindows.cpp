@@ -1,0 +1,61 @@
+#include "shell/AppWindows.h"
+
+#include "shell/AppContext.h"
+#include "shell/TFNew_Project.h"
+#include "shell/TFOpenConf.h"
+
+namespace mw {
+
+namespace {
+
+template <class Window> QDialog *make(AppContext &context, QWidget *parent)
+{
+    return new Window(context, parent);
+}
+
+using D = MainForm::Dialog;
+
+// Creation order; the third column is the order of Change_Language.
+constexpr WindowEntry Windows[] = {
+    { D::TFNew_Project, "TFNew_Project", 2, &make<TFNew_Project> },
+    { D::TFOpenConf, "TFOpenConf", 3, &make<TFOpenConf> },
+    { D::TFAbout, "TFAbout", -1, nullptr },
+    { D::TFSoftOptions, "TFSoftOptions", 4, nullptr },
+    { D::TFBootTCP, "TFBootTCP", 1, nullptr },
+    { D::TFBootSer, "TFBootSer", 0, nullptr },
+    { D::TFParGen, "TFParGen", 5, nullptr },
+    { D::TFReceiveCANFrames_A, "TFReceiveCANFrames_A", 9, nullptr },
+    { D::TFReceiveCANFrames_K, "TFReceiveCANFrames_K", 10, nullptr },
+    { D::TFDefineRecCAN, "TFDefineRecCAN", 7, nullptr },
+    { D::TFTransmitCANFrames_A, "TFTransmitCANFrames_A", 11, nullptr },
+    { D::TFTransmitCANFrames_K, "TFTransmitCANFrames_K", 12, nullptr },
+    { D::TFDefineTraCAN, "TFDefineTraCAN", 8, nullptr },
+    { D::TFCOBRequest, "TFCOBRequest", 13, nullptr },
+    { D::TFCOBSetting, "TFCOBSetting", 14, nullptr },
+    { D::TFParGen2, "TFParGen2", 6, nullptr },
+    { D::TFModifyFileSx, "TFModifyFileSx", -1, nullptr },
+};
+static_assert(std::size(Windows) == MainForm::DialogCount, "every dialog id has its entry");
+
+} // namespace
+
+std::span<const WindowEntry> windowTable()
+{
+    return Windows;
+}
+
+std::unique_ptr<MainForm> createWindows(AppContext &context, const QString &exeDir,
+    const std::function<QDialog *(const WindowEntry &, MainForm *)> &substitute)
+{
+    auto mainForm = std::make_unique<MainForm>(context, exeDir);
+    for (const WindowEntry &entry : Windows) {
+        QDialog *window = entry.create ? entry.create(context, mainForm.get()) : nullptr;
+        if (!window && substitute)
+            window = substitute(entry, mainForm.get());
+        if (window)
+            mainForm->registerDialog(entry.id, window);
+    }
+    return mainForm;
+}
+
+} // namespace mw
