@@ -1,4 +1,5 @@
 #include "dbc/Dbc.h"
+#include "dbc/DbcImport.h"
 #include "io/FileIO.h"
 #include "support/TempDir.h"
 
@@ -88,6 +89,15 @@ TEST_F(DbcCrossCheck, FixturesAndOurWrittenFilesReadTheSameInBoth)
         files.append(written);
         ours.append(readDbcFile(written));
     }
+    // And a configuration's export: both byte orders, split halves, both identifier kinds.
+    const DbcExport exported = exportToDbc(
+        { { 1, QStringLiteral("0x181"), FrameType11Bit, 8, QStringLiteral("Motor") } },
+        { { QStringLiteral("100"), 1, 2, 1 }, { QStringLiteral("101"), 1, 3, 4 }, { QStringLiteral("102"), 1, 8, 6 } },
+        { { 1, QStringLiteral("0x18FEF1FE"), FrameType29Bit, 2, QString() } }, { { QStringLiteral("7"), 1, 0, 2 } });
+    files.append(dir.filePath(QStringLiteral("export.dbc")));
+    writeFileAtomic(files.last(), writeDbc(exported.file));
+    ours.append(readDbcFile(files.last()));
+
     const QJsonObject theirs = independentReading(files);
     if (theirs.isEmpty())
         GTEST_SKIP() << "python3-canmatrix is not installed";

@@ -1,0 +1,289 @@
+#include "dbc/DbcImport.h"
+
+#include "text/TextUtil.h"
+
+#include <QHash>
+
+namespace mw {
+
+const QString FrameType11Bit = QStringLiteral("2.0A (11 bits)");
+const QString FrameType29Bit = QStringLiteral("2.0B (29 bits)");
+const QString ConverterNode = QStringLiteral("Converter");
+
+namespace {
+
+constexpr int MaxRegisterIndex = 65535;
+
+QString describe(const DbcMessage &message)
+{
+    return QStringLiteral("%1 %2").arg(hexCobId(message.id), message.name);
+}
+
+quint64 key(std::uint32_t id, bool extended)
+{
+    return (quint64(extended) << 32) | id;
+}
+
+} // namespace
+
+QString hexCobId(std::uint32_t id)
+{
+    return QStringLiteral("0x") + QString::number(id, 16).toUpper();
+}
+
+FrameImportPlan planFrameImport(const DbcFile &dbc, const QList<qsizetype> &chosen, const QList<TableFrame> &table,
+    int capacity, FrameTypeRule rule)
+{
+    FrameImportPlan plan;
+    QSet<quint64> present;
+    for (const TableFrame &frame : table)
+        present.insert(key(frame.id, frame.extended));
+    // A basic table gives every row the configuration's type, so an 11-bit
+    // identifier in a 29-bit table counts as that 29-bit identifier.
+    const auto typeOf = [rule](const DbcMessage &message) {
+        if (rule == FrameTypeRule::AllExtended)
+            return true;
+        if (rule == FrameTypeRule::AllStandard)
+            return false;
+        return message.extended;
+    };
+    int rows = int(table.size());
+    for (const DbcRefusedMessage &refused : dbc.refused) {
+        plan.skipped.append(QStringLiteral("%1 %2 (line %3): %4")
+                                .arg(hexCobId(refused.id), refused.name)
+                                .arg(refused.line)
+                                .arg(refused.reason));
+    }
+    for (qsizetype index : chosen) {
+        if (index < 0 || index >= dbc.messages.size())
+            continue;
+        const DbcMessage &message = dbc.messages.at(index);
+        const QString who = describe(message);
+        if (message.dlc == 0) {
+            plan.skipped.append(QStringLiteral("%1: it has no data bytes (DLC 0)").arg(who));
+            continue;
+        }
+        if (rule == FrameTypeRule::AllStandard && message.extended) {
+            plan.skipped.append(
+                QStringLiteral("%1: a 29-bit identifier, and this configuration uses 11-bit identifiers").arg(who));
+            continue;
+        }
+        const bool extended = typeOf(message);
+        if (present.contains(key(message.id, extended))) {
+            plan.skipped.append(QStringLiteral("%1: the identifier is already in the table").arg(who));
+            continue;
+        }
+        if (rows >= capacity) {
+            plan.skipped.append(QStringLiteral("%1: the table is full (%2 frames)").arg(who).arg(capacity));
+            continue;
+        }
+        present.insert(key(message.id, extended));
+        ++rows;
+        plan.rows.append(
+            { index, hexCobId(message.id), extended ? FrameType29Bit : FrameType11Bit, message.dlc, message.name });
+    }
+    return plan;
+}
+
+SignalMappingPlan planSignalMapping(const DbcFile &dbc, const QList<qsizetype> &chosen, const QList<TableFrame> &table,
+    int startIndex, const QSet<int> &usedIndexes)
+{
+    SignalMappingPlan plan;
+    int next = startIndex;
+    const auto takeIndex = [&]() -> int {
+        while (next <= MaxRegisterIndex && usedIndexes.contains(next))
+            ++next;
+        return next <= MaxRegisterIndex ? next++ : -1;
+    };
+    for (qsizetype index : chosen) {
+        if (index < 0 || index >= dbc.messages.size())
+            continue;
+        const DbcMessage &message = dbc.messages.at(index);
+        const TableFrame *frame = nullptr;
+        for (const TableFrame &candidate : table) {
+            if (candidate.id == message.id && candidate.extended == message.extended) {
+                frame = &candidate;
+                break;
+            }
+        }
+        if (!frame) {
+            if (!message.signalList.isEmpty())
+                plan.skipped.append(
+                    QStringLiteral("%1: the message is not in the frame table; its signals are not mapped")
+                        .arg(describe(message)));
+            continue;
+        }
+        for (const DbcSignal &signal : message.signalList) {
+            const QString who = QStringLiteral("%1 %2.%3").arg(hexCobId(message.id), message.name, signal.name);
+            if (signal.multiplex != DbcSignal::Multiplex::None) {
+                plan.skipped.append(QStringLiteral("%1: a multiplexed signal").arg(who));
+                continue;
+            }
+            if (signal.length != 8 && signal.length != 16) {
+                plan.skipped.append(
+                    QStringLiteral("%1: %2 bits long (8 or 16 are mapped)").arg(who).arg(signal.length));
+                continue;
+            }
+            // Byte-aligned: a little-endian signal starts at bit 0 of a byte, a
+            // big-endian one at bit 7 (its most significant bit).
+            const bool aligned = signal.littleEndian ? signal.startBit % 8 == 0 : signal.startBit % 8 == 7;
+            if (!aligned) {
+                plan.skipped.append(QStringLiteral("%1: not aligned on a byte").arg(who));
+                continue;
+            }
+            const int first = signal.startBit / 8 + 1; // 1-based byte of the start bit
+            const int bytes = signal.length / 8;
+            if (first + bytes - 1 > frame->dimension) {
+                plan.skipped.append(
+                    QStringLiteral("%1: outside the frame's %2 data bytes").arg(who).arg(frame->dimension));
+                continue;
+            }
+            RegisterProposal proposal;
+            proposal.framePosition = frame->position;
+            proposal.message = message.name;
+            proposal.signal = signal.name;
+            if (bytes == 1) {
+                proposal.hiPart = 0;
+                proposal.loPart = first;
+            } else if (signal.littleEndian) {
+                proposal.hiPart = first + 1;
+                proposal.loPart = first;
+            } else {
+                proposal.hiPart = first;
+                proposal.loPart = first + 1;
+            }
+            proposal.index = takeIndex();
+            if (proposal.index < 0) {
+                plan.skipped.append(QStringLiteral("%1: no free register index up to 65535").arg(who));
+                continue;
+            }
+            plan.registers.append(proposal);
+        }
+    }
+    return plan;
+}
+
+namespace {
+
+class Exporter {
+public:
+    explicit Exporter(DbcExport &out)
+        : m_out(out)
+    {
+    }
+
+    void add(const QList<ExportFrame> &frames, const QList<ExportRegister> &registers, bool transmit)
+    {
+        const QString side = transmit ? QStringLiteral("transmit") : QStringLiteral("receive");
+        QHash<int, QList<ExportRegister>> byFrame;
+        for (const ExportRegister &r : registers)
+            byFrame[r.framePosition].append(r);
+        for (const ExportFrame &frame : frames) {
+            const QString who = QStringLiteral("%1 frame %2 (%3)").arg(side).arg(frame.position).arg(frame.cobId);
+            const std::int64_t id = intOrDefault64(frame.cobId, -1);
+            const bool extended = frame.type == FrameType29Bit;
+            if (id < 0 || id > (extended ? 0x1FFFFFFF : 0x7FF)) {
+                m_out.notes.append(QStringLiteral("%1: the Cob-ID is not a valid identifier").arg(who));
+                continue;
+            }
+            if (frame.dimension < 1 || frame.dimension > 8) {
+                m_out.notes.append(QStringLiteral("%1: the dimension is not 1 to 8").arg(who));
+                continue;
+            }
+            if (m_ids.contains(key(std::uint32_t(id), extended))) {
+                m_out.notes.append(QStringLiteral("%1: the identifier is already exported by another frame").arg(who));
+                continue;
+            }
+            m_ids.insert(key(std::uint32_t(id), extended));
+
+            DbcMessage message;
+            message.id = std::uint32_t(id);
+            message.extended = extended;
+            QString base = frame.mnemonic.trimmed().isEmpty()
+                ? QStringLiteral("%1_%2")
+                      .arg(transmit ? QStringLiteral("TX") : QStringLiteral("RX"))
+                      .arg(frame.position)
+                : toDbcIdentifier(frame.mnemonic.trimmed());
+            message.name = unique(base, m_messageNames);
+            message.dlc = frame.dimension;
+            message.sender = transmit ? ConverterNode : QString();
+            message.comment = QStringLiteral("%1 frame %2 of the converter").arg(side).arg(frame.position);
+
+            QSet<QString> signalNames;
+            for (const ExportRegister &r : byFrame.value(frame.position))
+                addRegister(message, r, frame, who, transmit, signalNames);
+            m_out.file.messages.append(message);
+        }
+    }
+
+private:
+    static QString unique(const QString &base, QSet<QString> &taken)
+    {
+        QString name = base;
+        for (int n = 2; taken.contains(name); ++n)
+            name = QStringLiteral("%1_%2").arg(base).arg(n);
+        taken.insert(name);
+        return name;
+    }
+
+    void addRegister(DbcMessage &message, const ExportRegister &r, const ExportFrame &frame, const QString &who,
+        bool transmit, QSet<QString> &names)
+    {
+        const QString base = toDbcIdentifier(QStringLiteral("REG_") + r.index.trimmed());
+        const auto inFrame = [&](int part) { return part >= 1 && part <= frame.dimension; };
+        int hi = r.hiPart;
+        int lo = r.loPart;
+        for (int *part : { &hi, &lo }) {
+            if (*part != 0 && !inFrame(*part)) {
+                m_out.notes.append(QStringLiteral("%1, register %2: byte %3 is outside the frame's %4 data bytes")
+                                       .arg(who, r.index)
+                                       .arg(*part)
+                                       .arg(frame.dimension));
+                *part = 0;
+            }
+        }
+        const auto makeSignal = [&](const QString &name, int startBit, int length, bool littleEndian, double factor) {
+            DbcSignal signal;
+            signal.name = unique(name, names);
+            signal.startBit = startBit;
+            signal.length = length;
+            signal.littleEndian = littleEndian;
+            signal.factor = factor;
+            signal.maximum = ((1 << length) - 1) * factor;
+            if (!transmit)
+                signal.receivers.append(ConverterNode);
+            signal.comment = QStringLiteral("Modbus register %1").arg(r.index);
+            message.signalList.append(signal);
+        };
+        if (hi != 0 && lo != 0 && hi == lo + 1) {
+            makeSignal(base, (lo - 1) * 8, 16, true, 1);
+        } else if (hi != 0 && lo != 0 && lo == hi + 1) {
+            makeSignal(base, (hi - 1) * 8 + 7, 16, false, 1);
+        } else {
+            if (hi != 0)
+                makeSignal(lo != 0 ? base + QStringLiteral("_HI") : base, (hi - 1) * 8, 8, true, 256);
+            if (lo != 0)
+                makeSignal(hi != 0 ? base + QStringLiteral("_LO") : base, (lo - 1) * 8, 8, true, 1);
+        }
+    }
+
+    DbcExport &m_out;
+    QSet<quint64> m_ids;
+    QSet<QString> m_messageNames;
+};
+
+} // namespace
+
+DbcExport exportToDbc(const QList<ExportFrame> &receiveFrames, const QList<ExportRegister> &receiveRegisters,
+    const QList<ExportFrame> &transmitFrames, const QList<ExportRegister> &transmitRegisters)
+{
+    DbcExport result;
+    result.file.nodes.append(ConverterNode);
+    result.file.comment = QStringLiteral("CAN frames of a CAN / Modbus RTU Slave - Converter configuration");
+    Exporter exporter(result);
+    exporter.add(receiveFrames, receiveRegisters, false);
+    exporter.add(transmitFrames, transmitRegisters, true);
+    return result;
+}
+
+} // namespace mw
