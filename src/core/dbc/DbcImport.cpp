@@ -172,13 +172,13 @@ public:
     {
     }
 
-    void add(const QList<ExportFrame> &frames, const QList<ExportRegister> &registers, bool transmit)
+    void add(const QList<ConfigFrame> &frames, const QList<ConfigRegister> &registers, bool transmit)
     {
         const QString side = transmit ? QStringLiteral("transmit") : QStringLiteral("receive");
-        QHash<int, QList<ExportRegister>> byFrame;
-        for (const ExportRegister &r : registers)
+        QHash<int, QList<ConfigRegister>> byFrame;
+        for (const ConfigRegister &r : registers)
             byFrame[r.framePosition].append(r);
-        for (const ExportFrame &frame : frames) {
+        for (const ConfigFrame &frame : frames) {
             const QString who = QStringLiteral("%1 frame %2 (%3)").arg(side).arg(frame.position).arg(frame.cobId);
             const std::int64_t id = intOrDefault64(frame.cobId, -1);
             const bool extended = frame.type == FrameType29Bit;
@@ -210,7 +210,7 @@ public:
             message.comment = QStringLiteral("%1 frame %2 of the converter").arg(side).arg(frame.position);
 
             QSet<QString> signalNames;
-            for (const ExportRegister &r : byFrame.value(frame.position))
+            for (const ConfigRegister &r : byFrame.value(frame.position))
                 addRegister(message, r, frame, who, transmit, signalNames);
             m_out.file.messages.append(message);
         }
@@ -226,7 +226,7 @@ private:
         return name;
     }
 
-    void addRegister(DbcMessage &message, const ExportRegister &r, const ExportFrame &frame, const QString &who,
+    void addRegister(DbcMessage &message, const ConfigRegister &r, const ConfigFrame &frame, const QString &who,
         bool transmit, QSet<QString> &names)
     {
         const QString base = toDbcIdentifier(QStringLiteral("REG_") + r.index.trimmed());
@@ -274,15 +274,14 @@ private:
 
 } // namespace
 
-DbcExport exportToDbc(const QList<ExportFrame> &receiveFrames, const QList<ExportRegister> &receiveRegisters,
-    const QList<ExportFrame> &transmitFrames, const QList<ExportRegister> &transmitRegisters)
+DbcExport exportToDbc(const ConfigDirection &receive, const ConfigDirection &transmit)
 {
     DbcExport result;
     result.file.nodes.append(ConverterNode);
     result.file.comment = QStringLiteral("CAN frames of a CAN / Modbus RTU Slave - Converter configuration");
     Exporter exporter(result);
-    exporter.add(receiveFrames, receiveRegisters, false);
-    exporter.add(transmitFrames, transmitRegisters, true);
+    exporter.add(receive.frames, receive.registers, false);
+    exporter.add(transmit.frames, transmit.registers, true);
     return result;
 }
 

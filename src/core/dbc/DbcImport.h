@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/ConfigurationTables.h"
 #include "dbc/Dbc.h"
 
 #include <QList>
@@ -75,21 +76,6 @@ struct SignalMappingPlan {
 SignalMappingPlan planSignalMapping(const DbcFile &dbc, const QList<qsizetype> &chosen, const QList<TableFrame> &table,
     int startIndex, const QSet<int> &usedIndexes);
 
-// One frame and one register of a configuration, as their files hold them.
-struct ExportFrame {
-    int position = 0;
-    QString cobId;
-    QString type;
-    int dimension = 0;
-    QString mnemonic;
-};
-struct ExportRegister {
-    QString index;
-    int framePosition = 0;
-    int hiPart = 0;
-    int loPart = 0;
-};
-
 struct DbcExport {
     DbcFile file;
     // What could not be written, with the reason.
@@ -105,8 +91,7 @@ extern const QString ConverterNode;
 // bytes (little- or big-endian as their order says), otherwise one 8-bit
 // signal per half (the high half with factor 256, so the signal's value is
 // the register's).
-DbcExport exportToDbc(const QList<ExportFrame> &receiveFrames, const QList<ExportRegister> &receiveRegisters,
-    const QList<ExportFrame> &transmitFrames, const QList<ExportRegister> &transmitRegisters);
+DbcExport exportToDbc(const ConfigDirection &receive, const ConfigDirection &transmit);
 
 // "0x181", "0x18FEF1FE".
 QString hexCobId(std::uint32_t id);

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace mw {
 namespace {
@@ -90,10 +91,20 @@ TEST_F(DbcCrossCheck, FixturesAndOurWrittenFilesReadTheSameInBoth)
         ours.append(readDbcFile(written));
     }
     // And a configuration's export: both byte orders, split halves, both identifier kinds.
-    const DbcExport exported = exportToDbc(
-        { { 1, QStringLiteral("0x181"), FrameType11Bit, 8, QStringLiteral("Motor") } },
-        { { QStringLiteral("100"), 1, 2, 1 }, { QStringLiteral("101"), 1, 3, 4 }, { QStringLiteral("102"), 1, 8, 6 } },
-        { { 1, QStringLiteral("0x18FEF1FE"), FrameType29Bit, 2, QString() } }, { { QStringLiteral("7"), 1, 0, 2 } });
+    ConfigDirection receive;
+    receive.frames = { { 1, QStringLiteral("0x181"), QStringLiteral("2.0A (11 bits)"), 8, QStringLiteral("Motor") } };
+    for (const auto &[index, hi, lo] : { std::tuple { "100", 2, 1 }, { "101", 3, 4 }, { "102", 8, 6 } }) {
+        ConfigRegister r;
+        r.index = QString::fromLatin1(index);
+        r.framePosition = 1;
+        r.hiPart = hi;
+        r.loPart = lo;
+        receive.registers.append(r);
+    }
+    ConfigDirection transmit;
+    transmit.direction = Direction::Transmit;
+    transmit.frames = { { 2, QStringLiteral("0x18FEF1FE"), QStringLiteral("2.0B (29 bits)"), 2, QString() } };
+    const DbcExport exported = exportToDbc(receive, transmit);
     files.append(dir.filePath(QStringLiteral("export.dbc")));
     writeFileAtomic(files.last(), writeDbc(exported.file));
     ours.append(readDbcFile(files.last()));

@@ -10,6 +10,25 @@ DbcFile parse(const char *text)
     return parseDbc(QString::fromUtf8(text), QStringLiteral("t.dbc"));
 }
 
+ConfigRegister reg(const char *index, int frame, int hi, int lo)
+{
+    ConfigRegister r;
+    r.index = QString::fromLatin1(index);
+    r.framePosition = frame;
+    r.hiPart = hi;
+    r.loPart = lo;
+    return r;
+}
+
+ConfigDirection side(Direction direction, QList<ConfigFrame> frames, QList<ConfigRegister> registers)
+{
+    ConfigDirection d;
+    d.direction = direction;
+    d.frames = std::move(frames);
+    d.registers = std::move(registers);
+    return d;
+}
+
 QList<qsizetype> all(const DbcFile &file)
 {
     QList<qsizetype> indexes;
@@ -111,14 +130,15 @@ TEST(DbcImport, IndexesStopAt65535)
 
 TEST(DbcExport, RegistersBecomeSignalsOfTheirFrames)
 {
-    const QList<ExportFrame> receive { { 1, QStringLiteral("0x181"), FrameType11Bit, 8, QStringLiteral("Motor 1") },
+    const QList<ConfigFrame> receive { { 1, QStringLiteral("0x181"), FrameType11Bit, 8, QStringLiteral("Motor 1") },
         { 2, QStringLiteral("abc"), FrameType11Bit, 8, QString() } };
-    const QList<ExportRegister> receiveRegs { { QStringLiteral("100"), 1, 2, 1 }, { QStringLiteral("101"), 1, 3, 4 },
-        { QStringLiteral("102"), 1, 0, 5 }, { QStringLiteral("103"), 1, 8, 6 }, { QStringLiteral("104"), 1, 9, 0 } };
-    const QList<ExportFrame> transmit { { 1, QStringLiteral("0x18FEF1FE"), FrameType29Bit, 2, QString() } };
-    const QList<ExportRegister> transmitRegs { { QStringLiteral("100"), 1, 1, 2 } };
+    const QList<ConfigRegister> receiveRegs { reg("100", 1, 2, 1), reg("101", 1, 3, 4), reg("102", 1, 0, 5),
+        reg("103", 1, 8, 6), reg("104", 1, 9, 0) };
+    const QList<ConfigFrame> transmit { { 1, QStringLiteral("0x18FEF1FE"), FrameType29Bit, 2, QString() } };
+    const QList<ConfigRegister> transmitRegs { reg("100", 1, 1, 2) };
 
-    const DbcExport result = exportToDbc(receive, receiveRegs, transmit, transmitRegs);
+    const DbcExport result = exportToDbc(
+        side(Direction::Receive, receive, receiveRegs), side(Direction::Transmit, transmit, transmitRegs));
     ASSERT_EQ(result.file.messages.size(), 2);
     const DbcMessage &rx = result.file.messages.at(0);
     EXPECT_EQ(rx.name, QStringLiteral("Motor_1"));
@@ -151,7 +171,7 @@ TEST(DbcExport, ImportExportImportKeepsFramesAndRegisters)
                                  " SG_ Gear : 16|8@1+ (1,0) [0|0] \"\" B\n"
                                  "BO_ 2566844926 Pack: 4 A\n"
                                  " SG_ Volt : 7|16@0+ (1,0) [0|0] \"\" B\n");
-    const auto importAll = [](const DbcFile &file, QList<ExportFrame> &frames, QList<ExportRegister> &registers) {
+    const auto importAll = [](const DbcFile &file, QList<ConfigFrame> &frames, QList<ConfigRegister> &registers) {
         const FrameImportPlan framePlan = planFrameImport(file, all(file), {}, 250, FrameTypeRule::PerRow);
         QList<TableFrame> table;
         for (const FrameImportPlan::Row &row : framePlan.rows) {
@@ -160,18 +180,18 @@ TEST(DbcExport, ImportExportImportKeepsFramesAndRegisters)
             frames.append({ int(frames.size()) + 1, row.cobId, row.type, row.dimension, row.mnemonic });
         }
         for (const RegisterProposal &r : planSignalMapping(file, all(file), table, 10, {}).registers)
-            registers.append({ QString::number(r.index), r.framePosition, r.hiPart, r.loPart });
+            registers.append(reg(QByteArray::number(r.index).constData(), r.framePosition, r.hiPart, r.loPart));
     };
-    QList<ExportFrame> frames;
-    QList<ExportRegister> registers;
+    QList<ConfigFrame> frames;
+    QList<ConfigRegister> registers;
     importAll(source, frames, registers);
     ASSERT_EQ(frames.size(), 2);
     ASSERT_EQ(registers.size(), 3);
 
-    const DbcExport exported = exportToDbc(frames, registers, {}, {});
+    const DbcExport exported = exportToDbc(side(Direction::Receive, frames, registers), {});
     const DbcFile reread = parseDbc(QString::fromUtf8(writeDbc(exported.file)), QStringLiteral("x.dbc"));
-    QList<ExportFrame> frames2;
-    QList<ExportRegister> registers2;
+    QList<ConfigFrame> frames2;
+    QList<ConfigRegister> registers2;
     importAll(reread, frames2, registers2);
     ASSERT_EQ(frames2.size(), frames.size());
     for (qsizetype i = 0; i < frames.size(); ++i) {
