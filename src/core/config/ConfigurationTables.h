@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <utility>
 
 namespace mw {
 
@@ -48,6 +49,8 @@ struct ConfigurationTables {
     QString name; // the configuration folder's name
     bool ethernetDevice = false;
     int canType = 0; // 0: 11-bit identifiers
+    // The communication settings as caption and value, for reports.
+    QList<std::pair<QString, QString>> communication;
     ConfigDirection receive;
     ConfigDirection transmit;
 };

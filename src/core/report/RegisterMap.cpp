@@ -1,0 +1,146 @@
+#include "report/RegisterMap.h"
+
+#include "text/TextUtil.h"
+
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mw {
+
+QString MapRegister::key() const
+{
+    return directionName(direction) + u' ' + index;
+}
+
+QList<int> RegisterMap::registersOf(Direction direction) const
+{
+    QList<int> result;
+    for (int i = 0; i < registers.size(); ++i) {
+        if (registers.at(i).direction == direction)
+            result.append(i);
+    }
+    return result;
+}
+
+QString byteName(int part)
+{
+    return part == 0 ? QStringLiteral("None") : QStringLiteral("Byte %1").arg(part);
+}
+
+QString registerColour(const MapRegister &reg)
+{
+    // Light, readable colours: the hue comes from the register, so the same
+    // register keeps its colour from one run to the next.
+    const QByteArray digest = QCryptographicHash::hash(reg.key().toUtf8(), QCryptographicHash::Sha1);
+    const int hue = ((quint8(digest.at(0)) << 8) | quint8(digest.at(1))) % 360;
+    const double saturation = 0.45 + (quint8(digest.at(2)) % 30) / 100.0;
+    const double lightness = 0.80;
+    // HSL to RGB.
+    const double chroma = (1 - std::abs(2 * lightness - 1)) * saturation;
+    const double h = hue / 60.0;
+    const double x = chroma * (1 - std::abs(std::fmod(h, 2) - 1));
+    double r = 0, g = 0, b = 0;
+    switch (int(h)) {
+    case 0:
+        r = chroma;
+        g = x;
+        break;
+    case 1:
+        r = x;
+        g = chroma;
+        break;
+    case 2:
+        g = chroma;
+        b = x;
+        break;
+    case 3:
+        g = x;
+        b = chroma;
+        break;
+    case 4:
+        r = x;
+        b = chroma;
+        break;
+    default:
+        r = chroma;
+        b = x;
+        break;
+    }
+    const double m = lightness - chroma / 2;
+    const auto channel = [m](double v) { return int(std::lround((v + m) * 255)); };
+    return QStringLiteral("#%1%2%3")
+        .arg(channel(r), 2, 16, QLatin1Char('0'))
+        .arg(channel(g), 2, 16, QLatin1Char('0'))
+        .arg(channel(b), 2, 16, QLatin1Char('0'));
+}
+
+RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &findings)
+{
+    RegisterMap map;
+    map.name = tables.name;
+    map.communication = tables.communication;
+
+    for (const ConfigDirection *side : { &tables.receive, &tables.transmit }) {
+        for (const ConfigRegister &r : side->registers) {
+            MapRegister reg;
+            reg.direction = side->direction;
+            reg.index = r.index;
+            reg.indexValue = intOrDefault64(r.index, -1);
+            reg.framePosition = r.framePosition;
+            if (const ConfigFrame *frame = side->frame(r.framePosition)) {
+                reg.frameExists = true;
+                reg.frame = *frame;
+            }
+            reg.hiPart = r.hiPart;
+            reg.loPart = r.loPart;
+            reg.sendOnWrite = r.sendOnWrite;
+            reg.fileRow = r.fileRow;
+            for (const Finding &f : findings) {
+                if (f.location.file == side->mappingFile && f.location.row == r.fileRow && r.fileRow > 0)
+                    reg.findings.append(f);
+            }
+            map.registers.append(reg);
+        }
+    }
+    std::stable_sort(map.registers.begin(), map.registers.end(), [](const MapRegister &a, const MapRegister &b) {
+        const bool aNumber = a.indexValue >= 0;
+        const bool bNumber = b.indexValue >= 0;
+        if (aNumber != bNumber)
+            return aNumber;
+        if (a.indexValue != b.indexValue)
+            return a.indexValue < b.indexValue;
+        return a.direction < b.direction;
+    });
+
+    for (const ConfigDirection *side : { &tables.receive, &tables.transmit }) {
+        for (const ConfigFrame &frame : side->frames) {
+            MapFrame mapFrame;
+            mapFrame.direction = side->direction;
+            mapFrame.frame = frame;
+            mapFrame.bytes.resize(std::clamp(frame.dimension, 0, 8));
+            for (const Finding &f : findings) {
+                if (f.location.file == side->frameFile && f.location.row == frame.position)
+                    mapFrame.findings.append(f);
+            }
+            map.frames.append(mapFrame);
+        }
+    }
+    // Byte uses, in map order so that a byte lists its registers by index.
+    const qsizetype receiveFrames = tables.receive.frames.size();
+    for (int i = 0; i < map.registers.size(); ++i) {
+        const MapRegister &reg = map.registers.at(i);
+        if (!reg.frameExists)
+            continue;
+        const qsizetype frameIndex = (reg.direction == Direction::Receive ? 0 : receiveFrames) + reg.framePosition - 1;
+        MapFrame &frame = map.frames[frameIndex];
+        for (const auto &[part, high] : { std::pair { reg.hiPart, true }, std::pair { reg.loPart, false } }) {
+            if (part >= 1 && part <= frame.bytes.size())
+                frame.bytes[part - 1].append({ i, high });
+        }
+    }
+    return map;
+}
+
+} // namespace mw

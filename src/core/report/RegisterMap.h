@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Finding.h"
+#include "config/ConfigurationTables.h"
+
+#include <QList>
+
+namespace mw {
+
+// One Modbus register of the map, with where its bytes come from (receive)
+// or go to (transmit).
+struct MapRegister {
+    Direction direction = Direction::Receive;
+    QString index;
+    qint64 indexValue = -1; // -1 when the index is not a number
+    int framePosition = 0;
+    bool frameExists = false;
+    ConfigFrame frame; // valid when frameExists
+    int hiPart = 0;
+    int loPart = 0;
+    int sendOnWrite = 0;
+    int fileRow = 0;
+    // The findings of the configuration check about this register's row.
+    Findings findings;
+
+    // "receive 100": unique within a map.
+    QString key() const;
+};
+
+// Which register half uses a frame byte.
+struct ByteUse {
+    int reg = 0; // index into RegisterMap::registers
+    bool high = false;
+};
+
+struct MapFrame {
+    Direction direction = Direction::Receive;
+    ConfigFrame frame;
+    // Data bytes 1 to the frame's dimension (at most 8): the register halves
+    // that read or fill each byte. More than one is a conflict.
+    QList<QList<ByteUse>> bytes;
+    Findings findings;
+
+    bool conflict(int byte) const { return bytes.value(byte - 1).size() > 1; }
+};
+
+struct RegisterMap {
+    QString name;
+    QList<std::pair<QString, QString>> communication;
+    // Sorted by index value, receive before transmit on the same index;
+    // indexes that are not numbers last, in file order.
+    QList<MapRegister> registers;
+    // Receive frames, then transmit frames, in file order.
+    QList<MapFrame> frames;
+
+    // Every register of one direction, in map order.
+    QList<int> registersOf(Direction direction) const;
+};
+
+// The map of a configuration. `findings` are the configuration check's; each
+// is attached to the register or frame whose file and row it names.
+RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &findings);
+
+// "Byte 3", "None".
+QString byteName(int part);
+
+// A stable colour for a register (hue from its key), as "#rrggbb".
+QString registerColour(const MapRegister &reg);
+
+} // namespace mw

@@ -1,0 +1,269 @@
+#include "report/RegisterMapReport.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace mw {
+
+namespace {
+
+QString esc(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString findingsText(const Findings &findings)
+{
+    QStringList texts;
+    for (const Finding &f : findings)
+        texts.append(f.text);
+    return texts.join(QStringLiteral("; "));
+}
+
+QString frameCell(const MapRegister &reg)
+{
+    return reg.frameExists ? QString::number(reg.framePosition) : QStringLiteral("%1 (missing)").arg(reg.framePosition);
+}
+
+const char *const Style = R"(
+body { font-family: "DejaVu Sans", Verdana, Arial, sans-serif; font-size: 10pt; color: #222; margin: 16px; }
+h1 { font-size: 16pt; margin: 0 0 4px; }
+h2 { font-size: 12pt; margin: 18px 0 4px; }
+p.sub { color: #666; margin: 0 0 12px; }
+table { border-collapse: collapse; margin: 4px 0 10px; }
+th, td { border: 1px solid #aaa; padding: 2px 5px; text-align: left; vertical-align: top; }
+th { background: #eee; }
+td.n { text-align: right; }
+td.none { background: #f4f4f4; color: #999; }
+td.conflict, tr.warn td.f { background: #f2a0a0; }
+td.f { color: #900; }
+.swatch { display: inline-block; width: 0.8em; height: 0.8em; border: 1px solid #888; margin-right: 3px; }
+@media print {
+  @page { size: A4; margin: 12mm; }
+  body { margin: 0; font-size: 7.5pt; }
+  thead { display: table-header-group; }
+  tr { page-break-inside: avoid; }
+  h2 { page-break-after: avoid; }
+  td.conflict, tr.warn td.f, th, td.none, .swatch { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+}
+)";
+
+void registerTable(QString &out, const RegisterMap &map, Direction direction)
+{
+    const bool transmit = direction == Direction::Transmit;
+    out += transmit ? QStringLiteral("<h2>Transmit registers: Modbus registers sent in CAN frames</h2>\n")
+                    : QStringLiteral("<h2>Receive registers: Modbus registers filled from CAN frames</h2>\n");
+    const QList<int> rows = map.registersOf(direction);
+    if (rows.isEmpty()) {
+        out += QStringLiteral("<p>None.</p>\n");
+        return;
+    }
+    out += QStringLiteral("<table><thead><tr><th>Index</th><th>Frame</th><th>Cob-ID</th><th>Type</th>"
+                          "<th>Mnemonic</th><th>High byte</th><th>Low byte</th>");
+    if (transmit)
+        out += QStringLiteral("<th>Send on write</th>");
+    out += QStringLiteral("<th>Findings</th></tr></thead><tbody>\n");
+    for (int i : rows) {
+        const MapRegister &reg = map.registers.at(i);
+        out += reg.findings.isEmpty() ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"warn\">");
+        out += QStringLiteral("<td class=\"n\"><span class=\"swatch\" style=\"background:%1\"></span>%2</td>")
+                   .arg(registerColour(reg), esc(reg.index));
+        out += QStringLiteral("<td class=\"n\">%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td>")
+                   .arg(esc(frameCell(reg)), esc(reg.frame.cobId), esc(reg.frame.type), esc(reg.frame.mnemonic),
+                       byteName(reg.hiPart), byteName(reg.loPart));
+        if (transmit)
+            out += QStringLiteral("<td>%1</td>")
+                       .arg(reg.sendOnWrite == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
+        out += QStringLiteral("<td class=\"f\">%1</td></tr>\n").arg(esc(findingsText(reg.findings)));
+    }
+    out += QStringLiteral("</tbody></table>\n");
+}
+
+void frameGrid(QString &out, const RegisterMap &map, Direction direction)
+{
+    out += direction == Direction::Transmit ? QStringLiteral("<h2>Transmit frames, byte by byte</h2>\n")
+                                            : QStringLiteral("<h2>Receive frames, byte by byte</h2>\n");
+    bool any = false;
+    for (const MapFrame &frame : map.frames)
+        any = any || frame.direction == direction;
+    if (!any) {
+        out += QStringLiteral("<p>None.</p>\n");
+        return;
+    }
+    out += QStringLiteral("<table><thead><tr><th>Frame</th><th>Cob-ID</th><th>Type</th><th>Mnemonic</th>");
+    for (int b = 1; b <= 8; ++b)
+        out += QStringLiteral("<th>Byte %1</th>").arg(b);
+    out += QStringLiteral("</tr></thead><tbody>\n");
+    for (const MapFrame &frame : map.frames) {
+        if (frame.direction != direction)
+            continue;
+        out += QStringLiteral("<tr><td class=\"n\">%1</td><td>%2</td><td>%3</td><td>%4</td>")
+                   .arg(frame.frame.position)
+                   .arg(esc(frame.frame.cobId), esc(frame.frame.type), esc(frame.frame.mnemonic));
+        for (int b = 1; b <= 8; ++b) {
+            if (b > frame.bytes.size()) {
+                out += QStringLiteral("<td class=\"none\">&ndash;</td>");
+                continue;
+            }
+            const QList<ByteUse> &uses = frame.bytes.at(b - 1);
+            QStringList texts;
+            for (const ByteUse &use : uses)
+                texts.append(esc(byteUseText(map, use)));
+            if (uses.size() > 1)
+                out += QStringLiteral("<td class=\"conflict\" title=\"mapped more than once\">%1</td>")
+                           .arg(texts.join(QStringLiteral("<br>")));
+            else if (uses.size() == 1)
+                out += QStringLiteral("<td style=\"background:%1\">%2</td>")
+                           .arg(registerColour(map.registers.at(uses.first().reg)), texts.first());
+            else
+                out += QStringLiteral("<td></td>");
+        }
+        out += QStringLiteral("</tr>\n");
+    }
+    out += QStringLiteral("</tbody></table>\n");
+}
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QJsonArray findingsJson(const Findings &findings)
+{
+    QJsonArray array;
+    for (const Finding &f : findings) {
+        QJsonObject object;
+        object.insert(QStringLiteral("severity"), f.isError() ? QStringLiteral("error") : QStringLiteral("warning"));
+        object.insert(QStringLiteral("file"), QFileInfo(f.location.file).fileName());
+        object.insert(QStringLiteral("row"), f.location.row);
+        object.insert(QStringLiteral("field"), f.location.field);
+        object.insert(QStringLiteral("message"), f.text);
+        array.append(object);
+    }
+    return array;
+}
+
+QJsonObject frameJson(const ConfigFrame &frame)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("position"), frame.position);
+    object.insert(QStringLiteral("cobId"), frame.cobId);
+    object.insert(QStringLiteral("type"), frame.type);
+    object.insert(QStringLiteral("dimension"), frame.dimension);
+    object.insert(QStringLiteral("mnemonic"), frame.mnemonic);
+    return object;
+}
+
+} // namespace
+
+QString byteUseText(const RegisterMap &map, const ByteUse &use)
+{
+    return map.registers.at(use.reg).index + (use.high ? QStringLiteral(" H") : QStringLiteral(" L"));
+}
+
+QByteArray registerMapHtml(const RegisterMap &map)
+{
+    QString out;
+    out += QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
+    out += QStringLiteral("<title>Register map: %1</title>\n<style>%2</style>\n</head>\n<body>\n")
+               .arg(esc(map.name), QLatin1String(Style));
+    out += QStringLiteral("<h1>Register map: %1</h1>\n").arg(esc(map.name));
+    out += QStringLiteral("<p class=\"sub\">DE41830 CAN / Modbus RTU Slave - Converter. In the frame grids, "
+                          "&ldquo;100 H&rdquo; is the high byte of register 100 and &ldquo;100 L&rdquo; its low "
+                          "byte; red cells are bytes mapped more than once.</p>\n");
+    out += QStringLiteral("<h2>Communication settings</h2>\n");
+    if (map.communication.isEmpty()) {
+        out += QStringLiteral("<p>No communication settings saved: the defaults apply.</p>\n");
+    } else {
+        out += QStringLiteral("<table><tbody>\n");
+        for (const auto &[caption, value] : map.communication)
+            out += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(esc(caption), esc(value));
+        out += QStringLiteral("</tbody></table>\n");
+    }
+    registerTable(out, map, Direction::Receive);
+    registerTable(out, map, Direction::Transmit);
+    frameGrid(out, map, Direction::Receive);
+    frameGrid(out, map, Direction::Transmit);
+    out += QStringLiteral("</body>\n</html>\n");
+    return out.toUtf8();
+}
+
+QByteArray registerMapCsv(const RegisterMap &map)
+{
+    QString out;
+    out += QStringLiteral("Direction;Index;Frame;Cob-ID;Type;Mnemonic;High byte;Low byte;Send on write;Findings\r\n");
+    for (const MapRegister &reg : map.registers) {
+        const QStringList fields {
+            directionName(reg.direction),
+            reg.index,
+            frameCell(reg),
+            reg.frame.cobId,
+            reg.frame.type,
+            reg.frame.mnemonic,
+            byteName(reg.hiPart),
+            byteName(reg.loPart),
+            reg.direction == Direction::Transmit ? (reg.sendOnWrite == 1 ? QStringLiteral("Yes") : QStringLiteral("No"))
+                                                 : QString(),
+            findingsText(reg.findings),
+        };
+        QStringList cells;
+        for (const QString &field : fields)
+            cells.append(csvField(field));
+        out += cells.join(u';') + QStringLiteral("\r\n");
+    }
+    return "\xEF\xBB\xBF" + out.toUtf8();
+}
+
+QByteArray registerMapJson(const RegisterMap &map)
+{
+    QJsonObject root;
+    root.insert(QStringLiteral("configuration"), map.name);
+    QJsonArray communication;
+    for (const auto &[caption, value] : map.communication)
+        communication.append(QJsonObject { { QStringLiteral("name"), caption }, { QStringLiteral("value"), value } });
+    root.insert(QStringLiteral("communication"), communication);
+
+    QJsonArray registers;
+    for (const MapRegister &reg : map.registers) {
+        QJsonObject object;
+        object.insert(QStringLiteral("direction"), directionName(reg.direction));
+        object.insert(QStringLiteral("index"), reg.index);
+        object.insert(QStringLiteral("indexValue"), reg.indexValue >= 0 ? QJsonValue(reg.indexValue) : QJsonValue());
+        object.insert(QStringLiteral("framePosition"), reg.framePosition);
+        object.insert(QStringLiteral("frame"), reg.frameExists ? QJsonValue(frameJson(reg.frame)) : QJsonValue());
+        object.insert(QStringLiteral("high"), reg.hiPart);
+        object.insert(QStringLiteral("low"), reg.loPart);
+        if (reg.direction == Direction::Transmit)
+            object.insert(QStringLiteral("sendOnWrite"), reg.sendOnWrite == 1);
+        object.insert(QStringLiteral("findings"), findingsJson(reg.findings));
+        registers.append(object);
+    }
+    root.insert(QStringLiteral("registers"), registers);
+
+    QJsonArray frames;
+    for (const MapFrame &frame : map.frames) {
+        QJsonObject object = frameJson(frame.frame);
+        object.insert(QStringLiteral("direction"), directionName(frame.direction));
+        QJsonArray bytes;
+        for (const QList<ByteUse> &uses : frame.bytes) {
+            QJsonArray cell;
+            for (const ByteUse &use : uses)
+                cell.append(QJsonObject { { QStringLiteral("index"), map.registers.at(use.reg).index },
+                    { QStringLiteral("half"), use.high ? QStringLiteral("high") : QStringLiteral("low") } });
+            bytes.append(cell);
+        }
+        object.insert(QStringLiteral("bytes"), bytes);
+        object.insert(QStringLiteral("findings"), findingsJson(frame.findings));
+        frames.append(object);
+    }
+    root.insert(QStringLiteral("frames"), frames);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+} // namespace mw
