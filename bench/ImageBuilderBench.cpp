@@ -1,7 +1,8 @@
 // The largest configuration the device takes: 250 receive and 250 transmit
 // frames, all with default data, and as many register mappings as the images
 // hold (2912 receive rows end at the bank's parameter block, 3584 transmit rows
-// fill the mapping table).
+// fill the mapping table). For whole-process timings of meldwerk-cli,
+// bench/configurations.py writes the same folder.
 #include "image/Clock.h"
 #include "image/ImageBuilder.h"
 
