@@ -1,33 +1,16 @@
-// The largest configuration the device takes: 250 receive and 250 transmit
-// frames, all with default data, and as many register mappings as the images
-// hold (2912 receive rows end at the bank's parameter block, 3584 transmit rows
-// fill the mapping table).
+// Building the largest configuration the device takes (see
+// tests/support/LargestConfiguration.h). For whole-process timings of
+// meldwerk-cli, bench/configurations.py writes the same folder.
 #include "image/Clock.h"
 #include "image/ImageBuilder.h"
+#include "support/LargestConfiguration.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <stdexcept>
 
 namespace {
-
-constexpr int Frames = 250;
-constexpr int ReceiveMappings = 2912;
-constexpr int TransmitMappings = 3584;
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
-
-QByteArray number(int v)
-{
-    return QByteArray::number(v);
-}
 
 // Files as the editors write them, in a temporary folder kept for the whole run.
 class LargestConfiguration {
@@ -36,42 +19,8 @@ public:
     {
         if (!m_dir.isValid())
             throw std::runtime_error("cannot create a temporary folder");
-        const QString dir = m_dir.path();
-        writeFile(dir + "/ParGen.xml",
-            "<Par_Gen><Select_Device>Device Without Ethernet Port</Select_Device><BaudRateCAN>8</BaudRateCAN>"
-            "<CANType>0</CANType><TimeOut_Data>1000</TimeOut_Data><TO_ModReg>100</TO_ModReg><Serial>1</Serial>"
-            "<Baud_Ser>7</Baud_Ser><Par_Ser>0</Par_Ser><StopBits_Ser>0</StopBits_Ser><IDDev_Ser>1</IDDev_Ser>"
-            "<Read_With_Input_Functions>0</Read_With_Input_Functions><Cancel_Data>0</Cancel_Data>"
-            "<Can_Data_Inp_Reg>0</Can_Data_Inp_Reg></Par_Gen><!--SW_VERSION = 2.001-->");
-        QByteArray receive = "<COBID>";
-        QByteArray transmit = "<COBID>";
-        for (int i = 0; i < Frames; ++i) {
-            receive += "<row CobID=\"" + number(0x100 + i)
-                + "\" CobType=\"2.0A (11 bits)\" Dimensin=\"8\" "
-                  "TimeOut_Time=\"500\" TimeOut=\"Y\" RTR=\"Y\" TimeRTR=\"100\" "
-                  "DefaultValues=\"1,2,3,4,5,6,7,8\" Mnemonic=\"Receive "
-                + number(i) + "\"/>";
-            transmit += "<row CobID=\"" + number(0x400 + i)
-                + "\" CobType=\"2.0A (11 bits)\" Dimensin=\"8\" RTR=\"N\" "
-                  "OnChange=\"Y\" OnTimer=\"Y\" Timer=\"250\" DefaultValues=\"8,7,6,5,4,3,2,1\" "
-                  "Mnemonic=\"Transmit "
-                + number(i) + "\"/>";
-        }
-        writeFile(dir + "/RCobDef.xml", receive + "</COBID><!--SW_VERSION = 2.001-->");
-        writeFile(dir + "/TCobDef.xml", transmit + "</COBID>");
-        QByteArray receiveMapping = "<RInfoCob>";
-        for (int i = 0; i < ReceiveMappings; ++i) {
-            receiveMapping += "<row Index=\"" + number(i) + "\" NrPdo=\"" + number(i % Frames + 1) + "\" PosComp=\""
-                + number(((i % 8) + 1) * 16 + (i + 1) % 8 + 1) + "\"/>";
-        }
-        writeFile(dir + "/RInfoCob.xml", receiveMapping + "</RInfoCob><!--SW_VERSION = 2.001-->");
-        QByteArray transmitMapping = "<TInfoCob>";
-        for (int i = 0; i < TransmitMappings; ++i) {
-            transmitMapping += "<row Index=\"" + number(10000 + i) + "\" NrPdo=\"" + number(i % Frames + 1)
-                + "\" PosComp=\"18\" Send_on_Write=\"" + number(i % 2) + "\"/>";
-        }
-        writeFile(dir + "/TInfoCob.xml", transmitMapping + "</TInfoCob><!--SW_VERSION = 2.001-->");
-        QDir(dir).mkdir("bin");
+        mw::test::writeLargestConfiguration(m_dir.path());
+        QDir(m_dir.path()).mkdir("bin");
     }
 
     QString path() const { return m_dir.path(); }

@@ -1,10 +1,9 @@
 #include "image/BankBuilder.h"
 
 #include "AppError.h"
-#include "image/ConfigFile.h"
+#include "config/ConfigurationSnapshot.h"
 #include "image/LittleEndian.h"
 #include "text/TextUtil.h"
-#include "xml/Xml.h"
 
 namespace mw {
 
@@ -15,7 +14,7 @@ QString hex(std::uint32_t v)
     return QStringLiteral("0x") + QString::number(v, 16).toUpper();
 }
 
-void checkFrameCount(const ConfigFile &file, int rowNumber)
+void checkFrameCount(const ConfigView &file, int rowNumber)
 {
     if (rowNumber > BankBuilder::MaxFrames) {
         throw file.rowError(rowNumber,
@@ -24,7 +23,7 @@ void checkFrameCount(const ConfigFile &file, int rowNumber)
     }
 }
 
-void writeMappingList(const ConfigFile &file, QByteArray &bank, int offset, int limit)
+void writeMappingList(const ConfigView &file, QByteArray &bank, int offset, int limit)
 {
     int rowNumber = 0;
     for (const pugi::xml_node row : file.rows()) {
@@ -42,7 +41,7 @@ void writeMappingList(const ConfigFile &file, QByteArray &bank, int offset, int 
 
 } // namespace
 
-void BankBuilder::Build_Banks(const ProjectFiles &files, const QDateTime &stamp)
+void BankBuilder::Build_Banks(const ConfigurationSnapshot &config, const QDateTime &stamp)
 {
     // Built from zero every time: nothing of an earlier build may reach the device.
     std::array<QByteArray, BankCount> banks;
@@ -52,12 +51,12 @@ void BankBuilder::Build_Banks(const ProjectFiles &files, const QDateTime &stamp)
     QByteArray &bank2 = banks[1];
     std::fill(bank1.begin(), bank1.begin() + LookupTableSize, char(0xFF));
 
-    const ConfigFile parGen(files.ParGenFile, ConfigFile::Root::DocumentElement);
+    const ConfigView parGen = config.view(ConfigKind::ParGen, ConfigReader::Banks);
     const std::int32_t canType = parGen.exists() ? parGen.requiredInt("CANType") : 0;
     const bool standardIds = canType == 0;
 
     int receiveCount = 0;
-    const ConfigFile receive(files.RCobDefFile, ConfigFile::Root::DocumentElement);
+    const ConfigView receive = config.view(ConfigKind::RCobDef, ConfigReader::Banks);
     if (receive.exists()) {
         const auto rows = receive.rows();
         receiveCount = int(rows.size());
@@ -85,7 +84,7 @@ void BankBuilder::Build_Banks(const ProjectFiles &files, const QDateTime &stamp)
     }
 
     int transmitCount = 0;
-    const ConfigFile transmit(files.TCobDefFile, ConfigFile::Root::DocumentElement);
+    const ConfigView transmit = config.view(ConfigKind::TCobDef, ConfigReader::Banks);
     if (transmit.exists()) {
         const auto rows = transmit.rows();
         transmitCount = int(rows.size());
@@ -94,9 +93,9 @@ void BankBuilder::Build_Banks(const ProjectFiles &files, const QDateTime &stamp)
             checkFrameCount(transmit, rowNumber);
             const std::uint32_t id = std::uint32_t(transmit.strictInt(rows[n], rowNumber, "CobID"));
             const std::uint8_t d = std::uint8_t(transmit.strictInt(rows[n], rowNumber, "Dimensin"));
-            const std::optional<QString> rtr = xml::attribute(rows[n], "RTR");
+            const std::optional<std::string_view> rtr = ConfigView::attribute(rows[n], "RTR");
             std::uint8_t length = d & 0x0F;
-            if (rtr && rtr->toUpper() == QLatin1String("Y"))
+            if (rtr && upperEquals(*rtr, QLatin1String("Y")))
                 length += 0x10;
             if (standardIds) {
                 le::putU16(bank2, TransmitFrameOffset11 + n * 3, std::uint16_t(id));
@@ -109,14 +108,14 @@ void BankBuilder::Build_Banks(const ProjectFiles &files, const QDateTime &stamp)
     }
 
     int receiveMappingCount = 0;
-    const ConfigFile receiveMapping(files.RInfoCobFile, ConfigFile::Root::DocumentElement);
+    const ConfigView receiveMapping = config.view(ConfigKind::RInfoCob, ConfigReader::Banks);
     if (receiveMapping.exists()) {
         receiveMappingCount = int(receiveMapping.rows().size());
         writeMappingList(receiveMapping, bank1, ReceiveMappingOffset, MaxReceiveMappings);
     }
 
     int transmitMappingCount = 0;
-    const ConfigFile transmitMapping(files.TInfoCobFile, ConfigFile::Root::DocumentElement);
+    const ConfigView transmitMapping = config.view(ConfigKind::TInfoCob, ConfigReader::Banks);
     if (transmitMapping.exists()) {
         transmitMappingCount = int(transmitMapping.rows().size());
         writeMappingList(transmitMapping, bank2, TransmitMappingOffset, MaxTransmitMappings);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "image/ProjectFiles.h"
-
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -11,8 +9,10 @@
 
 namespace mw {
 
-// The five 16 KB banks of the serial update, read straight from the
-// configuration files. Only Bank1 and Bank2 carry data.
+class ConfigurationSnapshot;
+
+// The five 16 KB banks of the serial update, from the configuration files as
+// the banks read them (document element as root). Only Bank1 and Bank2 carry data.
 class BankBuilder {
 public:
     static constexpr int BankSize = 16384;
@@ -37,10 +37,10 @@ public:
     static constexpr int MaxTransmitMappings = (BankSize - TransmitMappingOffset) / 4; // 3721
     static constexpr std::uint32_t MaxIdentifier11 = 0x7FF;
 
-    // Fills the five banks from the files; `stamp` is the build date and time.
+    // Fills the five banks from the configuration; `stamp` is the build date and time.
     // Every byte not written by this build is zero. On an error the banks keep
     // their previous contents.
-    void Build_Banks(const ProjectFiles &files, const QDateTime &stamp);
+    void Build_Banks(const ConfigurationSnapshot &config, const QDateTime &stamp);
 
     static std::uint16_t Pack_Date(const QDate &date);
     static std::uint16_t Pack_Time(const QTime &time);

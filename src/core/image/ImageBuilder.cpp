@@ -1,6 +1,7 @@
 #include "image/ImageBuilder.h"
 
 #include "AppError.h"
+#include "config/ConfigurationSnapshot.h"
 #include "image/Clock.h"
 #include "image/ImageLoader.h"
 #include "io/FileIO.h"
@@ -20,10 +21,13 @@ void ImageBuilder::Create_Bin()
 {
     // A failed build must not leave the previous images to be saved as if they were this one's.
     m_built = false;
+    const QDateTime stamp = m_clock.now();
+    // Every file is read once; the banks and both image passes use the same snapshot.
+    const ConfigurationSnapshot config = ConfigurationSnapshot::read(m_files);
     BankBuilder banks;
-    banks.Build_Banks(m_files, m_clock.now());
+    banks.Build_Banks(config, stamp);
     TargetImages images;
-    images.Build_Target_Images(ImageLoader(m_files));
+    images.Build_Target_Images(ImageLoader(config));
     m_banks = std::move(banks);
     m_images = std::move(images);
     m_built = true;

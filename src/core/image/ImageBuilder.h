@@ -2,7 +2,7 @@
 
 #include "image/BankBuilder.h"
 #include "image/ImageOutput.h"
-#include "image/ProjectFiles.h"
+#include "config/ProjectFiles.h"
 #include "image/TargetImages.h"
 
 #include <QList>

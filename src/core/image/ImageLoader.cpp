@@ -1,9 +1,8 @@
 #include "image/ImageLoader.h"
 
 #include "AppError.h"
-#include "image/ConfigFile.h"
+#include "config/ConfigurationSnapshot.h"
 #include "text/TextUtil.h"
-#include "xml/Xml.h"
 
 #include <QList>
 #include <algorithm>
@@ -12,9 +11,14 @@ namespace mw {
 
 namespace {
 
-bool flag(const std::optional<QString> &text)
+bool flag(std::optional<std::string_view> text)
 {
-    return text && text->toUpper() == QLatin1String("Y");
+    return text && upperEquals(*text, QLatin1String("Y"));
+}
+
+std::optional<std::string_view> attribute(pugi::xml_node row, const char *name)
+{
+    return ConfigView::attribute(row, name);
 }
 
 std::uint32_t canBitrate(std::int32_t code)
@@ -81,13 +85,13 @@ void ImageLoader::loadPass(ImageModel &model) const
 
 void ImageLoader::Load_ParGen(ImageModel &model) const
 {
-    const ConfigFile parGen(m_files.ParGenFile, ConfigFile::Root::FirstNode);
+    const ConfigView parGen = m_config.view(ConfigKind::ParGen, ConfigReader::Tables);
     if (!parGen.exists())
         return;
     TParGen_Rec &rec = model.ParGen;
 
     rec.Can_Bitrate = canBitrate(parGen.intOr("BaudRateCAN", 8));
-    if (parGen.text("Serial") == QLatin1String("0"))
+    if (parGen.text("Serial") == std::string_view("0"))
         rec.Ser_Flags |= 0x01; // RS232
     rec.Ser_Bitrate = serialBitrate(parGen.intOr("Baud_Ser", 7));
     rec.Ser2_Bitrate = rec.Ser_Bitrate;
@@ -106,8 +110,8 @@ void ImageLoader::Load_ParGen(ImageModel &model) const
         rec.Ip_Mask[i] = std::uint8_t(parGen.intOr(maskNames[i], maskDefaults[i]));
         rec.Ip_Gateway[i] = std::uint8_t(parGen.intOr(gatewayNames[i], gatewayDefaults[i]));
     }
-    const std::optional<QString> gatewayEnabled = parGen.text("Ethernet_EN_GAT");
-    if (!gatewayEnabled || *gatewayEnabled == QLatin1String("0"))
+    const std::optional<std::string_view> gatewayEnabled = parGen.text("Ethernet_EN_GAT");
+    if (!gatewayEnabled || *gatewayEnabled == "0")
         rec.Ip_Gateway = { 255, 255, 255, 255 };
 }
 
@@ -116,22 +120,22 @@ void ImageLoader::Load_Frames(ImageModel &model) const
     std::int32_t canType = 0;
     std::int32_t generalTimeOut = 0;
     {
-        const ConfigFile parGen(m_files.ParGenFile, ConfigFile::Root::FirstNode);
+        const ConfigView parGen = m_config.view(ConfigKind::ParGen, ConfigReader::Tables);
         if (parGen.exists()) {
             canType = parGen.intOr("CANType", 0);
             generalTimeOut = parGen.intOr("CANTimeOut", 0);
         }
     }
-    const ConfigFile receive(m_files.RCobDefFile, ConfigFile::Root::FirstNode);
+    const ConfigView receive = m_config.view(ConfigKind::RCobDef, ConfigReader::Tables);
     if (receive.exists())
         loadFrameRows(receive, false, canType, generalTimeOut, model);
-    const ConfigFile transmit(m_files.TCobDefFile, ConfigFile::Root::FirstNode);
+    const ConfigView transmit = m_config.view(ConfigKind::TCobDef, ConfigReader::Tables);
     if (transmit.exists())
         loadFrameRows(transmit, true, canType, generalTimeOut, model);
 }
 
 void ImageLoader::loadFrameRows(
-    const ConfigFile &file, bool transmit, std::int32_t canType, std::int32_t generalTimeOut, ImageModel &model) const
+    const ConfigView &file, bool transmit, std::int32_t canType, std::int32_t generalTimeOut, ImageModel &model) const
 {
     std::vector<TCob_Rec> &table = transmit ? model.TCob_Table : model.RCob_Table;
     std::vector<ImageModel::DefaultRec> &defaults = transmit ? model.TDefault_Table : model.RDefault_Table;
@@ -147,21 +151,21 @@ void ImageLoader::loadFrameRows(
         }
         TCob_Rec rec;
         rec.Cob_ID = std::uint32_t(file.strictInt(row, rowNumber, "CobID"));
-        const std::optional<QString> cobType = xml::attribute(row, "CobType");
-        if (cobType ? cobType->toUpper() == QLatin1String("2.0B (29 BITS)") : canType == 1)
+        const std::optional<std::string_view> cobType = attribute(row, "CobType");
+        if (cobType ? upperEquals(*cobType, QLatin1String("2.0B (29 BITS)")) : canType == 1)
             rec.Cob_ID |= TCob_Rec::ExtendedFlag;
         rec.Dimension = std::uint8_t(file.strictInt(row, rowNumber, "Dimensin"));
 
         if (!transmit) {
-            const std::optional<QString> timeOutTime = xml::attribute(row, "TimeOut_Time");
+            const std::optional<std::string_view> timeOutTime = attribute(row, "TimeOut_Time");
             const std::optional<std::int32_t> timeOut = timeOutTime ? parseInt32(*timeOutTime) : std::nullopt;
             if (timeOut)
                 rec.Time_Out = std::uint32_t(*timeOut);
             else
-                rec.Time_Out = flag(xml::attribute(row, "TimeOut")) ? std::uint32_t(generalTimeOut) : 0;
+                rec.Time_Out = flag(attribute(row, "TimeOut")) ? std::uint32_t(generalTimeOut) : 0;
 
-            const std::optional<QString> rtr = xml::attribute(row, "RTR");
-            const std::optional<QString> timeRtr = xml::attribute(row, "TimeRTR");
+            const std::optional<std::string_view> rtr = attribute(row, "RTR");
+            const std::optional<std::string_view> timeRtr = attribute(row, "TimeRTR");
             if (rtr && flag(trimBlanks(*rtr)) && timeRtr) {
                 // A period that is not a number stores 0xFFFFFFFF and still polls.
                 rec.Time_Cycle = std::uint32_t(intOrDefault(trimBlanks(*timeRtr), -1));
@@ -169,22 +173,22 @@ void ImageLoader::loadFrameRows(
                     rec.Flags |= TCob_Rec::PollWithRemoteRequest;
             }
         } else {
-            if (flag(xml::attribute(row, "RTR")))
+            if (flag(attribute(row, "RTR")))
                 rec.Flags |= TCob_Rec::RemoteRequest;
-            if (flag(xml::attribute(row, "OnChange")))
+            if (flag(attribute(row, "OnChange")))
                 rec.Flags |= TCob_Rec::SendOnChange;
-            if (flag(xml::attribute(row, "OnTimer"))) {
+            if (flag(attribute(row, "OnTimer"))) {
                 rec.Flags |= TCob_Rec::SendOnTimer;
-                const std::optional<QString> timer = xml::attribute(row, "Timer");
+                const std::optional<std::string_view> timer = attribute(row, "Timer");
                 const std::optional<std::int32_t> period = timer ? parseInt32(*timer) : std::nullopt;
                 rec.Time_Cycle = period ? std::uint32_t(*period) : 0;
             }
         }
 
-        const std::optional<QString> defaultValues = xml::attribute(row, "DefaultValues");
+        const std::optional<std::string_view> defaultValues = attribute(row, "DefaultValues");
         if (defaultValues) {
-            const QString trimmed = trimBlanks(*defaultValues);
-            if (!trimmed.isEmpty()) {
+            const std::string_view trimmed = trimBlanks(*defaultValues);
+            if (!trimmed.empty()) {
                 const std::vector<std::uint8_t> values = Parse_Default_Values(trimmed);
                 if (!values.empty()) {
                     if (count >= std::uint32_t(ImageModel::DefaultCapacity)) {
@@ -207,18 +211,18 @@ void ImageLoader::loadFrameRows(
 void ImageLoader::Load_Mapping(ImageModel &model) const
 {
     if (model.ParGen.RCob_Count > 0) {
-        const ConfigFile receive(m_files.RInfoCobFile, ConfigFile::Root::FirstNode);
+        const ConfigView receive = m_config.view(ConfigKind::RInfoCob, ConfigReader::Tables);
         if (receive.exists())
             loadMappingRows(receive, false, model);
     }
     if (model.ParGen.TCob_Count > 0) {
-        const ConfigFile transmit(m_files.TInfoCobFile, ConfigFile::Root::FirstNode);
+        const ConfigView transmit = m_config.view(ConfigKind::TInfoCob, ConfigReader::Tables);
         if (transmit.exists())
             loadMappingRows(transmit, true, model);
     }
 }
 
-void ImageLoader::loadMappingRows(const ConfigFile &file, bool transmit, ImageModel &model) const
+void ImageLoader::loadMappingRows(const ConfigView &file, bool transmit, ImageModel &model) const
 {
     std::vector<TInfoCob_Rec> &table = transmit ? model.TInfo_Table : model.RInfo_Table;
     std::uint32_t &count = transmit ? model.ParGen.TInfo_Count : model.ParGen.RInfo_Count;
@@ -244,7 +248,7 @@ void ImageLoader::loadMappingRows(const ConfigFile &file, bool transmit, ImageMo
         rec.Hi_Pos = hi != 0 ? std::uint16_t(k * 8 + hi) : 0;
         rec.Lo_Pos = lo != 0 ? std::uint16_t(k * 8 + lo) : 0;
         if (transmit) {
-            const std::optional<QString> sendOnWrite = xml::attribute(row, "Send_on_Write");
+            const std::optional<std::string_view> sendOnWrite = attribute(row, "Send_on_Write");
             if (sendOnWrite && intOrDefault(*sendOnWrite, 0) == 1)
                 rec.Frame_Index |= TInfoCob_Rec::SendOnWrite;
         }
@@ -253,15 +257,33 @@ void ImageLoader::loadMappingRows(const ConfigFile &file, bool transmit, ImageMo
     }
 }
 
-std::vector<std::uint8_t> ImageLoader::Parse_Default_Values(QStringView text)
+namespace {
+
+// Comma-separated pieces of either kind of text, each read by integer-or-default.
+template <typename Text> std::vector<std::uint8_t> defaultValues(Text text)
 {
     std::vector<std::uint8_t> values;
-    for (const QStringView piece : text.split(u',')) {
-        const std::int32_t v = intOrDefault(trimBlanks(piece), -1);
+    for (;;) {
+        const auto comma = text.find(',');
+        const std::int32_t v = intOrDefault(trimBlanks(text.substr(0, comma)), -1);
         if (v >= 0 && v <= 255)
             values.push_back(std::uint8_t(v));
+        if (comma == decltype(text)::npos)
+            return values;
+        text = text.substr(comma + 1);
     }
-    return values;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> ImageLoader::Parse_Default_Values(QStringView text)
+{
+    return defaultValues(std::u16string_view(text.utf16(), std::size_t(text.size())));
+}
+
+std::vector<std::uint8_t> ImageLoader::Parse_Default_Values(std::string_view utf8)
+{
+    return defaultValues(utf8);
 }
 
 } // namespace mw

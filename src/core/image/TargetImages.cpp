@@ -113,7 +113,7 @@ void TargetImages::Build_Target_Images(const ImageLoader &loader)
     pos = Write_Defaults_Section(model, pos, k60);
     k60.truncate(pos);
 
-    // The second pass reads the files again; only the addresses differ.
+    // The second pass starts again from the reset records; only the addresses differ.
     loader.loadPass(model);
     DeviceAddresses::esp32().applyTo(model.ParGen);
     QByteArray esp1(ImageBufferSize, '\0');

@@ -1,52 +1,50 @@
 #include "text/TextUtil.h"
 
-namespace mw {
+#include <algorithm>
 
-QString trimBlanks(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin).toString();
-}
+namespace mw {
 
 namespace {
 
-int hexDigit(QChar c)
+// The rules below work on code units: UTF-16 from a QString or UTF-8 bytes
+// straight from a file. Every character they accept is ASCII, and every
+// non-ASCII character is a unit above 0x7F in both encodings, so both give the
+// same answer for the same text.
+template <typename Unit> int hexDigit(Unit u)
 {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
+    if (u >= Unit('0') && u <= Unit('9'))
+        return int(u - Unit('0'));
+    if (u >= Unit('a') && u <= Unit('f'))
+        return int(u - Unit('a')) + 10;
+    if (u >= Unit('A') && u <= Unit('F'))
+        return int(u - Unit('A')) + 10;
     return -1;
 }
 
-// Parses into an unsigned magnitude and a sign; `bits` is 32 or 64.
-std::optional<std::int64_t> parseInt(QStringView text, int bits)
+template <typename Unit> int decimalDigit(Unit u)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+    return u >= Unit('0') && u <= Unit('9') ? int(u - Unit('0')) : -1;
+}
+
+// Parses into an unsigned magnitude and a sign; `bits` is 32 or 64.
+template <typename Unit> std::optional<std::int64_t> parseInt(const Unit *text, std::size_t n, int bits)
+{
+    std::size_t i = 0;
+    while (i < n && (text[i] == Unit(' ') || text[i] == Unit('\t')))
         ++i;
     bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
+    if (i < n && (text[i] == Unit('+') || text[i] == Unit('-'))) {
+        negative = text[i] == Unit('-');
         ++i;
     }
     bool hex = false;
-    if (i < n && text[i] == u'$') {
+    if (i < n && text[i] == Unit('$')) {
         hex = true;
         ++i;
-    } else if (i < n && (text[i] == u'x' || text[i] == u'X')) {
+    } else if (i < n && (text[i] == Unit('x') || text[i] == Unit('X'))) {
         hex = true;
         ++i;
-    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    } else if (i + 1 < n && text[i] == Unit('0') && (text[i + 1] == Unit('x') || text[i + 1] == Unit('X'))) {
         hex = true;
         i += 2;
     }
@@ -56,7 +54,7 @@ std::optional<std::int64_t> parseInt(QStringView text, int bits)
     const std::uint64_t fullMask = bits == 64 ? ~std::uint64_t(0) : 0xFFFFFFFFull;
     std::uint64_t magnitude = 0;
     for (; i < n; ++i) {
-        const int d = hex ? hexDigit(text[i]) : (text[i] >= u'0' && text[i] <= u'9' ? text[i].unicode() - '0' : -1);
+        const int d = hex ? hexDigit(text[i]) : decimalDigit(text[i]);
         if (d < 0)
             return std::nullopt;
         const std::uint64_t base = hex ? 16 : 10;
@@ -84,7 +82,35 @@ std::optional<std::int64_t> parseInt(QStringView text, int bits)
     return std::int64_t(magnitude);
 }
 
+// Start and length of the text without blanks and control characters at its ends.
+template <typename Unit> std::pair<std::size_t, std::size_t> unblanked(const Unit *text, std::size_t n)
+{
+    std::size_t begin = 0;
+    std::size_t end = n;
+    while (begin < end && text[begin] <= Unit(0x20))
+        ++begin;
+    while (end > begin && text[end - 1] <= Unit(0x20))
+        --end;
+    return { begin, end - begin };
+}
+
+std::optional<std::int64_t> parseInt(QStringView text, int bits)
+{
+    return parseInt(text.utf16(), std::size_t(text.size()), bits);
+}
+
+std::optional<std::int64_t> parseInt(std::string_view utf8, int bits)
+{
+    return parseInt(reinterpret_cast<const unsigned char *>(utf8.data()), utf8.size(), bits);
+}
+
 } // namespace
+
+QString trimBlanks(QStringView text)
+{
+    const auto [begin, length] = unblanked(text.utf16(), std::size_t(text.size()));
+    return text.mid(qsizetype(begin), qsizetype(length)).toString();
+}
 
 std::optional<std::int32_t> parseInt32(QStringView text)
 {
@@ -107,6 +133,46 @@ std::int32_t intOrDefault(QStringView text, std::int32_t fallback)
 std::int64_t intOrDefault64(QStringView text, std::int64_t fallback)
 {
     return parseInt64(text).value_or(fallback);
+}
+
+std::string_view trimBlanks(std::string_view utf8)
+{
+    const auto [begin, length] = unblanked(reinterpret_cast<const unsigned char *>(utf8.data()), utf8.size());
+    return utf8.substr(begin, length);
+}
+
+std::optional<std::int32_t> parseInt32(std::string_view utf8)
+{
+    const auto v = parseInt(utf8, 32);
+    if (!v)
+        return std::nullopt;
+    return std::int32_t(*v);
+}
+
+std::int32_t intOrDefault(std::string_view utf8, std::int32_t fallback)
+{
+    return parseInt32(utf8).value_or(fallback);
+}
+
+bool upperEquals(std::string_view utf8, QLatin1String upper)
+{
+    const bool ascii
+        = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        // A few letters outside ASCII have an ASCII capital (dotless i, long s);
+        // Qt's case mapping knows them all.
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toUpper() == upper;
+    }
+    if (qsizetype(utf8.size()) != upper.size())
+        return false;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        char c = utf8[i];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (c != upper[qsizetype(i)].toLatin1())
+            return false;
+    }
+    return true;
 }
 
 } // namespace mw

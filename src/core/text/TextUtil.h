@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace mw {
 
@@ -21,5 +22,14 @@ std::optional<std::int64_t> parseInt64(QStringView text);
 // The integer-or-default conversion.
 std::int32_t intOrDefault(QStringView text, std::int32_t fallback);
 std::int64_t intOrDefault64(QStringView text, std::int64_t fallback);
+
+// The same rules on UTF-8 bytes as they come from a parsed file, without a
+// QString in between; they give the same answers as the QString forms above.
+std::string_view trimBlanks(std::string_view utf8);
+std::optional<std::int32_t> parseInt32(std::string_view utf8);
+std::int32_t intOrDefault(std::string_view utf8, std::int32_t fallback);
+
+// True when the text in upper case (Qt's case mapping) is exactly `upper`.
+bool upperEquals(std::string_view utf8, QLatin1String upper);
 
 } // namespace mw

@@ -1,22 +1,19 @@
 #include "workspace/DeviceKind.h"
 
+#include "config/ConfigFile.h"
 #include "text/TextUtil.h"
-#include "xml/Xml.h"
-
-#include <QFileInfo>
 
 namespace mw {
 
 bool isEthernetDevice(const QString &parGenFile)
 {
-    if (!QFileInfo::exists(parGenFile))
-        return false;
-    pugi::xml_document doc;
-    xml::loadFile(doc, parGenFile);
-    const std::optional<QString> device = xml::childText(xml::firstNode(doc), "Select_Device");
-    if (!device)
-        return false;
-    return trimBlanks(*device).toUpper() == QLatin1String("DEVICE WITH ETHERNET PORT");
+    return isEthernetDevice(ConfigFile(parGenFile));
+}
+
+bool isEthernetDevice(const ConfigFile &parGen)
+{
+    const std::optional<std::string_view> device = ConfigView(parGen, ConfigReader::DeviceKind).text("Select_Device");
+    return device && upperEquals(trimBlanks(*device), QLatin1String("DEVICE WITH ETHERNET PORT"));
 }
 
 } // namespace mw

@@ -60,15 +60,63 @@ bool isXmlChar(std::uint32_t c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+} // namespace
+
+bool isValidUtf8(std::string_view data)
+{
+    // Well-formed sequences as Unicode defines them: no overlong forms, no
+    // surrogates, nothing above U+10FFFF, no sequence cut short.
+    const auto *p = reinterpret_cast<const unsigned char *>(data.data());
+    const auto *const end = p + data.size();
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0)
+                low = 0xA0;
+            else if (b == 0xED)
+                high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0)
+                low = 0x90;
+            else if (b == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p < length || p[1] < low || p[1] > high)
+            return false;
+        for (int k = 2; k < length; ++k) {
+            if (p[k] < 0x80 || p[k] > 0xBF)
+                return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
+namespace {
+
 std::optional<Problem> checkUtf8(const QByteArray &data)
 {
     // pugixml would stop at a NUL byte and take what came before it as the document.
     if (const qsizetype nul = data.indexOf('\0'); nul >= 0)
         return Problem { QStringLiteral("The control character 0x00 is not allowed"), std::ptrdiff_t(nul) };
+    if (isValidUtf8(std::string_view(data.constData(), std::size_t(data.size()))))
+        return std::nullopt;
+    // Only a file that is refused pays for decoding it to find where.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = decoder.decode(data);
-    if (!decoder.hasError())
-        return std::nullopt;
     const qsizetype at = decoded.indexOf(QChar::ReplacementCharacter);
     return Problem { QStringLiteral("The text is not valid UTF-8"),
         at < 0 ? 0 : std::ptrdiff_t(decoded.left(at).toUtf8().size()) };
@@ -154,6 +202,34 @@ std::optional<QString> checkRawValue(const char *value, ValueKind kind)
     return std::nullopt;
 }
 
+// The name of the first attribute that repeats an earlier one, nullptr when none does.
+const char *repeatedAttribute(pugi::xml_node element)
+{
+    // Rows have a handful of attributes: comparing each with those before it
+    // needs no memory. Only an element with very many pays for a set.
+    constexpr int FewAttributes = 32;
+    int count = 0;
+    for (pugi::xml_attribute attr = element.first_attribute(); attr && count <= FewAttributes;
+         attr = attr.next_attribute())
+        ++count;
+    if (count <= FewAttributes) {
+        for (pugi::xml_attribute attr = element.first_attribute(); attr; attr = attr.next_attribute()) {
+            for (pugi::xml_attribute before = element.first_attribute(); before != attr;
+                 before = before.next_attribute()) {
+                if (std::strcmp(before.name(), attr.name()) == 0)
+                    return attr.name();
+            }
+        }
+        return nullptr;
+    }
+    std::unordered_set<std::string_view> names;
+    for (pugi::xml_attribute attr : element.attributes()) {
+        if (!names.insert(std::string_view(attr.name())).second)
+            return attr.name();
+    }
+    return nullptr;
+}
+
 // Duplicate attributes, stray '&' and '<', undefined entities and control characters.
 std::optional<Problem> checkTree(const pugi::xml_document &doc)
 {
@@ -165,12 +241,10 @@ std::optional<Problem> checkTree(const pugi::xml_document &doc)
         {
             switch (node.type()) {
             case pugi::node_element: {
-                std::unordered_set<std::string_view> names;
+                if (const char *twice = repeatedAttribute(node))
+                    return fail(
+                        QStringLiteral("The attribute \"%1\" appears twice").arg(QString::fromUtf8(twice)), node);
                 for (pugi::xml_attribute attr : node.attributes()) {
-                    if (!names.insert(std::string_view(attr.name())).second)
-                        return fail(
-                            QStringLiteral("The attribute \"%1\" appears twice").arg(QString::fromUtf8(attr.name())),
-                            node);
                     if (std::optional<QString> bad = checkRawValue(attr.value(), ValueKind::Attribute))
                         return fail(*bad, node);
                 }
@@ -207,10 +281,13 @@ std::optional<Problem> checkTree(const pugi::xml_document &doc)
 void loadBuffer(pugi::xml_document &doc, const QByteArray &data, const QString &name)
 {
     doc.reset();
-    // pugixml is forgiving where an XML reader must not be. The document is
-    // read twice: once with references left as written, to check them and the
-    // rest of what pugixml lets through, then once for use.
-    const pugi::xml_parse_result raw = doc.load_buffer(data.constData(), size_t(data.size()), RawOptions);
+    // pugixml is forgiving where an XML reader must not be. A document with
+    // references is read twice: once with them left as written, to check them
+    // and the rest of what pugixml lets through, then once for use. Without a
+    // '&' byte (in any encoding) both reads give the same tree, so one does.
+    const bool references = data.contains('&');
+    const pugi::xml_parse_result raw
+        = doc.load_buffer(data.constData(), size_t(data.size()), references ? RawOptions : ReadOptions);
     std::optional<Problem> problem;
     if (!raw)
         problem = Problem { QString::fromUtf8(raw.description()), raw.offset };
@@ -220,7 +297,7 @@ void loadBuffer(pugi::xml_document &doc, const QByteArray &data, const QString &
         problem = checkDocumentLevel(doc, data);
     if (!problem)
         problem = checkTree(doc);
-    if (!problem) {
+    if (!problem && references) {
         const pugi::xml_parse_result result = doc.load_buffer(data.constData(), size_t(data.size()), ReadOptions);
         if (!result)
             problem = Problem { QString::fromUtf8(result.description()), result.offset };
@@ -252,34 +329,60 @@ pugi::xml_node childElement(pugi::xml_node parent, const char *name)
     return {};
 }
 
-std::optional<QString> elementText(pugi::xml_node element)
+std::optional<std::string_view> elementTextUtf8(pugi::xml_node element)
 {
     if (element.type() != pugi::node_element)
         return std::nullopt;
     const pugi::xml_node first = element.first_child();
     if (!first)
-        return QString();
+        return std::string_view();
     if (first.next_sibling())
         return std::nullopt;
     if (first.type() != pugi::node_pcdata && first.type() != pugi::node_cdata)
         return std::nullopt;
-    return QString::fromUtf8(first.value());
+    return std::string_view(first.value());
 }
 
-std::optional<QString> childText(pugi::xml_node parent, const char *name)
+std::optional<std::string_view> childTextUtf8(pugi::xml_node parent, const char *name)
 {
     const pugi::xml_node child = childElement(parent, name);
     if (!child)
         return std::nullopt;
-    return elementText(child);
+    return elementTextUtf8(child);
 }
 
-std::optional<QString> attribute(pugi::xml_node element, const char *name)
+std::optional<std::string_view> attributeUtf8(pugi::xml_node element, const char *name)
 {
     const pugi::xml_attribute attr = element.attribute(name);
     if (!attr)
         return std::nullopt;
-    return QString::fromUtf8(attr.value());
+    return std::string_view(attr.value());
+}
+
+namespace {
+
+std::optional<QString> toQString(std::optional<std::string_view> utf8)
+{
+    if (!utf8)
+        return std::nullopt;
+    return QString::fromUtf8(utf8->data(), qsizetype(utf8->size()));
+}
+
+} // namespace
+
+std::optional<QString> elementText(pugi::xml_node element)
+{
+    return toQString(elementTextUtf8(element));
+}
+
+std::optional<QString> childText(pugi::xml_node parent, const char *name)
+{
+    return toQString(childTextUtf8(parent, name));
+}
+
+std::optional<QString> attribute(pugi::xml_node element, const char *name)
+{
+    return toQString(attributeUtf8(element, name));
 }
 
 pugi::xml_node appendTextElement(pugi::xml_node parent, const char *name, const QString &text)

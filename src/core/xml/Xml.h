@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 #include <pugixml.hpp>
+#include <string_view>
 
 namespace mw::xml {
 
@@ -14,6 +15,10 @@ void loadFile(pugi::xml_document &doc, const QString &path);
 
 // Same as loadFile, for bytes already in memory; `name` appears in errors.
 void loadBuffer(pugi::xml_document &doc, const QByteArray &data, const QString &name);
+
+// True when the bytes are well-formed UTF-8 (what Qt decodes without error);
+// checked without allocating.
+bool isValidUtf8(std::string_view data);
 
 // The document's first node, whatever its kind: a declaration, comment or
 // processing instruction in front of the root element is that first node.
@@ -32,6 +37,12 @@ std::optional<QString> childText(pugi::xml_node parent, const char *name);
 // Attribute by name, nullopt when absent (an empty attribute gives "").
 std::optional<QString> attribute(pugi::xml_node element, const char *name);
 
+// The same three as UTF-8 bytes inside the document (valid as long as it is),
+// for readers that convert values without a QString in between.
+std::optional<std::string_view> elementTextUtf8(pugi::xml_node element);
+std::optional<std::string_view> childTextUtf8(pugi::xml_node parent, const char *name);
+std::optional<std::string_view> attributeUtf8(pugi::xml_node element, const char *name);
+
 // Appends a child element holding one text.
 pugi::xml_node appendTextElement(pugi::xml_node parent, const char *name, const QString &text);
 
@@ -47,6 +58,9 @@ void saveFile(const pugi::xml_document &doc, const QString &path);
 // Appends a comment node at document level (after the root element).
 void appendDocumentComment(pugi::xml_document &doc, const QString &text);
 
-inline QString toQString(const pugi::char_t *s) { return QString::fromUtf8(s); }
+inline QString toQString(const pugi::char_t *s)
+{
+    return QString::fromUtf8(s);
+}
 
 } // namespace mw::xml

@@ -24,7 +24,7 @@ void put(QByteArray &buf, qsizetype offset, const QByteArray &b)
 BankBuilder built(const ConfigFolder &folder)
 {
     BankBuilder banks;
-    banks.Build_Banks(folder.files(), Stamp);
+    banks.Build_Banks(folder.snapshot(), Stamp);
     return banks;
 }
 
@@ -264,8 +264,8 @@ TEST(BankBuilder, NothingOfAnEarlierBuildSurvives)
     small.receiveFrames(frame(0x5, 1));
 
     BankBuilder reused;
-    reused.Build_Banks(big.files(), Stamp);
-    reused.Build_Banks(small.files(), Stamp);
+    reused.Build_Banks(big.snapshot(), Stamp);
+    reused.Build_Banks(small.snapshot(), Stamp);
     const BankBuilder fresh = built(small);
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(reused.bank(n), fresh.bank(n)) << n;
@@ -273,7 +273,7 @@ TEST(BankBuilder, NothingOfAnEarlierBuildSurvives)
     // A build that fails keeps the banks of the last good one.
     ConfigFolder broken;
     broken.receiveFrames("<row CobID=\"1\"/>");
-    EXPECT_THROW(reused.Build_Banks(broken.files(), Stamp), AppError);
+    EXPECT_THROW(reused.Build_Banks(broken.snapshot(), Stamp), AppError);
     EXPECT_EQ(reused.bank(1), fresh.bank(1));
 }
 

@@ -16,7 +16,8 @@ using Bytes4 = std::array<std::uint8_t, 4>;
 ImageModel loaded(const ConfigFolder &folder)
 {
     ImageModel model;
-    ImageLoader(folder.files()).loadPass(model);
+    const ConfigurationSnapshot config = folder.snapshot();
+    ImageLoader(config).loadPass(model);
     return model;
 }
 
@@ -363,13 +364,14 @@ TEST(ImageLoader, EveryPassStartsFromTheResetRecords)
     folder.parGen("<Serial>0</Serial>");
     folder.receiveFrames(R"(<row CobID="1" Dimensin="8" DefaultValues="9"/><row CobID="2" Dimensin="8"/>)");
     ImageModel model;
-    const ImageLoader loader(folder.files());
-    loader.loadPass(model);
+    const ConfigurationSnapshot first = folder.snapshot();
+    ImageLoader(first).loadPass(model);
     ASSERT_EQ(model.ParGen.RCob_Count, 2u);
 
     folder.parGen("<Serial>1</Serial>");
     folder.receiveFrames(R"(<row CobID="3" Dimensin="1"/>)");
-    loader.loadPass(model);
+    const ConfigurationSnapshot second = folder.snapshot();
+    ImageLoader(second).loadPass(model);
     EXPECT_EQ(model.ParGen.Ser_Flags, 0);
     EXPECT_EQ(model.ParGen.RCob_Count, 1u);
     EXPECT_EQ(model.RCob_Table[0].Cob_ID, 3u);

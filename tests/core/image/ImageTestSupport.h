@@ -1,7 +1,8 @@
 #pragma once
 
+#include "config/ConfigurationSnapshot.h"
+#include "config/ProjectFiles.h"
 #include "image/LittleEndian.h"
-#include "image/ProjectFiles.h"
 #include "support/TempDir.h"
 
 #include <QByteArray>
@@ -15,6 +16,8 @@ class ConfigFolder {
 public:
     QString path() const { return m_dir.path(); }
     ProjectFiles files() const { return ProjectFiles::inFolder(m_dir.path()); }
+    // The files as they are now, read once.
+    ConfigurationSnapshot snapshot() const { return ConfigurationSnapshot::read(files()); }
     QString write(const QString &name, const QByteArray &xml) const { return m_dir.write(name, xml); }
     QByteArray read(const QString &name) const { return m_dir.read(name); }
 

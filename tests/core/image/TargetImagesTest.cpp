@@ -12,8 +12,9 @@ namespace {
 
 TargetImages built(const ConfigFolder &folder)
 {
+    const ConfigurationSnapshot config = folder.snapshot();
     TargetImages images;
-    images.Build_Target_Images(ImageLoader(folder.files()));
+    images.Build_Target_Images(ImageLoader(config));
     return images;
 }
 

@@ -1,6 +1,8 @@
 #include "text/TextUtil.h"
 
 #include <gtest/gtest.h>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,90 @@ TEST(TrimBlanks, RemovesBlanksAndControlCharactersAtBothEndsOnly)
     };
     for (const auto &[in, expected] : cases)
         EXPECT_EQ(mw::trimBlanks(in), expected) << in.toStdString();
+}
+
+// The byte forms read values straight from a parsed file; they must answer
+// exactly as the QString forms on the same text.
+TEST(IntOrDefault, BytesAgreeWithTheQStringForm)
+{
+    std::vector<QString> texts;
+    for (const IntCase &c : kIntCases)
+        texts.push_back(QString::fromUtf16(c.text));
+    const char16_t *more[] = {
+        u"-0",
+        u"+",
+        u"+-1",
+        u"--1",
+        u" \t 0x7fffffff",
+        u"0x80000000",
+        u"-0x80000000",
+        u"-0x80000001",
+        u"-$1",
+        u"$-1",
+        u"0x-1",
+        u"\u00a012",
+        u"12\u00a0",
+        u"\uff11\uff12",
+        u"\u0663",
+        u"1\u00e9",
+        u"\u00e9",
+        u"0\u00d7"
+        u"10",
+        u"x\u0661",
+        u"\n12",
+        u"\r12",
+        u" 12",
+        u"00000000000000000000012",
+        u"0x00000000000000000FF",
+        u"99999999999",
+        u"\u00ff",
+        u"\U0001F600",
+        u"1,2",
+    };
+    for (const char16_t *t : more)
+        texts.push_back(QString::fromUtf16(t));
+    for (const QString &text : texts) {
+        const QByteArray utf8 = text.toUtf8();
+        const std::string_view bytes(utf8.constData(), std::size_t(utf8.size()));
+        SCOPED_TRACE(utf8.toStdString());
+        EXPECT_EQ(mw::parseInt32(bytes), mw::parseInt32(text));
+        EXPECT_EQ(mw::intOrDefault(bytes, -99), mw::intOrDefault(text, -99));
+        EXPECT_EQ(QString::fromUtf8(mw::trimBlanks(bytes)), mw::trimBlanks(text));
+    }
+}
+
+TEST(UpperEquals, AgreesWithQtCaseMappingIncludingLettersOutsideAscii)
+{
+    const struct {
+        const char16_t *text;
+        const char *upper;
+    } cases[] = {
+        { u"y", "Y" },
+        { u"Y", "Y" },
+        { u" Y", "Y" },
+        { u"Y ", "Y" },
+        { u"", "Y" },
+        { u"yy", "Y" },
+        { u"\u00ff", "Y" },
+        { u"\u00fd", "Y" },
+        { u"2.0B (29 BITS)", "2.0B (29 BITS)" },
+        { u"2.0b (29 bits)", "2.0B (29 BITS)" },
+        // Dotless i and long s have ASCII capitals.
+        { u"2.0B (29 b\u0131ts)", "2.0B (29 BITS)" },
+        { u"2.0B (29 bit\u017f)", "2.0B (29 BITS)" },
+        { u"2.0B (29 BITS) ", "2.0B (29 BITS)" },
+        { u"2.0A (11 bits)", "2.0B (29 BITS)" },
+        { u"device with ethernet port", "DEVICE WITH ETHERNET PORT" },
+        { u"stra\u00dfe", "STRASSE" },
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        const QByteArray utf8 = text.toUtf8();
+        SCOPED_TRACE(utf8.toStdString());
+        const bool expected = text.toUpper() == QLatin1String(c.upper);
+        EXPECT_EQ(mw::upperEquals(std::string_view(utf8.constData(), std::size_t(utf8.size())), QLatin1String(c.upper)),
+            expected);
+    }
 }
 
 } // namespace

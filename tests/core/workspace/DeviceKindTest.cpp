@@ -1,5 +1,6 @@
 #include "workspace/DeviceKind.h"
 #include "AppError.h"
+#include "config/ConfigFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@ TEST(DeviceKindTest, SelectDeviceTextDecidesTrimmedAndIgnoringCase)
     for (const auto &c : cases) {
         const QString file = dir.write("ParGen.xml", parGen(c.text));
         EXPECT_EQ(isEthernetDevice(file), c.ethernet) << c.text.constData();
+        EXPECT_EQ(isEthernetDevice(mw::ConfigFile(file)), c.ethernet) << c.text.constData();
     }
 }
 
@@ -58,6 +60,7 @@ TEST(DeviceKindTest, MissingFileElementOrSingleTextMeansWithoutEthernet)
     for (const QByteArray &doc : documents) {
         const QString file = dir.write("ParGen.xml", doc);
         EXPECT_FALSE(isEthernetDevice(file)) << doc.constData();
+        EXPECT_FALSE(isEthernetDevice(mw::ConfigFile(file))) << doc.constData();
     }
 }
 

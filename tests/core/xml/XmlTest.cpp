@@ -3,7 +3,10 @@
 #include "xml/Xml.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <gtest/gtest.h>
+#include <string_view>
+#include <vector>
 
 using namespace mw;
 
@@ -152,6 +155,66 @@ TEST(Xml, NulByteIsRefused)
 {
     pugi::xml_document doc;
     EXPECT_THROW(xml::loadBuffer(doc, QByteArray("<a>x\0y</a>", 10), QStringLiteral("nul.xml")), AppError);
+}
+
+// The reader checks UTF-8 without decoding; it must refuse exactly what Qt's
+// decoder refuses: every lead byte with every second byte, and a sample of
+// third and fourth bytes around the edges of the continuation range.
+TEST(Xml, Utf8CheckAgreesWithQtsDecoder)
+{
+    const auto qtAccepts = [](const QByteArray &bytes) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString ignored = decoder.decode(bytes);
+        return !decoder.hasError();
+    };
+    const unsigned char edges[] = { 0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF };
+    const unsigned char lastEdges[] = { 0x41, 0x80, 0xBF, 0xC0 };
+    std::vector<QByteArray> samples;
+    for (int a = 0; a < 256; ++a) {
+        samples.push_back(QByteArray(1, char(a)));
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray two { char(a), char(b) };
+            samples.push_back(two);
+            if (a < 0xE0)
+                continue;
+            for (unsigned char c : edges) {
+                samples.push_back(two + char(c));
+                if (a >= 0xF0) {
+                    for (unsigned char d : lastEdges)
+                        samples.push_back(two + char(c) + char(d));
+                }
+            }
+        }
+    }
+    int disagreements = 0;
+    for (const QByteArray &sample : samples) {
+        // Alone, between ASCII and cut short at the end of the text.
+        for (const QByteArray &bytes : { sample, "a" + sample + "b", "ab" + sample.left(sample.size() - 1) }) {
+            if (xml::isValidUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size()))) != qtAccepts(bytes)
+                && ++disagreements <= 5)
+                ADD_FAILURE() << "disagree on " << bytes.toHex().toStdString();
+        }
+    }
+    EXPECT_EQ(disagreements, 0);
+}
+
+TEST(Xml, RepeatedAttributeIsFoundAmongFewAndAmongMany)
+{
+    for (int count : { 2, 5, 32, 33, 200 }) {
+        QByteArray element = "<a";
+        for (int i = 0; i < count; ++i)
+            element += " n" + QByteArray::number(i) + "=\"1\"";
+        pugi::xml_document doc;
+        EXPECT_NO_THROW(xml::loadBuffer(doc, element + "/>", QStringLiteral("many.xml"))) << count;
+        try {
+            xml::loadBuffer(
+                doc, element + " n" + QByteArray::number(count / 2) + "=\"2\"/>", QStringLiteral("many.xml"));
+            ADD_FAILURE() << "accepted " << count;
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("\"n%1\" appears twice").arg(count / 2)))
+                << e.message().toStdString();
+        }
+    }
 }
 
 } // namespace

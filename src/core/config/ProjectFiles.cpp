@@ -1,4 +1,4 @@
-#include "image/ProjectFiles.h"
+#include "config/ProjectFiles.h"
 
 #include "io/FileIO.h"
 #include "workspace/ConfigurationFiles.h"
