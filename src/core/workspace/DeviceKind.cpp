@@ -1,6 +1,6 @@
 #include "workspace/DeviceKind.h"
 
-#include "text/TextUtil.h"
+#include "settings/ParGen.h"
 #include "xml/Xml.h"
 
 #include <QFileInfo>
@@ -13,10 +13,9 @@ bool isEthernetDevice(const QString &parGenFile)
         return false;
     pugi::xml_document doc;
     xml::loadFile(doc, parGenFile);
-    const std::optional<QString> device = xml::childText(xml::firstNode(doc), "Select_Device");
-    if (!device)
-        return false;
-    return trimBlanks(*device).toUpper() == QLatin1String("DEVICE WITH ETHERNET PORT");
+    const std::optional<QString> device = xml::childText(parGenRoot(doc, parGenFile), "Select_Device");
+    // Trimmed, unlike the dialog's reading: see isEthernetDeviceText.
+    return device && isEthernetDeviceText(*device);
 }
 
 } // namespace mw

@@ -8,7 +8,8 @@ namespace mw {
 // with an Ethernet port: its Select_Device text, trimmed and in upper case,
 // is "DEVICE WITH ETHERNET PORT". A missing file, a missing element or an
 // element that holds more than a single text give false. Throws AppError
-// (naming the file, line and column) when the file exists but does not parse.
+// naming the file when the file exists but does not parse (with line and
+// column) or does not begin with its Par_Gen element.
 bool isEthernetDevice(const QString &parGenFile);
 
 } // namespace mw
