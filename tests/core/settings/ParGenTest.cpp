@@ -1,6 +1,7 @@
 #include "settings/ParGen.h"
 
 #include "AppError.h"
+#include "support/ParGenDefaultFile.h"
 #include "support/TempDir.h"
 #include "workspace/DeviceKind.h"
 #include "xml/Xml.h"
@@ -13,38 +14,6 @@ using namespace mw;
 using mw::test::TempDir;
 
 namespace {
-
-// The file a configuration without ParGen.xml gets when the dialog is
-// confirmed unchanged, written out by hand.
-const QByteArray DefaultFile = "<Par_Gen>"
-                               "<Select_Device>Device Without Ethernet Port</Select_Device>"
-                               "<BaudRateCAN>8</BaudRateCAN>"
-                               "<CANType>0</CANType>"
-                               "<TimeOut_Data>1000</TimeOut_Data>"
-                               "<TO_ModReg>100</TO_ModReg>"
-                               "<Serial>0</Serial>"
-                               "<Baud_Ser>7</Baud_Ser>"
-                               "<Par_Ser>0</Par_Ser>"
-                               "<StopBits_Ser>0</StopBits_Ser>"
-                               "<IDDev_Ser>1</IDDev_Ser>"
-                               "<Read_With_Input_Functions>0</Read_With_Input_Functions>"
-                               "<Cancel_Data>0</Cancel_Data>"
-                               "<Can_Data_Inp_Reg>0</Can_Data_Inp_Reg>"
-                               "<Ethernet_IP1>192</Ethernet_IP1>"
-                               "<Ethernet_IP2>168</Ethernet_IP2>"
-                               "<Ethernet_IP3>0</Ethernet_IP3>"
-                               "<Ethernet_IP4>5</Ethernet_IP4>"
-                               "<Ethernet_SM1>255</Ethernet_SM1>"
-                               "<Ethernet_SM2>255</Ethernet_SM2>"
-                               "<Ethernet_SM3>255</Ethernet_SM3>"
-                               "<Ethernet_SM4>0</Ethernet_SM4>"
-                               "<Ethernet_GAT1>192</Ethernet_GAT1>"
-                               "<Ethernet_GAT2>168</Ethernet_GAT2>"
-                               "<Ethernet_GAT3>0</Ethernet_GAT3>"
-                               "<Ethernet_GAT4>1</Ethernet_GAT4>"
-                               "<Ethernet_EN_GAT>0</Ethernet_EN_GAT>"
-                               "</Par_Gen>"
-                               "<!--SW_VERSION = 2.001-->";
 
 ParGenSettings parse(const QByteArray &text)
 {
@@ -88,7 +57,7 @@ TEST(ParGen, MissingFileGivesDefaultsAndTheDefaultFileIsExact)
 
     const QString file = dir.filePath(QStringLiteral("ParGen.xml"));
     saveParGen(file, defaults);
-    EXPECT_EQ(dir.read(QStringLiteral("ParGen.xml")), DefaultFile);
+    EXPECT_EQ(dir.read(QStringLiteral("ParGen.xml")), test::ParGenDefaultFile);
     // The same values with every element missing.
     EXPECT_EQ(parse("<Par_Gen/>"), ParGenSettings());
 }
@@ -266,7 +235,7 @@ TEST(ParGen, WriterSavesWhatTheListsCannotShowAndRefusesControlCharacters)
     EXPECT_EQ(parse(bytes).Select_Device, 0);
 
     TempDir dir;
-    const QString file = dir.write(QStringLiteral("ParGen.xml"), DefaultFile);
+    const QString file = dir.write(QStringLiteral("ParGen.xml"), test::ParGenDefaultFile);
     s = ParGenSettings();
     s.Ethernet_SM[2] = QStringLiteral("25\x01");
     try {
@@ -277,7 +246,7 @@ TEST(ParGen, WriterSavesWhatTheListsCannotShowAndRefusesControlCharacters)
         EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file))) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral("0x01"))) << e.message().toStdString();
     }
-    EXPECT_EQ(dir.read(QStringLiteral("ParGen.xml")), DefaultFile) << "the old file stays";
+    EXPECT_EQ(dir.read(QStringLiteral("ParGen.xml")), test::ParGenDefaultFile) << "the old file stays";
 }
 
 TEST(ParGen, FailedWriteNamesTheFile)
