@@ -440,3 +440,31 @@ TEST_F(ParGen2Test, WheelScrollsThePanelGroupAndWidthStaysFixed)
 }
 
 } // namespace
+
+namespace {
+
+// Not a check: saves a picture of the dialog for each device kind into the
+// folder named by MELDWERK_SCREENSHOT_DIR, for the README.
+TEST_F(ParGen2Test, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("MELDWERK_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "MELDWERK_SCREENSHOT_DIR is not set";
+    const struct {
+        const char *device;
+        const char *file;
+    } kinds[] = {
+        { "Device Without Ethernet Port", "communication-without-ethernet.png" },
+        { "Device With Ethernet Port", "communication-with-ethernet.png" },
+    };
+    for (const auto &kind : kinds) {
+        writeParGen(QByteArray("<Par_Gen><Select_Device>") + kind.device + "</Select_Device></Par_Gen>");
+        showActive();
+        dialog->CB_CAN_Baudrate->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog->grab().save(QDir(folder).filePath(QString::fromLatin1(kind.file))));
+        dialog->hide();
+    }
+}
+
+} // namespace
