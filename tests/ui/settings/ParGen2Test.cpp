@@ -245,6 +245,27 @@ TEST_F(ParGen2Test, DeviceEntryShowsAndHidesRowsAndHiddenValuesAreSaved)
         << "the controls nobody sees are saved too";
 }
 
+TEST_F(ParGen2Test, HeaderFoldsItsPanelAndThePanelsBelowMoveUp)
+{
+    showActive();
+    CategoryPanel *can = dialog->CP_CAN;
+    const int expanded = can->height();
+    QTest::mouseClick(can->header(), Qt::LeftButton);
+    EXPECT_TRUE(can->isCollapsed());
+    EXPECT_EQ(can->height(), CategoryPanel::HeaderHeight);
+    EXPECT_FALSE(dialog->CB_CAN_Baudrate->isVisible());
+    EXPECT_EQ(dialog->CP_Modbus_Slave->y(), can->y() + CategoryPanel::HeaderHeight);
+    // The device entry changes the heights; the folded panel stays folded until clicked again.
+    dialog->CB_Select_Device_Device->setCurrentIndex(1);
+    EXPECT_EQ(can->height(), CategoryPanel::HeaderHeight);
+    QTest::keyClick(can->header(), Qt::Key_Space);
+    EXPECT_FALSE(can->isCollapsed());
+    EXPECT_LT(can->height(), expanded) << "only the baud rate row is left";
+    EXPECT_EQ(dialog->CP_Modbus_Slave->y(), can->y() + can->height());
+    EXPECT_EQ(can->header()->accessibleName(), QStringLiteral("2. CAN"));
+    dialog->hide();
+}
+
 TEST_F(ParGen2Test, PointMovesAlongTheAddressFields)
 {
     writeParGen("<Par_Gen><Select_Device>Device With Ethernet Port</Select_Device></Par_Gen>");
