@@ -214,8 +214,8 @@ void TFParGen2::Order_TAB_Panels_41830()
     CP_Select_Device->show();
     CP_CAN->show();
     CP_Modbus_Slave->show();
+    // Created in panel order, header before controls, so the tab order follows.
     CP_Ethernet->setVisible(CB_Select_Device_Device->currentIndex() == 1);
-    QWidget::setTabOrder(CP_Select_Device->header(), CB_Select_Device_Device);
     CPG->restack();
 }
 
