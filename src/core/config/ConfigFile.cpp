@@ -31,8 +31,17 @@ ConfigFile::ConfigFile(const QString &path)
 {
     // Anything at the path counts as the file; a folder in its place is refused by the read.
     m_exists = QFileInfo::exists(path);
-    if (m_exists)
-        xml::loadFile(m_doc, path);
+    if (!m_exists)
+        return;
+    xml::loadFile(m_doc, path);
+    // Every configuration file begins with its root element. The editors
+    // refuse a file that starts with a comment or a declaration (they would
+    // see no values and overwrite it), so the build refuses it too: the
+    // device must never get values that no editor can show.
+    const pugi::xml_node first = xml::firstNode(m_doc);
+    if (first.type() != pugi::node_element)
+        throw fileError(QStringLiteral("the file must begin with its root element, but it begins with %1")
+                            .arg(xml::describeNode(first)));
 }
 
 pugi::xml_node ConfigFile::root(Root rule) const

@@ -1,5 +1,7 @@
 #include "config/ConfigurationSnapshot.h"
 
+#include "settings/ParGen.h"
+
 namespace mw {
 
 ConfigurationSnapshot ConfigurationSnapshot::read(const ProjectFiles &files)
@@ -9,7 +11,12 @@ ConfigurationSnapshot ConfigurationSnapshot::read(const ProjectFiles &files)
     ConfigurationSnapshot snapshot;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         try {
-            snapshot.m_entries[i].file = std::make_unique<ConfigFile>(*paths[i]);
+            auto file = std::make_unique<ConfigFile>(*paths[i]);
+            // The communication settings are refused unless their root is
+            // Par_Gen, as the settings dialog and the device question do.
+            if (ConfigKind(i) == ConfigKind::ParGen && file->exists())
+                parGenRoot(file->document(), file->path());
+            snapshot.m_entries[i].file = std::move(file);
         } catch (const AppError &error) {
             snapshot.m_entries[i].error = error;
         }

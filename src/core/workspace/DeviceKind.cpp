@@ -1,19 +1,30 @@
 #include "workspace/DeviceKind.h"
 
 #include "config/ConfigFile.h"
-#include "text/TextUtil.h"
+#include "settings/ParGen.h"
+#include "xml/Xml.h"
+
+#include <QFileInfo>
 
 namespace mw {
 
 bool isEthernetDevice(const QString &parGenFile)
 {
-    return isEthernetDevice(ConfigFile(parGenFile));
+    if (!QFileInfo::exists(parGenFile))
+        return false;
+    pugi::xml_document doc;
+    xml::loadFile(doc, parGenFile);
+    const std::optional<QString> device = xml::childText(parGenRoot(doc, parGenFile), "Select_Device");
+    return device && isEthernetDeviceText(*device);
 }
 
 bool isEthernetDevice(const ConfigFile &parGen)
 {
-    const std::optional<std::string_view> device = ConfigView(parGen, ConfigReader::DeviceKind).text("Select_Device");
-    return device && upperEquals(trimBlanks(*device), QLatin1String("DEVICE WITH ETHERNET PORT"));
+    if (!parGen.exists())
+        return false;
+    const std::optional<QString> device = xml::childText(parGenRoot(parGen.document(), parGen.path()), "Select_Device");
+    // Trimmed, unlike the dialog's reading: see isEthernetDeviceText.
+    return device && isEthernetDeviceText(*device);
 }
 
 } // namespace mw

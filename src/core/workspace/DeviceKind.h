@@ -10,7 +10,8 @@ class ConfigFile;
 // with an Ethernet port: its Select_Device text, trimmed and in upper case,
 // is "DEVICE WITH ETHERNET PORT". A missing file, a missing element or an
 // element that holds more than a single text give false. Throws AppError
-// (naming the file, line and column) when the file exists but does not parse.
+// naming the file when the file exists but does not parse (with line and
+// column) or does not begin with its Par_Gen element.
 bool isEthernetDevice(const QString &parGenFile);
 
 // The same for a ParGen.xml already read (the first node is its root).

@@ -416,4 +416,22 @@ void saveFile(const pugi::xml_document &doc, const QString &path)
     writeFileAtomic(path, serialize(doc));
 }
 
+QString describeNode(pugi::xml_node node)
+{
+    switch (node.type()) {
+    case pugi::node_element:
+        return QStringLiteral("the element \"%1\"").arg(QString::fromUtf8(node.name()));
+    case pugi::node_comment:
+        return QStringLiteral("a comment");
+    case pugi::node_declaration:
+        return QStringLiteral("an XML declaration");
+    case pugi::node_pi:
+        return QStringLiteral("a processing instruction");
+    case pugi::node_doctype:
+        return QStringLiteral("a document type declaration");
+    default:
+        return QStringLiteral("something else");
+    }
+}
+
 } // namespace mw::xml

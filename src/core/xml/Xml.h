@@ -20,6 +20,9 @@ void loadBuffer(pugi::xml_document &doc, const QByteArray &data, const QString &
 // checked without allocating.
 bool isValidUtf8(std::string_view data);
 
+// How a message names a node: "the element "x"", "a comment", "an XML declaration"...
+QString describeNode(pugi::xml_node node);
+
 // The document's first node, whatever its kind: a declaration, comment or
 // processing instruction in front of the root element is that first node.
 pugi::xml_node firstNode(const pugi::xml_document &doc);

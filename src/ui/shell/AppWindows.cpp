@@ -1,5 +1,6 @@
 #include "shell/AppWindows.h"
 
+#include "settings/TFParGen2.h"
 #include "shell/AppContext.h"
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
@@ -32,7 +33,7 @@ constexpr WindowEntry Windows[] = {
     { D::TFDefineTraCAN, "TFDefineTraCAN", 8, nullptr },
     { D::TFCOBRequest, "TFCOBRequest", 13, nullptr },
     { D::TFCOBSetting, "TFCOBSetting", 14, nullptr },
-    { D::TFParGen2, "TFParGen2", 6, nullptr },
+    { D::TFParGen2, "TFParGen2", 6, &make<TFParGen2> },
     { D::TFModifyFileSx, "TFModifyFileSx", -1, nullptr },
 };
 static_assert(std::size(Windows) == MainForm::DialogCount, "every dialog id has its entry");

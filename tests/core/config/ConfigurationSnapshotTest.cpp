@@ -124,20 +124,29 @@ TEST(ConfigurationSnapshot, BuildUsesTheFilesAsReadNotAsTheyAreLater)
 // Each reader finds the root its own way: with a declaration in front of the
 // root element the banks still see the rows, the tables and the device
 // question see the declaration, which has none.
-TEST(ConfigurationSnapshot, EachReaderTakesItsOwnRoot)
+TEST(ConfigurationSnapshot, FilesNotLedByTheirRootElementAreRefusedByEveryReader)
 {
+    // The editors cannot show the values of such a file and would overwrite
+    // it, so the build refuses it too rather than sending the device values
+    // that only some readers see.
     ConfigFolder folder;
     folder.write(QStringLiteral("ParGen.xml"),
         "<?xml version=\"1.0\"?><Par_Gen><Select_Device>Device With Ethernet Port</Select_Device></Par_Gen>");
-    folder.write(
-        QStringLiteral("RCobDef.xml"), "<?xml version=\"1.0\"?><COBID><row CobID=\"1\" Dimensin=\"8\"/></COBID>");
+    folder.write(QStringLiteral("RCobDef.xml"), "<!-- frames --><COBID><row CobID=\"1\" Dimensin=\"8\"/></COBID>");
+    folder.write(QStringLiteral("TCobDef.xml"), "<COBID><row CobID=\"1\" Dimensin=\"8\"/></COBID>");
     const ConfigurationSnapshot config = folder.snapshot();
-
-    EXPECT_EQ(config.view(ConfigKind::RCobDef, ConfigReader::Banks).rows().size(), 1u);
-    EXPECT_EQ(config.view(ConfigKind::RCobDef, ConfigReader::Tables).rows().size(), 0u);
-    EXPECT_TRUE(config.view(ConfigKind::ParGen, ConfigReader::Banks).text("Select_Device").has_value());
-    EXPECT_FALSE(config.view(ConfigKind::ParGen, ConfigReader::Tables).text("Select_Device").has_value());
-    EXPECT_FALSE(isEthernetDevice(config.file(ConfigKind::ParGen)));
+    for (const ConfigReader reader : { ConfigReader::Banks, ConfigReader::Tables, ConfigReader::DeviceKind }) {
+        EXPECT_THROW(config.view(ConfigKind::ParGen, reader), AppError);
+        EXPECT_THROW(config.view(ConfigKind::RCobDef, reader), AppError);
+        EXPECT_EQ(config.view(ConfigKind::TCobDef, reader).rows().size(), 1u);
+    }
+    try {
+        config.file(ConfigKind::RCobDef);
+        ADD_FAILURE() << "accepted";
+    } catch (const AppError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("RCobDef.xml")));
+        EXPECT_TRUE(error.message().contains(QStringLiteral("begins with a comment")));
+    }
 
     folder.parGen("<Select_Device> device with ethernet port </Select_Device>");
     EXPECT_TRUE(isEthernetDevice(folder.snapshot().file(ConfigKind::ParGen)));

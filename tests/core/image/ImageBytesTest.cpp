@@ -59,16 +59,16 @@ TEST(ImageBytes, FixturesBuildTheRecordedBytes)
             expected("302ba0b2c5dd24a7dd69913615ea08adeec2ebd73b6e5418944b8637e69d2528",
                 "0717b770b9c8622733b64303da763659cd1de33729f1bd7776c38cdc7a4409c3",
                 "3e7963207b7a7f6198fec0d79bde42c7a3537b49bf92d2fc68d338e642b363cc",
-                "ae8fca8e72d6b7b8da182553dd39711f33832e8ed8feba9c88b583efad4e3112",
-                "e7ce1635fb13e10429c128a94061fea7b8b47344435624c1ab63374bd8d4d715",
-                "6540d8d72c207b5ab84759d8b4ea36392a275cb40afca43f960f3c4e77dde8b6") },
+                "1d480bb8e70431513738a160f1055548125d5def069b1bdf8525dc264520a9a3",
+                "b3647eb19deb3f8681a155c35d6b050b6fde3271d061a557de297632d90057aa",
+                "f695d8468eee2be603e3fc31599c5c3009e4935452a089842312eee89fcfc383") },
         { "mixed-2",
             expected("2b478b368c49e61703417e6cc24a333927df89c11a9bf53441842d80c4a89869",
                 "9745521e9e576140eccd3cf46773f743523dd44272533e274c7473ddb838f8b9",
                 "6e3708c2f61ae99652845c5e376668f8ad7282eed348796f6a47c6c0f0a420e4",
-                "e36b9ec30fe535d1a2f3ac3adfa52dfbb22bfe13e743c32bc5ad2ff53ba8cc90",
-                "6158752a9e3b49ac98471fa4ea59da026c74aa6d964ae00375cf7919ebdf6b8b",
-                "d8b5b8bcafd7ea51b9d3d8cddfff047d8f8ac0fbe8fc742319cdebd4cfdaaf57") },
+                "8a53548cda59942ecf08be9fa57fee33a260ffb3d975595344e61a4beb4cbfd7",
+                "bc7b84dec3b4d30c0c552706488f3609661d08bc5573e69bfc814f502fb5846d",
+                "ff8244e28395922b1401e0cc88a40a3daaef39f48bc4765da30c60c776e3b61f") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.folder);

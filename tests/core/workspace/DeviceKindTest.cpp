@@ -12,8 +12,8 @@ namespace {
 
 QByteArray parGen(const QByteArray &selectDevice)
 {
-    return "<ParGen><Select_Device>" + selectDevice
-        + "</Select_Device><BaudRateCAN>8</BaudRateCAN></ParGen>"
+    return "<Par_Gen><Select_Device>" + selectDevice
+        + "</Select_Device><BaudRateCAN>8</BaudRateCAN></Par_Gen>"
           "<!--SW_VERSION = 2.001-->";
 }
 
@@ -48,14 +48,12 @@ TEST(DeviceKindTest, MissingFileElementOrSingleTextMeansWithoutEthernet)
     EXPECT_FALSE(isEthernetDevice(dir.filePath("ParGen.xml")));
 
     const QByteArray documents[] = {
-        "<ParGen><BaudRateCAN>8</BaudRateCAN></ParGen>",
+        "<Par_Gen><BaudRateCAN>8</BaudRateCAN></Par_Gen>",
         // Not a single text: a child element or a comment inside.
-        "<ParGen><Select_Device><b>Device With Ethernet Port</b></Select_Device></ParGen>",
-        "<ParGen><Select_Device>Device With <!--x-->Ethernet Port</Select_Device></ParGen>",
+        "<Par_Gen><Select_Device><b>Device With Ethernet Port</b></Select_Device></Par_Gen>",
+        "<Par_Gen><Select_Device>Device With <!--x-->Ethernet Port</Select_Device></Par_Gen>",
         // The element sits one level too deep.
-        "<ParGen><Device><Select_Device>Device With Ethernet Port</Select_Device></Device></ParGen>",
-        // The first node is the root: a comment in front hides everything.
-        "<!--c--><ParGen><Select_Device>Device With Ethernet Port</Select_Device></ParGen>",
+        "<Par_Gen><Device><Select_Device>Device With Ethernet Port</Select_Device></Device></Par_Gen>",
     };
     for (const QByteArray &doc : documents) {
         const QString file = dir.write("ParGen.xml", doc);
@@ -67,7 +65,7 @@ TEST(DeviceKindTest, MissingFileElementOrSingleTextMeansWithoutEthernet)
 TEST(DeviceKindTest, FileThatDoesNotParseRaisesErrorNamingIt)
 {
     TempDir dir;
-    const QString file = dir.write("ParGen.xml", "<ParGen><Select_Device>Device With Ethernet Port</ParGen>");
+    const QString file = dir.write("ParGen.xml", "<Par_Gen><Select_Device>Device With Ethernet Port</Par_Gen>");
     try {
         isEthernetDevice(file);
         FAIL() << "no error";

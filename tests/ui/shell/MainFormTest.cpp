@@ -15,6 +15,8 @@ namespace {
 
 class MainFormTest : public ShellFixture {
 protected:
+    MainFormTest() { standInSteps = true; }
+
     // The step buttons behind the guard, with the hidden ones.
     QList<ImageButton *> guardedButtons() const
     {
@@ -274,10 +276,10 @@ TEST_F(MainFormTest, EthernetDeviceChoosesTheFrameTables)
         bool ethernet;
     } cases[] = {
         { nullptr, false },
-        { "<ParGen><Select_Device>  device with ethernet port  </Select_Device></ParGen>", true },
-        { "<ParGen><Select_Device>Device With Ethernet Port</Select_Device></ParGen>", true },
-        { "<ParGen><Select_Device>Device Without Ethernet Port</Select_Device></ParGen>", false },
-        { "<ParGen><BaudRateCAN>8</BaudRateCAN></ParGen>", false },
+        { "<Par_Gen><Select_Device>  device with ethernet port  </Select_Device></Par_Gen>", true },
+        { "<Par_Gen><Select_Device>Device With Ethernet Port</Select_Device></Par_Gen>", true },
+        { "<Par_Gen><Select_Device>Device Without Ethernet Port</Select_Device></Par_Gen>", false },
+        { "<Par_Gen><BaudRateCAN>8</BaudRateCAN></Par_Gen>", false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.parGen ? c.parGen : "no ParGen.xml");
@@ -308,7 +310,7 @@ TEST_F(MainFormTest, ParGenThatDoesNotParseIsShownAndOpensNothing)
 {
     openProject(QStringLiteral("Hall"));
     start();
-    exe.write(QStringLiteral("PROJECTS/Hall/ParGen.xml"), "<ParGen><Select_Device>Device</ParGen>");
+    exe.write(QStringLiteral("PROJECTS/Hall/ParGen.xml"), "<Par_Gen><Select_Device>Device</Par_Gen>");
     for (ImageButton *b : { mainForm->Btn_Receive_COB, mainForm->Btn_Transmit_COB, mainForm->Btn_CreateBin }) {
         prompter.clear();
         click(b);

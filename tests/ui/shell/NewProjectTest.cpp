@@ -13,6 +13,8 @@ namespace {
 
 class NewProjectTest : public ShellFixture {
 protected:
+    NewProjectTest() { standInSteps = true; }
+
     // Types `name` into the dialog and presses Enter, as the user does.
     void typeAndEnter(const QString &name)
     {

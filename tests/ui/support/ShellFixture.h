@@ -61,6 +61,15 @@ protected:
             standIns[entry.id] = standIn;
             return standIn;
         });
+        if (standInSteps) {
+            for (const WindowEntry &entry : windowTable()) {
+                if (entry.id == Dialog::TFNew_Project || entry.id == Dialog::TFOpenConf || standIns.count(entry.id))
+                    continue;
+                auto *standIn = new StandInDialog(QString::fromLatin1(entry.name), log, context, mainForm.get());
+                standIns[entry.id] = standIn;
+                mainForm->registerDialog(entry.id, standIn);
+            }
+        }
         newProject = qobject_cast<TFNew_Project *>(mainForm->dialog(Dialog::TFNew_Project));
         openConf = qobject_cast<TFOpenConf *>(mainForm->dialog(Dialog::TFOpenConf));
         mainForm->show();
@@ -78,6 +87,10 @@ protected:
     }
 
     QStringList shownDialogs() const { return log.filter(QStringLiteral("shown ")); }
+
+    // Stand-ins also where this build has the real dialog: tests of the main
+    // window's dispatch look at which dialog opens, not at the dialog.
+    bool standInSteps = false;
 
     TempDir exe;
     Workspace workspace;
