@@ -184,11 +184,11 @@ TEST_F(MappingDialogTest, TransmitSendListOnlyOnTheEthernetDevice)
 TEST_F(MappingDialogTest, ABrokenFileKeepsTheDialogClosed)
 {
     write("RCobDef.xml", R"(<COBID><row CobID="1"/></COBID>)");
-    bool opened = false;
-    whenModal(receive, [&] { opened = true; });
+    bool shown = false;
+    whenModal(receive, [&] { shown = receive->isVisible(); });
     click(mainForm->Btn_Rec_Define_COB);
-    EXPECT_FALSE(opened);
-    QCoreApplication::processEvents(); // the guard above runs now, on a closed dialog
+    QCoreApplication::processEvents(); // the check above runs now, on the dialog that did not open
+    EXPECT_FALSE(shown);
     ASSERT_EQ(prompter.errors().size(), 1);
     EXPECT_TRUE(prompter.errors()[0].contains("RCobDef.xml")) << prompter.errors()[0].toStdString();
     EXPECT_TRUE(prompter.errors()[0].contains("Dimensin"));
