@@ -1,5 +1,7 @@
 #include "shell/AppWindows.h"
 
+#include "mapping/TFDefineRecCAN.h"
+#include "mapping/TFDefineTraCAN.h"
 #include "settings/TFParGen2.h"
 #include "shell/AppContext.h"
 #include "shell/TFNew_Project.h"
@@ -27,10 +29,10 @@ constexpr WindowEntry Windows[] = {
     { D::TFParGen, "TFParGen", 5, nullptr },
     { D::TFReceiveCANFrames_A, "TFReceiveCANFrames_A", 9, nullptr },
     { D::TFReceiveCANFrames_K, "TFReceiveCANFrames_K", 10, nullptr },
-    { D::TFDefineRecCAN, "TFDefineRecCAN", 7, nullptr },
+    { D::TFDefineRecCAN, "TFDefineRecCAN", 7, &make<TFDefineRecCAN> },
     { D::TFTransmitCANFrames_A, "TFTransmitCANFrames_A", 11, nullptr },
     { D::TFTransmitCANFrames_K, "TFTransmitCANFrames_K", 12, nullptr },
-    { D::TFDefineTraCAN, "TFDefineTraCAN", 8, nullptr },
+    { D::TFDefineTraCAN, "TFDefineTraCAN", 8, &make<TFDefineTraCAN> },
     { D::TFCOBRequest, "TFCOBRequest", 13, nullptr },
     { D::TFCOBSetting, "TFCOBSetting", 14, nullptr },
     { D::TFParGen2, "TFParGen2", 6, &make<TFParGen2> },

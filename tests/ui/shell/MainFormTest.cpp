@@ -296,6 +296,9 @@ TEST_F(MainFormTest, EthernetDeviceChoosesTheFrameTables)
     }
     EXPECT_TRUE(prompter.errors().isEmpty());
 
+    // The dispatch is the point here, not the mapping editors (they have their own tests).
+    useStandIn(Dialog::TFDefineRecCAN);
+    useStandIn(Dialog::TFDefineTraCAN);
     log.clear();
     for (ImageButton *b : { mainForm->Btn_Prm_Gen, mainForm->Btn_Rec_Define_COB, mainForm->Btn_Tra_Define_COB,
              mainForm->Btn_COB_Request, mainForm->Btn_COB_Setting })
@@ -422,6 +425,9 @@ TEST_F(MainFormTest, MakerAddressOpensTheHomePageWithoutABrowserInTests)
 TEST_F(MainFormTest, LanguageChangeReachesEveryWindowInOrderButNotTheConfigurationLabels)
 {
     start();
+    // Stand-ins log their Set_Lang, which shows the order.
+    useStandIn(Dialog::TFDefineRecCAN);
+    useStandIn(Dialog::TFDefineTraCAN);
     exe.write(QStringLiteral("LANGUAGE/Deutsch.lng"),
         "\xEF\xBB\xBF[Main]\r\nSTR15 = Neue Konfiguration\r\nSTR253 = Neue Konfiguration anlegen\r\n"
         "STR9 = Keine Konfiguration\r\nSTR25 = Konfiguration anlegen\r\nSTR35 = Vorhandene Konfigurationen\r\n"

@@ -11,13 +11,15 @@ namespace mw::test {
 // scripted lists (No, Cancel and "no file" once the lists run out).
 class RecordingPrompter : public Prompter {
 public:
-    enum class Kind { Error, Question, QuestionYesNoCancel, OpenFile };
+    enum class Kind { Error, Information, Question, QuestionYesNoCancel, OpenFile };
     struct Call {
         Kind kind;
         QString text;
     };
 
     void error(const QString &text) override { calls.append({ Kind::Error, text }); }
+
+    void information(const QString &text) override { calls.append({ Kind::Information, text }); }
 
     bool question(const QString &text) override
     {
@@ -34,6 +36,8 @@ public:
     QString openFile(const QString &caption, const QString &dir, const QString &filter) override
     {
         calls.append({ Kind::OpenFile, caption });
+        openFileDirs.append(dir);
+        openFileFilters.append(filter);
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
 
@@ -54,6 +58,9 @@ public:
     QList<bool> questionAnswers;
     QList<Answer> threeWayAnswers;
     QStringList fileAnswers;
+    // The starting folder and filter of each file dialog, in order.
+    QStringList openFileDirs;
+    QStringList openFileFilters;
 };
 
 } // namespace mw::test

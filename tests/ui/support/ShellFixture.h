@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -73,6 +74,18 @@ protected:
         newProject = qobject_cast<TFNew_Project *>(mainForm->dialog(Dialog::TFNew_Project));
         openConf = qobject_cast<TFOpenConf *>(mainForm->dialog(Dialog::TFOpenConf));
         mainForm->show();
+    }
+
+    // Puts a stand-in in place of a dialog this build provides, for tests of
+    // the main window's dispatch that must not open the real one.
+    StandInDialog *useStandIn(Dialog id)
+    {
+        const auto entry = std::find_if(
+            windowTable().begin(), windowTable().end(), [id](const WindowEntry &e) { return e.id == id; });
+        auto *standIn = new StandInDialog(QString::fromLatin1(entry->name), log, context, mainForm.get());
+        standIns[id] = standIn;
+        mainForm->registerDialog(id, standIn);
+        return standIn;
     }
 
     // Runs `whileOpen` once `dialog` is up in its modal loop, then closes it

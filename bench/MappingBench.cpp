@@ -1,0 +1,98 @@
+// The largest receive mapping the device takes: 2912 register rows over 250
+// frames, loaded as the editor opens it and saved as OK writes it, plus its
+// CSV export and import.
+#include "mapping/MappingCsv.h"
+#include "mapping/MappingFile.h"
+#include "mapping/MappingSources.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <stdexcept>
+
+namespace {
+
+constexpr int Frames = 250;
+constexpr int Rows = 2912;
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+class LargestMapping {
+public:
+    LargestMapping()
+    {
+        if (!m_dir.isValid())
+            throw std::runtime_error("cannot create a temporary folder");
+        QByteArray frames = "<COBID>";
+        for (int i = 0; i < Frames; ++i) {
+            frames += "<row CobID=\"" + QByteArray::number(0x100 + i)
+                + "\" CobType=\"2.0A (11 bits)\" Dimensin=\"8\" TimeOut_Time=\"0\" TimeOut=\"N\" RTR=\"N\" "
+                  "TimeRTR=\"\" DefaultValues=\"\" Mnemonic=\"Frame\"/>";
+        }
+        frames += "</COBID><!--SW_VERSION = 2.001-->";
+        QByteArray mapping = "<RInfoCob>";
+        for (int i = 0; i < Rows; ++i) {
+            mapping += "<row Index=\"" + QByteArray::number(i) + "\" NrPdo=\"" + QByteArray::number(i % Frames + 1)
+                + "\" PosComp=\"" + QByteArray::number(((i % 8) + 1) * 16 + (i + 1) % 9) + "\"/>";
+        }
+        mapping += "</RInfoCob><!--SW_VERSION = 2.001-->";
+        writeFile(path("RCobDef.xml"), frames);
+        writeFile(path("RInfoCob.xml"), mapping);
+        paths = { path("ParGen.xml"), path("RCobDef.xml"), path("RInfoCob.xml") };
+    }
+
+    QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
+
+    mw::MappingPaths paths;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+LargestMapping &largest()
+{
+    static LargestMapping mapping;
+    return mapping;
+}
+
+void BM_LoadLargestReceiveMapping(benchmark::State &state)
+{
+    LargestMapping &m = largest();
+    for (auto _ : state) {
+        mw::LoadedMapping loaded = mw::loadMapping(mw::MappingSide::Receive, m.paths);
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+BENCHMARK(BM_LoadLargestReceiveMapping)->Unit(benchmark::kMillisecond);
+
+void BM_SaveLargestReceiveMapping(benchmark::State &state)
+{
+    LargestMapping &m = largest();
+    const mw::LoadedMapping loaded = mw::loadMapping(mw::MappingSide::Receive, m.paths);
+    const QString out = m.path("RInfoCob.saved.xml");
+    for (auto _ : state)
+        mw::saveMappingFile(out, loaded.frames, mw::MappingSide::Receive);
+}
+BENCHMARK(BM_SaveLargestReceiveMapping)->Unit(benchmark::kMillisecond);
+
+void BM_ExportAndImportLargestReceiveMapping(benchmark::State &state)
+{
+    LargestMapping &m = largest();
+    const mw::LoadedMapping loaded = mw::loadMapping(mw::MappingSide::Receive, m.paths);
+    const QString csv = m.path("RInfoCob.csv");
+    for (auto _ : state) {
+        mw::exportMappingCsv(csv, loaded.frames, mw::MappingSide::Receive);
+        mw::MappingCsvImport import = mw::readMappingCsv(csv, loaded.frames.size(), mw::MappingSide::Receive);
+        if (import.imported != Rows)
+            state.SkipWithError("the import lost rows");
+        benchmark::DoNotOptimize(import);
+    }
+}
+BENCHMARK(BM_ExportAndImportLargestReceiveMapping)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,327 @@
+#include "mapping/MappingEditor.h"
+
+#include "localization/StringTable.h"
+#include "localization/TextId.h"
+#include "text/TextUtil.h"
+
+#include <algorithm>
+
+namespace mw {
+
+namespace {
+
+constexpr MappingTexts ReceiveTexts {
+    RecMapDefineReceiveCANFrames,
+    RecMapDefineModbusRegistersReceiveCAN,
+    RecMapListReceiveCANFrames,
+    RecMapCobIDType,
+    RecMapListModbusRegisters,
+    RecMapRelativePGNSelected,
+    RecMapCreateModifyModbusRegister,
+    RecMapIndexModbusRegister,
+    RecMapSelectBytePutHigh,
+    RecMapPartModbusRegister,
+    RecMapSelectBytePutLow,
+    RecMapPartModbusRegister170,
+    RecMapCreate,
+    RecMapModify,
+    RecMapDelete,
+    RecMapCopy,
+    RecMapPaste,
+    RecMapOK,
+    RecMapCancel,
+    RecMapCsvExport,
+    RecMapCsvImport,
+    RecMapErrorIndexModbusRegisterMust,
+    RecMapErrorIndexModbusRegisterAlready,
+    RecMapCsvImportFunctionCancelAllModbus,
+    RecMapNone,
+    RecMapByte,
+    -1,
+    -1,
+    -1,
+};
+
+constexpr MappingTexts TransmitTexts {
+    TraMapDefineTransmitCANFrames,
+    TraMapDefineModbusRegistersTransmitCAN,
+    TraMapListTransmitCANFrames,
+    TraMapCobIDType,
+    TraMapListModbusRegisters,
+    TraMapRelativePGNSelected,
+    TraMapCreateModifyModbusRegister,
+    TraMapIndexModbusRegister,
+    TraMapSelectBytePutHigh,
+    TraMapPartModbusRegister,
+    TraMapSelectBytePutLow,
+    TraMapPartModbusRegister230,
+    TraMapCreate,
+    TraMapModify,
+    TraMapDelete,
+    TraMapCopy,
+    TraMapPaste,
+    TraMapOK,
+    TraMapCancel,
+    TraMapCsvExport,
+    TraMapCsvImport,
+    TraMapErrorIndexModbusRegisterMust,
+    TraMapErrorIndexModbusRegisterAlready,
+    TraMapCsvImportFunctionCancelAllModbus,
+    TraMapNone,
+    TraMapByte,
+    TraMapSendCANFrameModbusWrite,
+    TraMapFalse,
+    TraMapTrue,
+};
+
+} // namespace
+
+const MappingTexts &mappingTexts(MappingSide side)
+{
+    return side == MappingSide::Receive ? ReceiveTexts : TransmitTexts;
+}
+
+MappingEditor::MappingEditor(MappingSide side)
+    : m_side(side)
+{
+}
+
+void MappingEditor::load(const LoadedMapping &loaded)
+{
+    m_ethernet = loaded.device.ethernetPort;
+    setFrames(loaded.frames);
+}
+
+void MappingEditor::setFrames(std::vector<TCAN_Frame> frames)
+{
+    m_frames = std::move(frames);
+    Aggiorna_Lista_Frame();
+    Aggiorna_Lista_ModReg();
+    Aggiorna_Green_Fields();
+    Aggiorna_Lista_Byte();
+}
+
+const TCAN_Frame *MappingEditor::frame() const
+{
+    return m_frame >= 0 && std::size_t(m_frame) < m_frames.size() ? &m_frames[std::size_t(m_frame)] : nullptr;
+}
+
+const TMod_Reg *MappingEditor::reg() const
+{
+    const TCAN_Frame *f = frame();
+    if (!f || m_register < 0 || std::size_t(m_register) >= f->Lista_Mod_Reg.size())
+        return nullptr;
+    return &f->Lista_Mod_Reg[std::size_t(m_register)];
+}
+
+void MappingEditor::Aggiorna_Lista_Frame()
+{
+    m_frame = -1;
+    m_register = -1;
+}
+
+void MappingEditor::Aggiorna_Lista_ModReg()
+{
+    m_register = -1;
+}
+
+void MappingEditor::Aggiorna_Green_Fields()
+{
+    if (const TMod_Reg *r = reg()) {
+        m_indexText = r->Ind_Mod;
+        m_high = r->HiPart;
+        m_low = r->LoPart;
+        m_write = r->Write;
+    } else {
+        // The send flag stays: a frame click resets it through the byte lists.
+        m_indexText.clear();
+        m_high = 0;
+        m_low = 0;
+    }
+}
+
+void MappingEditor::Aggiorna_Lista_Byte()
+{
+    m_high = 0;
+    m_low = 0;
+    m_write = 0;
+}
+
+void MappingEditor::LB_CAN_FramesClick(int row)
+{
+    m_frame = row >= 0 && std::size_t(row) < m_frames.size() ? row : -1;
+    Aggiorna_Lista_ModReg();
+    Aggiorna_Green_Fields();
+    Aggiorna_Lista_Byte();
+}
+
+void MappingEditor::LB_Modbus_RegsClick(int row)
+{
+    const TCAN_Frame *f = frame();
+    m_register = f && row >= 0 && std::size_t(row) < f->Lista_Mod_Reg.size() ? row : -1;
+    Aggiorna_Green_Fields();
+}
+
+bool MappingEditor::Check_Mod_Reg_in_Use(int ind_MR, int app_ind_J1939, int app_ind_MR) const
+{
+    for (std::size_t f = 0; f < m_frames.size(); ++f) {
+        const std::vector<TMod_Reg> &regs = m_frames[f].Lista_Mod_Reg;
+        for (std::size_t r = 0; r < regs.size(); ++r) {
+            if (int(f) == app_ind_J1939 && int(r) == app_ind_MR)
+                continue;
+            if (intOrDefault(regs[r].Ind_Mod, -1) == ind_MR)
+                return true;
+        }
+    }
+    return false;
+}
+
+MappingEditor::Result MappingEditor::checkIndex(int frame, int reg, int &value) const
+{
+    value = intOrDefault(m_indexText, -1);
+    if (value < 0 || value > 65535)
+        return Result::IndexOutOfRange;
+    if (Check_Mod_Reg_in_Use(value, frame, reg))
+        return Result::IndexInUse;
+    return Result::Done;
+}
+
+MappingEditor::Result MappingEditor::Add_Mod_Reg()
+{
+    if (!frame())
+        return Result::Ignored;
+    int value = 0;
+    if (const Result refused = checkIndex(-1, -1, value); refused != Result::Done)
+        return refused;
+    m_frames[std::size_t(m_frame)].Lista_Mod_Reg.push_back(TMod_Reg { m_indexText, m_high, m_low, m_write });
+    Aggiorna_Lista_ModReg();
+    return Result::Done;
+}
+
+MappingEditor::Result MappingEditor::Modify_Mod_Reg()
+{
+    if (!reg())
+        return Result::Ignored;
+    int value = 0;
+    if (const Result refused = checkIndex(m_frame, m_register, value); refused != Result::Done)
+        return refused;
+    m_frames[std::size_t(m_frame)].Lista_Mod_Reg[std::size_t(m_register)]
+        = TMod_Reg { m_indexText, m_high, m_low, m_write };
+    Aggiorna_Lista_ModReg();
+    return Result::Done;
+}
+
+MappingEditor::Result MappingEditor::Delete_Mod_Reg()
+{
+    if (!reg())
+        return Result::Ignored;
+    std::vector<TMod_Reg> &regs = m_frames[std::size_t(m_frame)].Lista_Mod_Reg;
+    regs.erase(regs.begin() + m_register);
+    Aggiorna_Lista_ModReg();
+    return Result::Done;
+}
+
+MappingEditor::Result MappingEditor::Copy_Mod_Reg()
+{
+    const TMod_Reg *r = reg();
+    if (!r)
+        return Result::Ignored;
+    m_copy = MappingCopyBuffer { r->Ind_Mod, r->HiPart, r->LoPart, r->Write };
+    return Result::Done;
+}
+
+void MappingEditor::Paste_Mod_Reg()
+{
+    m_indexText = m_copy.ACopy_Ind_Mod;
+    m_high = m_copy.ACopy_HiPort;
+    m_low = m_copy.ACopy_LoPort;
+    m_write = m_copy.ACopy_Write;
+}
+
+QStringList MappingEditor::frameItems() const
+{
+    QStringList items;
+    items.reserve(qsizetype(m_frames.size()));
+    for (const TCAN_Frame &f : m_frames)
+        items.append(f.Cob_ID + u'\t' + f.CobType);
+    return items;
+}
+
+QString MappingEditor::registerText(const TMod_Reg &reg, const QString &none, const QString &byte)
+{
+    const auto part
+        = [&](int selection) { return u' ' + (selection != 0 ? byte + QString::number(selection) : none) + u';'; };
+    return reg.Ind_Mod + u';' + part(reg.HiPart) + part(reg.LoPart);
+}
+
+QStringList MappingEditor::registerItems(const StringTable &strings) const
+{
+    QStringList items;
+    const TCAN_Frame *f = frame();
+    if (!f)
+        return items;
+    const MappingTexts &t = mappingTexts(m_side);
+    const QString none = strings[t.none];
+    const QString byte = strings[t.byte];
+    items.reserve(qsizetype(f->Lista_Mod_Reg.size()));
+    for (const TMod_Reg &r : f->Lista_Mod_Reg)
+        items.append(registerText(r, none, byte));
+    return items;
+}
+
+std::vector<MappingEditor::ByteItem> MappingEditor::byteItems(const StringTable &strings, int current) const
+{
+    const MappingTexts &t = mappingTexts(m_side);
+    std::vector<ByteItem> items { { 0, strings[t.none] } };
+    const TCAN_Frame *f = frame();
+    // A Dimensin above 8 (or below 0) offers no selection the device has.
+    const int offered = f ? std::clamp(f->Num_Byte, 0, MaxByteSelection) : 0;
+    const QString byte = strings[t.byte];
+    for (int n = 1; n <= offered; ++n)
+        items.push_back({ n, byte + QString::number(n) });
+    if (current > offered)
+        items.push_back({ current, byte + QString::number(current) });
+    return items;
+}
+
+std::vector<MappingEditor::ByteItem> MappingEditor::highItems(const StringTable &strings) const
+{
+    return byteItems(strings, m_high);
+}
+
+std::vector<MappingEditor::ByteItem> MappingEditor::lowItems(const StringTable &strings) const
+{
+    return byteItems(strings, m_low);
+}
+
+int MappingEditor::messageEntry(Result result) const
+{
+    const MappingTexts &t = mappingTexts(m_side);
+    switch (result) {
+    case Result::IndexOutOfRange:
+        return t.indexRange;
+    case Result::IndexInUse:
+        return t.indexInUse;
+    default:
+        return 0;
+    }
+}
+
+MappingCsvImport MappingEditor::importCsv(const QString &path)
+{
+    MappingCsvImport import = readMappingCsv(path, m_frames.size(), m_side);
+    applyImport(import);
+    return import;
+}
+
+void MappingEditor::applyImport(const MappingCsvImport &import)
+{
+    for (std::size_t f = 0; f < m_frames.size(); ++f)
+        m_frames[f].Lista_Mod_Reg = f < import.registers.size() ? import.registers[f] : std::vector<TMod_Reg>();
+    Aggiorna_Lista_Frame();
+    Aggiorna_Lista_ModReg();
+    Aggiorna_Green_Fields();
+    Aggiorna_Lista_Byte();
+}
+
+} // namespace mw

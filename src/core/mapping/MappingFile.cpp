@@ -1,0 +1,107 @@
+#include "mapping/MappingFile.h"
+
+#include "AppError.h"
+#include "io/FileIO.h"
+#include "text/TextUtil.h"
+#include "xml/Xml.h"
+
+namespace mw {
+
+namespace {
+
+QString requiredAttribute(pugi::xml_node row, const char *name, const QString &fileName, int rowNumber)
+{
+    std::optional<QString> value = xml::attribute(row, name);
+    if (!value) {
+        ErrorLocation location;
+        location.file = fileName;
+        location.row = rowNumber;
+        location.field = QString::fromLatin1(name);
+        throw AppError(QStringLiteral("the attribute \"%1\" is missing").arg(QLatin1String(name)), location);
+    }
+    return *value;
+}
+
+} // namespace
+
+const char *mappingRootName(MappingSide side)
+{
+    return side == MappingSide::Receive ? "RInfoCob" : "TInfoCob";
+}
+
+std::vector<MappingRow> readMappingRows(const pugi::xml_document &doc, const QString &fileName, std::int64_t frameCount)
+{
+    const pugi::xml_node root = xml::firstNode(doc);
+    if (root.type() != pugi::node_element) {
+        ErrorLocation location;
+        location.file = fileName;
+        throw AppError(QStringLiteral("the first node of the document is not the root element"), location);
+    }
+    std::vector<MappingRow> rows;
+    int rowNumber = 0;
+    for (const pugi::xml_node node : root.children()) {
+        ++rowNumber;
+        const std::int64_t frameIndex
+            = std::int64_t(intOrDefault(requiredAttribute(node, "NrPdo", fileName, rowNumber), -1)) - 1;
+        if (frameIndex < 0 || frameIndex >= frameCount)
+            continue; // the frame at that position is gone: the row is dropped
+        MappingRow row;
+        row.rowNumber = rowNumber;
+        row.frameIndex = int(frameIndex);
+        row.index = requiredAttribute(node, "Index", fileName, rowNumber);
+        row.posComp = intOrDefault(requiredAttribute(node, "PosComp", fileName, rowNumber), 0);
+        row.hiPart = (row.posComp >> 4) & 15;
+        row.loPart = row.posComp & 15;
+        if (const std::optional<QString> send = xml::attribute(node, "Send_on_Write"))
+            row.sendOnWrite = intOrDefault(*send, 0);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<MappingRow> readMappingFile(const QString &path, std::int64_t frameCount)
+{
+    pugi::xml_document doc;
+    xml::loadFile(doc, path);
+    return readMappingRows(doc, path, frameCount);
+}
+
+void attachMappingRows(std::vector<TCAN_Frame> &frames, const std::vector<MappingRow> &rows, MappingSide side)
+{
+    for (const MappingRow &row : rows) {
+        if (row.frameIndex < 0 || std::size_t(row.frameIndex) >= frames.size())
+            continue;
+        TMod_Reg reg;
+        reg.Ind_Mod = row.index;
+        reg.HiPart = row.hiPart;
+        reg.LoPart = row.loPart;
+        reg.Write = side == MappingSide::Transmit && row.sendOnWrite == 1 ? 1 : 0;
+        frames[std::size_t(row.frameIndex)].Lista_Mod_Reg.push_back(std::move(reg));
+    }
+}
+
+QByteArray mappingFileData(const std::vector<TCAN_Frame> &frames, MappingSide side)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child(mappingRootName(side));
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        const QString position = QString::number(f + 1);
+        for (const TMod_Reg &reg : frames[f].Lista_Mod_Reg) {
+            pugi::xml_node row = root.append_child("row");
+            xml::appendAttribute(row, "Index", reg.Ind_Mod);
+            xml::appendAttribute(row, "NrPdo", position);
+            xml::appendAttribute(row, "PosComp", QString::number(posComp(reg.HiPart, reg.LoPart)));
+            if (side == MappingSide::Transmit)
+                xml::appendAttribute(row, "Send_on_Write", QString::number(reg.Write));
+        }
+    }
+    xml::appendDocumentComment(doc, QStringLiteral("SW_VERSION = 2.001"));
+    return xml::serialize(doc);
+}
+
+void saveMappingFile(const QString &path, const std::vector<TCAN_Frame> &frames, MappingSide side)
+{
+    writeFileAtomic(path, mappingFileData(frames, side));
+}
+
+} // namespace mw

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "mapping/MappingModel.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace mw {
+
+// What the mapping editors take from the communication settings.
+// To be replaced by the settings model's reader when it lands.
+struct MappingDevice {
+    bool ethernetPort = false; // "DEVICE WITH ETHERNET PORT"
+    std::int32_t canType = 0; // CANType, integer-or-default 0
+};
+
+// Reads Select_Device and CANType from ParGen.xml. A missing file gives the
+// device without Ethernet port and CAN type 0; a file that does not parse
+// throws AppError naming it.
+MappingDevice readMappingDevice(const QString &parGenFile);
+
+// What the mapping editors show of one frame of RCobDef.xml / TCobDef.xml.
+struct FrameSummary {
+    int position = 0; // 1-based position in the frame file: the mapping's link
+    QString cobId; // CobID as stored
+    QString cobType; // from the file on the device with Ethernet port, else from CANType
+    std::int32_t dimension = 8; // Dimensin, integer-or-default 8
+    QString mnemonic; // Mnemonic, empty when absent
+};
+
+// Reads the frames of a frame file: the first node must be the root element,
+// every child node of it is a frame, in order. CobID and Dimensin are required,
+// and CobType on the device with Ethernet port. Throws AppError naming the file
+// and the row. To be replaced by the frames module's reader when it lands.
+std::vector<FrameSummary> readFrameSummaries(const QString &frameFile, const MappingDevice &device);
+
+// The files one mapping editor reads.
+struct MappingPaths {
+    QString parGenFile;
+    QString frameFile; // RCobDef.xml or TCobDef.xml
+    QString mappingFile; // RInfoCob.xml or TInfoCob.xml
+};
+
+struct LoadedMapping {
+    MappingDevice device;
+    std::vector<TCAN_Frame> frames;
+};
+
+// Everything an editor shows when it opens: the device, the frames (when the
+// frame file exists) and their registers (when there is a frame and the
+// mapping file exists). Throws AppError naming the file that failed.
+LoadedMapping loadMapping(MappingSide side, const MappingPaths &paths);
+
+} // namespace mw

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "mapping/MappingEditor.h"
+#include "shell/DialogFrame.h"
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+
+namespace mw {
+
+// The register mapping editor shared by the receive and the transmit side.
+// All decisions live in MappingEditor; this window shows its state after every
+// action and forwards clicks and input to it. The editor (and with it the copy
+// buffer) lives as long as the dialog, which is the whole run.
+class MappingDialog : public DialogFrame {
+    Q_OBJECT
+public:
+    MappingDialog(MappingSide side, AppContext &context, QWidget *parent = nullptr);
+
+    void Set_Lang() override;
+
+    // Reads the configuration's files; on an error shows it and returns false
+    // (the dialog then does not open).
+    bool FormShow();
+    // Opens modally after FormShow; Rejected without showing when it fails.
+    int exec() override;
+
+    void LB_CAN_FramesClick();
+    void LB_Modbus_RegsClick();
+    // The five editing buttons share one handler.
+    void Btn_Click(QObject *button);
+    void Btn_OKClick();
+    void Btn_ExportClick();
+    void Btn_ImportClick();
+
+    const MappingEditor &editor() const { return m_editor; }
+
+    QLabel *L_CAN_Frame_Desc1;
+    QLabel *L_CAN_Frame_Desc2;
+    QListWidget *LB_CAN_Frames;
+    QLabel *L_Mod_Reg_Desc1;
+    QLabel *L_Mod_Reg_Desc2;
+    QListWidget *LB_Modbus_Regs;
+    QLabel *L_Mod_Ind_Desc1;
+    QLabel *L_Mod_Ind_Desc2;
+    QLineEdit *E_Index_Modbus;
+    QLabel *L_High_Part_Desc1;
+    QLabel *L_High_Part_Desc2;
+    QComboBox *CB_Byte_High_Part;
+    QLabel *L_Low_Part_Desc1;
+    QLabel *L_Low_Part_Desc2;
+    QComboBox *CB_Byte_Low_Part;
+    // Transmit only; nullptr on the receive side.
+    QLabel *L_Send_on_Write = nullptr;
+    QComboBox *CB_SendCAN_OnModWrite = nullptr;
+    ImageButton *Btn_Create;
+    ImageButton *Btn_Modify;
+    ImageButton *Btn_Delete;
+    ImageButton *Btn_Copy;
+    ImageButton *Btn_Paste;
+    ImageButton *Btn_Export;
+    ImageButton *Btn_Import;
+
+private:
+    QString projectFile(const QString &name) const;
+    // Brings every control in line with the editor's state.
+    void showState();
+    void showByteList(QComboBox *list, const std::vector<MappingEditor::ByteItem> &items, int value);
+    void showMessage(MappingEditor::Result result);
+
+    MappingEditor m_editor;
+    const MappingTexts &m_texts;
+    // Guards against feeding our own updates of the controls back to the editor.
+    bool m_showing = false;
+};
+
+} // namespace mw

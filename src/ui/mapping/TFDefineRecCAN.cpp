@@ -1,0 +1,11 @@
+#include "mapping/TFDefineRecCAN.h"
+
+namespace mw {
+
+TFDefineRecCAN::TFDefineRecCAN(AppContext &context, QWidget *parent)
+    : MappingDialog(MappingSide::Receive, context, parent)
+{
+    setObjectName(QStringLiteral("TFDefineRecCAN"));
+}
+
+} // namespace mw
