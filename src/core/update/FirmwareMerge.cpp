@@ -211,7 +211,10 @@ FirmwareMerge::StageReport FirmwareMerge::Merge_Bank(int bank, const QString &in
         if (srec::isRecord(line)) {
             srec::RecordInfo info;
             if (!srec::parseRecord(line, info, &problem)) {
-                problem = composeErrorMessage(problem, ErrorLocation { input, 0, int(lineNumber), 0, QString() });
+                problem = QStringLiteral("Error in the file \"%1\" at line %2: %3")
+                              .arg(QDir::toNativeSeparators(input))
+                              .arg(lineNumber)
+                              .arg(problem);
                 break;
             }
             // Only the start address counts: a record that begins below the

@@ -86,7 +86,8 @@ QByteArray Sx_Checksum(std::string_view line)
     }
     static const char digits[] = "0123456789ABCDEF";
     const unsigned checksum = ~sum & 0xFF;
-    return QByteArray { digits[checksum >> 4], digits[checksum & 0xF] };
+    const char text[2] = { digits[checksum >> 4], digits[checksum & 0xF] };
+    return QByteArray(text, 2);
 }
 
 LineReader::LineReader(QIODevice &device, qsizetype bufferSize)
