@@ -440,11 +440,12 @@ TEST_F(MainFormTest, LanguageChangeReachesEveryWindowInOrderButNotTheConfigurati
     // The other windows follow the main window in the broadcast order (New,
     // Open and TFBootTCP are real windows and log nothing).
     EXPECT_EQ(log,
-        QStringList({ QStringLiteral("lang TFBootSer"), QStringLiteral("lang TFSoftOptions"), QStringLiteral("lang TFParGen"), QStringLiteral("lang TFParGen2"),
-            QStringLiteral("lang TFDefineRecCAN"), QStringLiteral("lang TFDefineTraCAN"),
-            QStringLiteral("lang TFReceiveCANFrames_A"), QStringLiteral("lang TFReceiveCANFrames_K"),
-            QStringLiteral("lang TFTransmitCANFrames_A"), QStringLiteral("lang TFTransmitCANFrames_K"),
-            QStringLiteral("lang TFCOBRequest"), QStringLiteral("lang TFCOBSetting") }));
+        QStringList({ QStringLiteral("lang TFBootSer"), QStringLiteral("lang TFSoftOptions"),
+            QStringLiteral("lang TFParGen"), QStringLiteral("lang TFParGen2"), QStringLiteral("lang TFDefineRecCAN"),
+            QStringLiteral("lang TFDefineTraCAN"), QStringLiteral("lang TFReceiveCANFrames_A"),
+            QStringLiteral("lang TFReceiveCANFrames_K"), QStringLiteral("lang TFTransmitCANFrames_A"),
+            QStringLiteral("lang TFTransmitCANFrames_K"), QStringLiteral("lang TFCOBRequest"),
+            QStringLiteral("lang TFCOBSetting") }));
 }
 
 TEST_F(MainFormTest, UnregisteredDialogOpensNothing)
