@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -120,6 +121,12 @@ QByteArray FirmwareMerge::bankRecords(int bank, const QByteArray &data)
 
 FirmwareMerge::StageReport FirmwareMerge::Merge_Bank(int bank, const QString &input, const QString &output)
 {
+    return mergeBank(bank, input, output, true);
+}
+
+FirmwareMerge::StageReport FirmwareMerge::mergeBank(
+    int bank, const QString &input, const QString &output, bool checkRecords)
+{
     StageReport stage;
     stage.bank = bank;
     stage.selected = true;
@@ -210,7 +217,9 @@ FirmwareMerge::StageReport FirmwareMerge::Merge_Bank(int bank, const QString &in
         ++lineNumber;
         if (srec::isRecord(line)) {
             srec::RecordInfo info;
-            if (!srec::parseRecord(line, info, &problem)) {
+            const bool parsed
+                = checkRecords ? srec::parseRecord(line, info, &problem) : srec::parseAddress(line, info, &problem);
+            if (!parsed) {
                 problem = QStringLiteral("Error in the file \"%1\" at line %2: %3")
                               .arg(QDir::toNativeSeparators(input))
                               .arg(lineNumber)
@@ -269,7 +278,10 @@ FirmwareMerge::Outcome FirmwareMerge::ExeModFileSx()
         const QString input = bank == 1 ? m_paths.firmwareSource : stagePath(bank - 1);
         const QString output = stagePath(bank);
         if (selected[size_t(bank - 1)]) {
-            outcome.stages.push_back(Merge_Bank(bank, input, output));
+            // Records are checked once, in the first stage that reads the firmware.
+            const bool checked
+                = std::any_of(selected.begin(), selected.begin() + (bank - 1), [](bool earlier) { return earlier; });
+            outcome.stages.push_back(mergeBank(bank, input, output, !checked));
             if (outcome.stages.back().result == -1) {
                 outcome.message = outcome.stages.back().message;
                 cleanUp();

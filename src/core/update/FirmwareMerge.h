@@ -77,6 +77,9 @@ public:
 
 private:
     void report(qint64 done, qint64 total) const;
+    // `checkRecords` false: the input is an earlier stage's output, whose
+    // records were checked when that stage read them; only addresses are read.
+    StageReport mergeBank(int bank, const QString &input, const QString &output, bool checkRecords);
 
     Paths m_paths;
 };

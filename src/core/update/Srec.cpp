@@ -77,6 +77,30 @@ bool parseRecord(std::string_view line, RecordInfo &info, QString *problem)
     return true;
 }
 
+bool parseAddress(std::string_view line, RecordInfo &info, QString *problem)
+{
+    info.type = line[1] - '0';
+    const size_t digits = size_t(AddressBytes[info.type]) * 2;
+    if (line.size() < 4 + digits) {
+        if (problem)
+            *problem = QStringLiteral("the record is too short for its address");
+        return false;
+    }
+    uint32_t address = 0;
+    for (size_t i = 4; i < 4 + digits; ++i) {
+        const int value = hexValue(line[i]);
+        if (value < 0) {
+            if (problem)
+                *problem = QStringLiteral("the address is not hexadecimal");
+            return false;
+        }
+        address = address << 4 | uint32_t(value);
+    }
+    info.address = address;
+    info.dataBytes = 0;
+    return true;
+}
+
 QByteArray Sx_Checksum(std::string_view line)
 {
     unsigned sum = 0;

@@ -43,6 +43,11 @@ inline bool isRecord(std::string_view line)
 // Trailing blanks are allowed. False, with `problem` set, when it fails.
 bool parseRecord(std::string_view line, RecordInfo &info, QString *problem);
 
+// Reads only the type and the address of a record known to be well formed
+// (checked when it was read before). False, with `problem` set, when the
+// address is not hexadecimal.
+bool parseAddress(std::string_view line, RecordInfo &info, QString *problem);
+
 // Sx_Checksum: the line's last two characters are a placeholder; sums the
 // hexadecimal pairs from the third character up to the third-last, inverts
 // the low byte and gives it as two upper-case digits.
