@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build_dir="${MELDWERK_BUILD_DIR:-build}"
 
 packages=(cmake ninja-build g++ qt6-base-dev libpugixml-dev libgtest-dev libbenchmark-dev
-          xvfb xauth fonts-dejavu-core)
+          xvfb xauth fonts-dejavu-core srecord)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

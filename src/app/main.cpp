@@ -8,6 +8,8 @@
 #include "shell/IconPainter.h"
 #include "shell/MainForm.h"
 #include "shell/QtPrompter.h"
+#include "update/IcmpEcho.h"
+#include "update/ProgramRunner.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -26,7 +28,9 @@ int main(int argc, char *argv[])
     mw::QtPrompter prompter(workspace);
     mw::DesktopUrlOpener urlOpener;
     mw::SystemClock clock;
-    mw::AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock };
+    mw::ProcessRunner programRunner;
+    mw::SystemIcmpEcho icmpEcho;
+    mw::AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, programRunner, icmpEcho };
 
     // The main window first (it prepares the workspace and loads the texts
     // every other window reads when it is created), then the others.

@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "FirmwareCommand.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -8,7 +9,8 @@ namespace {
 void printUsage(QTextStream &err)
 {
     err << "usage: meldwerk-cli strings [--language FILE | --template]\n"
-           "       meldwerk-cli build CONFIG_DIR [--out DIR]\n";
+           "       meldwerk-cli build CONFIG_DIR [--out DIR]\n"
+           "       meldwerk-cli firmware FIRMWARE_SX BANK_DIR OUT_SX\n";
 }
 
 } // namespace
@@ -32,6 +34,8 @@ int main(int argc, char *argv[])
         rc = mw::cli::runStrings(args, out, err);
     } else if (command == QLatin1String("build")) {
         rc = mw::cli::runBuild(args, out, err);
+    } else if (command == QLatin1String("firmware")) {
+        rc = mw::cli::runFirmware(args, out, err);
     } else {
         err << "meldwerk-cli: unknown command \"" << command << "\"\n";
         printUsage(err);

@@ -3,6 +3,8 @@
 namespace mw {
 
 class Clock;
+class IcmpEcho;
+class ProgramRunner;
 class Prompter;
 class RowClipboard;
 class StringTable;
@@ -21,6 +23,10 @@ struct AppContext {
     UrlOpener &urlOpener;
     // Source of the build stamp of Update Device.
     Clock &clock;
+    // Runs the update tools.
+    ProgramRunner &programRunner;
+    // The ping check of the Ethernet update.
+    IcmpEcho &icmpEcho;
 };
 
 } // namespace mw

@@ -6,6 +6,8 @@
 #include "shell/AppContext.h"
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
+#include "update/TFBootTCP.h"
+#include "update/TFModifyFileSx.h"
 
 namespace mw {
 
@@ -24,7 +26,7 @@ constexpr WindowEntry Windows[] = {
     { D::TFOpenConf, "TFOpenConf", 3, &make<TFOpenConf> },
     { D::TFAbout, "TFAbout", -1, nullptr },
     { D::TFSoftOptions, "TFSoftOptions", 4, nullptr },
-    { D::TFBootTCP, "TFBootTCP", 1, nullptr },
+    { D::TFBootTCP, "TFBootTCP", 1, &make<TFBootTCP> },
     { D::TFBootSer, "TFBootSer", 0, nullptr },
     { D::TFParGen, "TFParGen", 5, nullptr },
     { D::TFReceiveCANFrames_A, "TFReceiveCANFrames_A", 9, nullptr },
@@ -36,7 +38,7 @@ constexpr WindowEntry Windows[] = {
     { D::TFCOBRequest, "TFCOBRequest", 13, nullptr },
     { D::TFCOBSetting, "TFCOBSetting", 14, nullptr },
     { D::TFParGen2, "TFParGen2", 6, &make<TFParGen2> },
-    { D::TFModifyFileSx, "TFModifyFileSx", -1, nullptr },
+    { D::TFModifyFileSx, "TFModifyFileSx", -1, &make<TFModifyFileSx> },
 };
 static_assert(std::size(Windows) == MainForm::DialogCount, "every dialog id has its entry");
 

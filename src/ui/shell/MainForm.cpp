@@ -2,8 +2,6 @@
 
 #include "AppError.h"
 #include "frames/RowClipboard.h"
-#include "image/Clock.h"
-#include "image/ImageBuilder.h"
 #include "localization/StringTable.h"
 #include "localization/TextId.h"
 #include "shell/AppContext.h"
@@ -16,6 +14,7 @@
 #include "shell/ShapeWidget.h"
 #include "shell/TFOpenConf.h"
 #include "shell/UrlOpener.h"
+#include "update/DeviceUpdate.h"
 #include "workspace/DeviceKind.h"
 #include "workspace/MakerSite.h"
 #include "workspace/Workspace.h"
@@ -389,12 +388,10 @@ void MainForm::Open_Project()
 
 void MainForm::Update_Device()
 {
-    // The images are always rebuilt and rewritten first; the update dialogs
-    // only read the files. An error ends the step before any dialog opens.
-    ImageBuilder builder(m_workspace.ProjectDir, m_context.clock);
-    builder.Create_Bin();
-    builder.Save_Bin();
-    execDialog(IsEthernetDevice() ? Dialog::TFBootTCP : Dialog::TFModifyFileSx);
+    // The build, the writing and the choice of the path live in core; an error
+    // ends the step before any dialog opens.
+    const UpdatePath path = mw::Update_Device(m_workspace, m_context.clock);
+    execDialog(path == UpdatePath::Ethernet ? Dialog::TFBootTCP : Dialog::TFModifyFileSx);
 }
 
 void MainForm::Timer_UpdateTimer()

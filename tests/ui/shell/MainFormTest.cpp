@@ -445,8 +445,8 @@ TEST_F(MainFormTest, LanguageChangeReachesEveryWindowInOrderButNotTheConfigurati
     EXPECT_EQ(newProject->windowTitle(), QStringLiteral("Konfiguration anlegen"));
     EXPECT_EQ(openConf->Label1->text(), QStringLiteral("Vorhandene Konfigurationen"));
 
-    // The other windows follow the main window in the broadcast order (New and
-    // Open, checked above, come between TFBootTCP and TFSoftOptions).
+    // The other windows follow the main window in the broadcast order (New
+    // and Open are real windows and log nothing).
     EXPECT_EQ(log,
         QStringList({ QStringLiteral("lang TFBootSer"), QStringLiteral("lang TFBootTCP"),
             QStringLiteral("lang TFSoftOptions"), QStringLiteral("lang TFParGen"), QStringLiteral("lang TFParGen2"),

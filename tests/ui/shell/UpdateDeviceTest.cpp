@@ -1,6 +1,13 @@
 #include "ui/support/ShellFixture.h"
 
 #include "shell/ImageButton.h"
+#include "support/SrecWriter.h"
+#include "update/TFBootTCP.h"
+#include "update/TFModifyFileSx.h"
+#include "update/UpdateTools.h"
+
+#include <QApplication>
+#include <QComboBox>
 
 #include <QTest>
 
@@ -23,57 +30,120 @@ protected:
 
     QString binFile(const QString &name) const { return projectPath(QStringLiteral("Press/bin/")) + name; }
 
-    void press() { QTest::mouseClick(mainForm->Btn_CreateBin, Qt::LeftButton); }
-};
-
-TEST_F(UpdateDeviceTest, BuildsTheImagesThenOpensTheUpdateDialogOfTheDevice)
-{
-    const struct {
-        const char *selectDevice;
-        const char *dialog;
-    } cases[] = {
-        { "Device with Ethernet Port", "TFBootTCP" },
-        { "Device without Ethernet Port", "TFModifyFileSx" },
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.dialog);
+    void writeParGen(const char *selectDevice)
+    {
         exe.write(QStringLiteral("PROJECTS/Press/ParGen.xml"),
-            QByteArray("<Par_Gen><Select_Device>") + c.selectDevice
+            QByteArray("<Par_Gen><Select_Device>") + selectDevice
                 + "</Select_Device><BaudRateCAN>5</BaudRateCAN><CANType>0</CANType><Baud_Ser>3</Baud_Ser>"
                   "<Par_Ser>0</Par_Ser><IDDev_Ser>1</IDDev_Ser></Par_Gen>");
         exe.write(QStringLiteral("PROJECTS/Press/RCobDef.xml"), "<COBID><row CobID=\"0x181\" Dimensin=\"8\"/></COBID>");
-        if (!mainForm)
-            start();
-        log.clear();
-        prompter.clear();
-
-        press();
-
-        EXPECT_TRUE(prompter.errors().isEmpty()) << prompter.errors().join(u'\n').toStdString();
-        EXPECT_EQ(shownDialogs(), QStringList { QStringLiteral("shown ") + QString::fromLatin1(c.dialog) });
-        for (const QString &name : kOutputFiles)
-            EXPECT_TRUE(QFileInfo(binFile(name)).isFile()) << name.toStdString();
-        // Receive frame 0x181 is frame 0 in the 11-bit lookup table.
-        const QByteArray bank1 = exe.read(QStringLiteral("PROJECTS/Press/bin/bank1.bin"));
-        ASSERT_EQ(bank1.size(), 16384);
-        EXPECT_EQ(bank1.mid(0x181 * 2, 2), QByteArray("\x00\x00", 2));
     }
+
+    // Presses Update Device; the update dialog that opens gets `whileOpen`
+    // and is closed afterwards, and its name goes to `opened`.
+    void press(const std::function<void(QDialog *)> &whileOpen = {})
+    {
+        QTimer::singleShot(0, mainForm.get(), [this, whileOpen] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                opened << dialog->objectName();
+                if (whileOpen)
+                    whileOpen(dialog);
+                dialog->reject();
+            }
+        });
+        QTest::mouseClick(mainForm->Btn_CreateBin, Qt::LeftButton);
+    }
+
+    // The stand-in tools beside the executable, as an installation has the real ones.
+    void installTool(const char *name)
+    {
+        const QString file = UpdateTools::executableName(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MELDWERK_BIN_DIR "/") + file, exe.filePath(file))) << name;
+    }
+
+    QStringList opened;
+};
+
+TEST_F(UpdateDeviceTest, EthernetDeviceEndsInARunOfTheUpdateTool)
+{
+    writeParGen("  device WITH ethernet port ");
+    exe.write(QStringLiteral("MASTER/sim41830.sim"), joinLines(firmwareLines(0x8000, 0x8400)));
+    exe.write(QStringLiteral("MASTER/sim41830_ESP32.sim"), joinLines(firmwareLines(0x110000, 0x110400)));
+    installTool("Lanprog");
+    start();
+    workspace.LastIpAddress = QStringLiteral("127.0.0.1");
+    icmpEcho.then = 32;
+    programRunner.runForReal = true;
+
+    press([](QDialog *dialog) {
+        auto *boot = qobject_cast<TFBootTCP *>(dialog);
+        ASSERT_NE(boot, nullptr);
+        QTest::mouseClick(boot->Btn_Ping, Qt::LeftButton);
+        QTest::mouseClick(boot->Btn_Next, Qt::LeftButton);
+        QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+    });
+
+    EXPECT_EQ(opened, QStringList { QStringLiteral("TFBootTCP") });
+    EXPECT_TRUE(prompter.errors().isEmpty()) << prompter.errors().join(u'\n').toStdString();
+    for (const QString &name : kOutputFiles)
+        EXPECT_TRUE(QFileInfo(binFile(name)).isFile()) << name.toStdString();
+    ASSERT_EQ(programRunner.calls.size(), 1);
+    const RecordingProgramRunner::Call &run = programRunner.calls[0];
+    EXPECT_EQ(run.run.outcome, ProgramRun::Outcome::Ended);
+    EXPECT_EQ(run.run.exitCode, 0) << run.output.constData();
+    EXPECT_TRUE(run.output.contains("Would transfer to 127.0.0.1")) << run.output.constData();
+    EXPECT_TRUE(run.output.contains("bank_ESP32_2.bin")) << run.output.constData();
+    EXPECT_EQ(icmpEcho.hosts, QStringList({ QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1") }));
+}
+
+TEST_F(UpdateDeviceTest, SerialDeviceEndsInARunOfTheFlashingTool)
+{
+    writeParGen("Device without Ethernet Port");
+    exe.write(QStringLiteral("MASTER/VE41830.sx"), joinLines(firmwareLines(0x380000, 0x3A0000)));
+    installTool("Serprog");
+    start();
+    programRunner.runForReal = true;
+
+    press([](QDialog *dialog) {
+        auto *modify = qobject_cast<TFModifyFileSx *>(dialog);
+        ASSERT_NE(modify, nullptr);
+        modify->cbport->setCurrentIndex(7);
+        QTest::mouseClick(modify->LbButton2, Qt::LeftButton);
+    });
+
+    EXPECT_EQ(opened, QStringList { QStringLiteral("TFModifyFileSx") });
+    EXPECT_TRUE(prompter.errors().isEmpty()) << prompter.errors().join(u'\n').toStdString();
+    const QString result = projectPath(QStringLiteral("Press/New_VE41830.sx"));
+    ASSERT_TRUE(QFileInfo(result).isFile());
+    // Bank 1 as the build wrote it, in the merged firmware.
+    const QByteArray merged = exe.read(QStringLiteral("PROJECTS/Press/New_VE41830.sx"));
+    const QByteArray bank1 = exe.read(QStringLiteral("PROJECTS/Press/bin/bank1.bin"));
+    EXPECT_TRUE(merged.contains(FirmwareMerge::bankRecords(1, bank1)));
+    ASSERT_EQ(programRunner.calls.size(), 1);
+    const RecordingProgramRunner::Call &run = programRunner.calls[0];
+    EXPECT_TRUE(run.detached);
+    EXPECT_EQ(run.arguments, QStringList({ QDir::toNativeSeparators(result), QStringLiteral("7") }));
+    EXPECT_EQ(run.run.exitCode, 0) << run.output.constData();
+    EXPECT_TRUE(run.output.contains("through COM8")) << run.output.constData();
 }
 
 TEST_F(UpdateDeviceTest, BuildErrorIsShownAndNothingIsWrittenOrOpened)
 {
     start();
     press(); // a first, good build
+    ASSERT_EQ(opened, QStringList { QStringLiteral("TFModifyFileSx") });
     const QByteArray firstK60 = exe.read(QStringLiteral("PROJECTS/Press/bin/bank_K60.bin"));
-    log.clear();
+    opened.clear();
+    prompter.clear();
 
-    exe.write(QStringLiteral("PROJECTS/Press/RCobDef.xml"), "<COBID><row CobID=\"0x181\" Dimensin=\"8\"/>"
-                                                             "<row Dimensin=\"8\"/></COBID>");
+    exe.write(QStringLiteral("PROJECTS/Press/RCobDef.xml"),
+        "<COBID><row CobID=\"0x181\" Dimensin=\"8\"/>"
+        "<row Dimensin=\"8\"/></COBID>");
     press();
     ASSERT_EQ(prompter.errors().size(), 1);
     EXPECT_TRUE(prompter.errors()[0].contains(QStringLiteral("RCobDef.xml"))) << prompter.errors()[0].toStdString();
     EXPECT_TRUE(prompter.errors()[0].contains(QStringLiteral("CobID"))) << prompter.errors()[0].toStdString();
-    EXPECT_TRUE(shownDialogs().isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(exe.read(QStringLiteral("PROJECTS/Press/bin/bank_K60.bin")), firstK60);
 }
 
@@ -84,7 +154,7 @@ TEST_F(UpdateDeviceTest, MissingBinFolderIsReportedAndNoDialogOpens)
     press();
     ASSERT_EQ(prompter.errors().size(), 1);
     EXPECT_TRUE(prompter.errors()[0].contains(QStringLiteral("bin"))) << prompter.errors()[0].toStdString();
-    EXPECT_TRUE(shownDialogs().isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(binFile(QStringLiteral("bankg.c"))));
 }
 

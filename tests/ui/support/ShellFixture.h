@@ -9,8 +9,10 @@
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
 #include "support/TempDir.h"
+#include "ui/support/RecordingProgramRunner.h"
 #include "ui/support/RecordingPrompter.h"
 #include "ui/support/RecordingUrlOpener.h"
+#include "ui/support/ScriptedIcmpEcho.h"
 #include "ui/support/StandInDialog.h"
 #include "workspace/Workspace.h"
 
@@ -112,7 +114,9 @@ protected:
     RecordingPrompter prompter;
     RecordingUrlOpener urlOpener;
     FixedClock clock { QDateTime(QDate(2024, 5, 17), QTime(14, 30, 5)) };
-    AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock };
+    RecordingProgramRunner programRunner;
+    ScriptedIcmpEcho icmpEcho;
+    AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, programRunner, icmpEcho };
     QStringList log;
     std::unique_ptr<MainForm> mainForm;
     TFNew_Project *newProject = nullptr;

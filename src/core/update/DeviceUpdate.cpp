@@ -1,0 +1,79 @@
+#include "update/DeviceUpdate.h"
+
+#include "AppError.h"
+#include "image/ImageBuilder.h"
+#include "io/FileIO.h"
+#include "update/UpdateTools.h"
+#include "workspace/DeviceKind.h"
+#include "workspace/Workspace.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace mw {
+
+UpdatePath Update_Device(const Workspace &workspace, const Clock &clock)
+{
+    ImageBuilder builder(workspace.ProjectDir, clock);
+    builder.Create_Bin();
+    builder.Save_Bin();
+    return isEthernetDevice(workspace.ParGenFile) ? UpdatePath::Ethernet : UpdatePath::Serial;
+}
+
+ProgramRun runEthernetUpdate(ProgramRunner &runner, const Workspace &workspace, const LanprogOptions &options,
+    const ProgramRunner::Observer &observer, std::chrono::milliseconds bound)
+{
+    writeLanprogXml(options, workspace.ExeDir, workspace.ProjectDir);
+    const QString tool = UpdateTools::lanprogPath(workspace.ExeDir);
+    // A missing tool used to end the update without a word; say so instead.
+    if (!QFileInfo(tool).isFile()) {
+        throw AppError(QStringLiteral("%1 Not Found, Procedure Aborted. The Ethernet update tool belongs in \"%2\".")
+                           .arg(UpdateTools::executableName(QStringLiteral("Lanprog")),
+                               QDir::toNativeSeparators(workspace.ExeDir)));
+    }
+    const ProgramRun run = runner.Start_Program(tool, {}, false, observer, bound);
+    if (run.outcome == ProgramRun::Outcome::NotStarted)
+        throw AppError(QStringLiteral("The Ethernet update tool did not start: %1").arg(run.problem));
+    return run;
+}
+
+FirmwareMerge::Paths serialUpdatePaths(const Workspace &workspace)
+{
+    FirmwareMerge::Paths paths;
+    paths.firmwareSource = joinPath(workspace.MasterDir, QString::fromLatin1(FirmwareMerge::FirmwareName));
+    const QString bin = joinPath(workspace.ProjectDir, QStringLiteral("bin"));
+    if (QFileInfo(bin).isDir())
+        paths.bankDir = bin;
+    paths.outputDir = workspace.ProjectDir;
+    paths.resultName = QStringLiteral("New_") + QString::fromLatin1(FirmwareMerge::FirmwareName);
+    return paths;
+}
+
+QString serialUpdateOpeningProblem(const Workspace &workspace)
+{
+    if (!QFileInfo(serialUpdatePaths(workspace).firmwareSource).isFile())
+        return QStringLiteral("Error file ") + QString::fromLatin1(FirmwareMerge::FirmwareName)
+            + QStringLiteral(" not found");
+    if (!QFileInfo(workspace.MasterDir).isDir())
+        return QStringLiteral("Error");
+    return QString();
+}
+
+QString ExeUpdateFir(ProgramRunner &runner, const Workspace &workspace, int portIndex)
+{
+    const FirmwareMerge::Paths paths = serialUpdatePaths(workspace);
+    const QString result = joinPath(paths.outputDir, paths.resultName);
+    if (!QFileInfo(result).isFile())
+        return QStringLiteral("File *.Sx Not Found,Abort Procedure");
+    const QString tool = UpdateTools::serprogPath(workspace.ExeDir);
+    if (!QFileInfo(tool).isFile())
+        return UpdateTools::executableName(QStringLiteral("Serprog")) + QStringLiteral(" Not Found, Procedure Aborted");
+    // The tool starts in MASTER, where it finds its own files; the program's
+    // current folder is left alone.
+    QString problem;
+    if (!runner.startDetached(tool, UpdateTools::serprogArguments(result, portIndex), workspace.MasterDir, &problem))
+        return QStringLiteral("The serial flashing tool did not start: %1").arg(problem);
+    return QString();
+}
+
+} // namespace mw

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "update/FirmwareMerge.h"
+#include "update/LanprogParameters.h"
+#include "update/ProgramRunner.h"
+
+#include <QString>
+
+namespace mw {
+
+class Clock;
+class Workspace;
+
+// "Update Device": the images are always rebuilt and rewritten first, then
+// the device's kind decides how they reach it.
+enum class UpdatePath {
+    Ethernet, // Lanprog.xml and the Ethernet update tool
+    Serial, // the firmware merge and the serial flashing tool
+};
+
+// Builds the open configuration's images with `clock` as the build stamp and
+// writes them into its bin folder, then answers the update path. Throws
+// AppError when the build or the writing fails (nothing is then written) or
+// ParGen.xml does not parse.
+UpdatePath Update_Device(const Workspace &workspace, const Clock &clock);
+
+// The Ethernet update: writes Lanprog.xml beside the executable, then runs the
+// tool and waits for it (up to `bound`). A missing tool is reported instead
+// of the silent return of a failed start. Throws AppError when the parameter
+// file cannot be written or the tool is missing or does not start.
+ProgramRun runEthernetUpdate(ProgramRunner &runner, const Workspace &workspace, const LanprogOptions &options,
+    const ProgramRunner::Observer &observer = {}, std::chrono::milliseconds bound = ProgramRunner::DefaultBound);
+
+// The serial update's files for the open configuration: the firmware in
+// MASTER, the bank folder (empty when ProjectDir/bin is missing), the result
+// New_VE41830.sx in ProjectDir.
+FirmwareMerge::Paths serialUpdatePaths(const Workspace &workspace);
+
+// What the firmware dialog finds when it opens: empty when the merge may run,
+// else the message to show ("Error file VE41830.sx not found").
+QString serialUpdateOpeningProblem(const Workspace &workspace);
+
+// The flashing step: checks the result file and the tool, then starts the tool
+// without waiting, in MASTER, with the result path and the zero-based port.
+// Returns the message to show, empty when the tool was started.
+QString ExeUpdateFir(ProgramRunner &runner, const Workspace &workspace, int portIndex);
+
+} // namespace mw

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "shell/DialogFrame.h"
+#include "update/FirmwareMerge.h"
+
+class QComboBox;
+class QProgressBar;
+
+namespace mw {
+
+// "Generate Firmware": merges the configuration banks into a copy of the
+// device's firmware file and starts the serial flashing tool with the result
+// and the chosen port. Its texts are fixed English texts.
+class TFModifyFileSx : public DialogFrame {
+    Q_OBJECT
+public:
+    TFModifyFileSx(AppContext &context, QWidget *parent = nullptr);
+
+    // Fixed texts: nothing follows a language change.
+    void Set_Lang() override { }
+
+    // The opening checks; runs at every opening.
+    void FormShow();
+    // "Execute update firmware": the merge, then the flashing tool.
+    void LbButton2Click();
+    // The merge procedure; false when it stopped.
+    bool ExeModFileSxClick();
+    // Starts the flashing tool.
+    void ExeUpdateFirClick();
+
+    std::array<bool, FirmwareMerge::BankCount> selectedBanks {};
+
+    QLabel *L_Port;
+    QComboBox *cbport;
+    ImageButton *LbButton2;
+    QProgressBar *Avanzamento;
+    QWidget *Shape_Bar;
+    ImageButton *LbButton1;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_running = false;
+};
+
+} // namespace mw

@@ -1,0 +1,226 @@
+#include "update/FirmwareMerge.h"
+#include "support/SrecWriter.h"
+#include "support/TempDir.h"
+#include "update/Srec.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace mw;
+using namespace mw::test;
+
+namespace {
+
+QByteArray dataRecord(uint32_t address, int size = 32)
+{
+    return srecLine('2', address, QByteArray(size, '\x5A'));
+}
+
+// An installation with the firmware in MASTER and a configuration with its banks.
+class FirmwareMergeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        exe.write(QStringLiteral("PROJECTS/P/bin/bank1.bin"), bankImage(1));
+        exe.write(QStringLiteral("PROJECTS/P/bin/bank2.bin"), bankImage(2));
+    }
+
+    void writeFirmware(const QByteArray &text) { exe.write(QStringLiteral("MASTER/VE41830.sx"), text); }
+
+    FirmwareMerge merge() const
+    {
+        return FirmwareMerge(
+            { exe.filePath(QStringLiteral("MASTER/VE41830.sx")), exe.filePath(QStringLiteral("PROJECTS/P/bin")),
+                exe.filePath(QStringLiteral("PROJECTS/P")), QStringLiteral("New_VE41830.sx") });
+    }
+
+    QByteArray result() const { return exe.read(QStringLiteral("PROJECTS/P/New_VE41830.sx")); }
+
+    // The files a merge leaves behind in the configuration and its bin folder.
+    QStringList leftovers() const
+    {
+        QStringList names = QDir(exe.filePath(QStringLiteral("PROJECTS/P"))).entryList(QDir::Files);
+        names += QDir(exe.filePath(QStringLiteral("PROJECTS/P/bin"))).entryList(QDir::Files);
+        names.removeAll(QStringLiteral("New_VE41830.sx"));
+        names.removeAll(QStringLiteral("bank1.bin"));
+        names.removeAll(QStringLiteral("bank2.bin"));
+        return names;
+    }
+
+    static QByteArray bankBlock(int bank) { return FirmwareMerge::bankRecords(bank, bankImage(bank)); }
+
+    TempDir exe;
+};
+
+TEST_F(FirmwareMergeTest, BankRecordsAndTheirChecksum)
+{
+    const QByteArray zeros = FirmwareMerge::bankRecords(1, QByteArray(16384, '\0'));
+    EXPECT_TRUE(zeros.startsWith("S224388000" + QByteArray(64, '0') + "23\r\n")) << zeros.left(80).constData();
+    EXPECT_EQ(srec::Sx_Checksum("S224388000" + QByteArray(64, '0').toStdString() + "00"), QByteArray("23"));
+
+    const QList<QByteArray> lines = bankBlock(2).split('\n');
+    ASSERT_EQ(lines.size(), 513);
+    EXPECT_TRUE(lines.last().isEmpty());
+    for (int k = 0; k < 512; ++k) {
+        const QByteArray line = lines[k].chopped(1);
+        srec::RecordInfo info;
+        QString problem;
+        ASSERT_TRUE(lines[k].endsWith('\r'));
+        ASSERT_TRUE(srec::parseRecord(line.toStdString(), info, &problem)) << k << ": " << problem.toStdString();
+        EXPECT_EQ(info.address, 0x398000u + 32u * uint32_t(k));
+        EXPECT_EQ(line.mid(10, 64), bankImage(2).mid(32 * k, 32).toHex().toUpper());
+    }
+}
+
+TEST_F(FirmwareMergeTest, BanksTakeThePlaceOfTheFirstRecordOfTheirRange)
+{
+    // Records from below bank 1 to above bank 2, with LF line ends.
+    const QList<QByteArray> input = firmwareLines(0x387000, 0x39D000);
+    writeFirmware(joinLines(input));
+    const QByteArray source = exe.read(QStringLiteral("MASTER/VE41830.sx"));
+    FirmwareMerge m = merge();
+    const FirmwareMerge::Outcome outcome = m.ExeModFileSx();
+    ASSERT_TRUE(outcome.completed) << outcome.message.toStdString();
+
+    QByteArray expected;
+    bool done[3] = {};
+    for (const QByteArray &line : input) {
+        const uint32_t address = line.startsWith("S2") ? line.mid(4, 6).toUInt(nullptr, 16) : 0;
+        int bank = 0;
+        for (int b = 1; b <= 2; ++b)
+            bank = address >= FirmwareMerge::bankFirst(b) && address <= FirmwareMerge::bankLast(b) ? b : bank;
+        if (bank && !done[bank]) {
+            expected += bankBlock(bank);
+            done[bank] = true;
+        }
+        if (!bank)
+            expected += line + "\r\n";
+    }
+    EXPECT_EQ(result(), expected);
+    ASSERT_EQ(outcome.stages.size(), 5u);
+    EXPECT_EQ(outcome.stages[0].result, 1);
+    EXPECT_EQ(outcome.stages[0].insertedAtLine, 2 + (0x388000 - 0x387000) / 32);
+    EXPECT_EQ(outcome.stages[0].droppedRecords, 512);
+    EXPECT_EQ(outcome.stages[1].result, 1);
+    EXPECT_FALSE(outcome.stages[2].selected);
+    EXPECT_EQ(exe.read(QStringLiteral("MASTER/VE41830.sx")), source) << "the firmware source is never written";
+    EXPECT_EQ(leftovers(), QStringList()) << "stage and work files removed";
+}
+
+TEST_F(FirmwareMergeTest, OnlyTheStartAddressOfARecordCounts)
+{
+    const QByteArray header = srecLine('0', 0, "HDR");
+    const QByteArray end = srecLine('9', 0, QByteArray());
+    writeFirmware(joinLines({ header, srecLine('1', 0x8000, "\x01\x02"), dataRecord(0x387FF0), dataRecord(0x38BFFF, 1),
+        dataRecord(0x38C000), srecLine('2', 0x398000, "\x07"), end }));
+    FirmwareMerge m = merge();
+    ASSERT_TRUE(m.ExeModFileSx().completed);
+    EXPECT_EQ(result(),
+        joinLines({ header, srecLine('1', 0x8000, "\x01\x02"), dataRecord(0x387FF0) }, "\r\n") + bankBlock(1)
+            + joinLines({ dataRecord(0x38C000) }, "\r\n") + bankBlock(2) + end + "\r\n");
+}
+
+TEST_F(FirmwareMergeTest, RangeWithoutRecordsPassesTheFileOn)
+{
+    writeFirmware(joinLines(firmwareLines(0x388000, 0x38C000)));
+    FirmwareMerge m = merge();
+    const FirmwareMerge::Outcome outcome = m.ExeModFileSx();
+    ASSERT_TRUE(outcome.completed) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.stages[0].result, 1);
+    EXPECT_EQ(outcome.stages[1].result, 0);
+    EXPECT_EQ(result(), srecLine('0', 0, "VE41830") + "\r\n" + bankBlock(1) + srecLine('9', 0, QByteArray()) + "\r\n");
+}
+
+TEST_F(FirmwareMergeTest, LowerCaseRecordsAndOtherLinesAreCopiedAndLineEndsBecomeCrLf)
+{
+    const QByteArray lower = dataRecord(0x388000).toLower();
+    // Mixed line ends, a blank line, a short line and no line end at the very end.
+    writeFirmware("S00600004844521B\r\n" + lower + "\n\nX\r\n" + dataRecord(0x388020) + "\n" + srecLine('9', 0, {}));
+    FirmwareMerge m = merge();
+    ASSERT_TRUE(m.ExeModFileSx().completed);
+    EXPECT_EQ(
+        result(), "S00600004844521B\r\n" + lower + "\r\n\r\nX\r\n" + bankBlock(1) + srecLine('9', 0, {}) + "\r\n");
+}
+
+TEST_F(FirmwareMergeTest, StopsLeaveThePreviousResultAndNoStageFiles)
+{
+    const QList<QByteArray> goodLines = firmwareLines(0x388000, 0x388100);
+    const QByteArray good = joinLines(goodLines);
+    QList<QByteArray> lines = goodLines;
+    lines[2] = lines[2].chopped(2) + (lines[2].endsWith("00") ? "01" : "00");
+    const QByteArray badChecksum = joinLines(lines);
+    lines = goodLines;
+    lines[3].replace("S224388040", "S22438G040");
+    const QByteArray badAddress = joinLines(lines);
+
+    const struct {
+        const char *name;
+        QByteArray firmware;
+        std::function<void(TempDir &)> prepare;
+        const char *message;
+    } cases[] = {
+        { "no S9 record", joinLines(firmwareLines(0x388000, 0x388100, false)), {},
+            "File VE41830.sx has no S9 record,Abort Procedure" },
+        { "bank1.bin missing", good,
+            [](TempDir &exe) { QFile::remove(exe.filePath(QStringLiteral("PROJECTS/P/bin/bank1.bin"))); },
+            "File bank1.bin Not Found,Abort Procedure" },
+        { "bank2.bin too short", good,
+            [](TempDir &exe) { exe.write(QStringLiteral("PROJECTS/P/bin/bank2.bin"), QByteArray(16000, '\0')); },
+            "holds 16000 bytes instead of 16384,Abort Procedure" },
+        { "bank1.bin too long", good,
+            [](TempDir &exe) { exe.write(QStringLiteral("PROJECTS/P/bin/bank1.bin"), QByteArray(16385, '\0')); },
+            "File bank1.bin (" },
+        { "wrong checksum", badChecksum, {}, "at line 3: the checksum is " },
+        { "address not hexadecimal", badAddress, {}, "at line 4: the address is not hexadecimal" },
+        { "byte count that does not fit", good + "S2FF38800000\n", {}, "at line 11: the byte count FF" },
+        { "no firmware", QByteArray(),
+            [](TempDir &exe) { QFile::remove(exe.filePath(QStringLiteral("MASTER/VE41830.sx"))); },
+            "File *.Sx Not Found,Abort Procedure" },
+        { "no bin folder", good,
+            [](TempDir &exe) { QDir(exe.filePath(QStringLiteral("PROJECTS/P/bin"))).removeRecursively(); },
+            "Directory Bin Not Found,Abort Procedure" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh installation per case.
+        QDir(exe.filePath(QStringLiteral("PROJECTS"))).removeRecursively();
+        QDir(exe.filePath(QStringLiteral("MASTER"))).removeRecursively();
+        SetUp();
+        writeFirmware(c.firmware);
+        exe.write(QStringLiteral("PROJECTS/P/New_VE41830.sx"), "previous");
+        if (c.prepare)
+            c.prepare(exe);
+        FirmwareMerge m = merge();
+        const FirmwareMerge::Outcome outcome = m.ExeModFileSx();
+        EXPECT_FALSE(outcome.completed);
+        EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(c.message))) << outcome.message.toStdString();
+        EXPECT_EQ(result(), QByteArray("previous"));
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+}
+
+TEST_F(FirmwareMergeTest, ProgressAdvancesToTheEndOfEachStage)
+{
+    writeFirmware(joinLines(firmwareLines(0x300000, 0x3A0000)));
+    FirmwareMerge m = merge();
+    QList<std::pair<qint64, qint64>> reports;
+    m.progress = [&](qint64 done, qint64 total) { reports.append({ done, total }); };
+    ASSERT_TRUE(m.ExeModFileSx().completed);
+    int stageEnds = 0;
+    qint64 last = -1;
+    for (const auto &[done, total] : reports) {
+        if (done == 0) {
+            last = 0;
+            continue;
+        }
+        EXPECT_GT(done, last);
+        EXPECT_LE(done, total);
+        last = done;
+        stageEnds += done == total;
+    }
+    EXPECT_EQ(stageEnds, 2);
+    EXPECT_GT(reports.size(), 10) << "steps in between, not only start and end";
+}
+
+} // namespace
