@@ -34,8 +34,8 @@ QString requiredFrameAttribute(pugi::xml_node row, int rowNumber, const QString 
 // attributes by the layout's defaults (`canType` for the type where the layout
 // says so). The grid must be cleared and numbered before. Returns the number
 // of frames in the file, counting those beyond the table.
-int readFrameTable(const pugi::xml_document &doc, const QString &path, const FrameLayout &layout, int canType,
-    TextGrid &grid);
+int readFrameTable(
+    const pugi::xml_document &doc, const QString &path, const FrameLayout &layout, int canType, TextGrid &grid);
 
 // The same for a file on disk; a missing file leaves the grid as it is and gives 0.
 int readFrameTableFile(const QString &path, const FrameLayout &layout, int canType, TextGrid &grid);
@@ -48,6 +48,6 @@ int frameRowCount(const TextGrid &grid, const FrameLayout &layout);
 QByteArray writeFrameTable(const TextGrid &grid, const FrameLayout &layout, int canType);
 
 // The comment written after the root.
-inline const QString VersionComment = QStringLiteral("SW_VERSION = 2.001");
+inline constexpr QLatin1String VersionComment("SW_VERSION = 2.001");
 
 } // namespace mw

@@ -12,8 +12,8 @@ using F = FrameField;
 using A = WhenAbsent;
 using S = WrittenAttribute::Source;
 
-const QString Y = QStringLiteral("Y");
-const QString N = QStringLiteral("N");
+constexpr QLatin1String Y("Y");
+constexpr QLatin1String N("N");
 
 FrameLayout receiveBasic()
 {

@@ -16,8 +16,8 @@ enum class FrameVariant {
     Extended, // the device with an Ethernet port: type, times and default data per frame
 };
 
-inline const QString FrameType11 = QStringLiteral("2.0A (11 bits)");
-inline const QString FrameType29 = QStringLiteral("2.0B (29 bits)");
+inline constexpr QLatin1String FrameType11("2.0A (11 bits)");
+inline constexpr QLatin1String FrameType29("2.0B (29 bits)");
 
 // What a column means, for the check and the file.
 enum class FrameField {

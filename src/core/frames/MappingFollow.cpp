@@ -13,8 +13,8 @@ namespace {
 
 // Read as written: references, line ends and white space stay untouched, so
 // that the save changes nothing but the renumbered and removed rows.
-constexpr unsigned VerbatimOptions = pugi::parse_comments | pugi::parse_pi | pugi::parse_cdata
-    | pugi::parse_ws_pcdata | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment;
+constexpr unsigned VerbatimOptions = pugi::parse_comments | pugi::parse_pi | pugi::parse_cdata | pugi::parse_ws_pcdata
+    | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment;
 
 AppError mappingError(const QString &path, int row, const QString &text)
 {
@@ -129,8 +129,8 @@ MappingUpdate followFrames(const QByteArray &mappingData, const QString &path, c
 
     quoteForDoubleQuotes(verbatimRoot);
     std::ostringstream out;
-    verbatim.save(out, "", pugi::format_raw | pugi::format_no_declaration | pugi::format_no_escapes,
-        pugi::encoding_utf8);
+    verbatim.save(
+        out, "", pugi::format_raw | pugi::format_no_declaration | pugi::format_no_escapes, pugi::encoding_utf8);
     const std::string s = out.str();
     update.changed = true;
     update.data = QByteArray(s.data(), qsizetype(s.size()));
