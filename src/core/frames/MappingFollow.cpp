@@ -4,6 +4,8 @@
 #include "text/TextUtil.h"
 #include "xml/Xml.h"
 
+#include <QDir>
+
 #include <sstream>
 #include <vector>
 
@@ -71,6 +73,17 @@ bool FrameMoves::changed() const
             return true;
     }
     return false;
+}
+
+QString mappingFollowMessage(const MappingUpdate &update, const QString &path)
+{
+    // Not one of the translated texts: the table of those is fixed in size
+    // and order, and language files would not know this one.
+    return QStringLiteral("The register mappings in \"%1\" follow their frames: %2 register(s) renumbered, %3 "
+                          "register(s) of frames that no longer exist removed.")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(update.moved)
+        .arg(update.removed);
 }
 
 MappingUpdate followFrames(const QByteArray &mappingData, const QString &path, const FrameMoves &moves)

@@ -33,6 +33,9 @@ struct MappingUpdate {
 // unchanged position keeps its text. Throws AppError naming the file when it
 // is not well-formed, does not start with its root element, or has a row
 // without `NrPdo`.
+// What the user is told after a save that changed the register mapping file.
+QString mappingFollowMessage(const MappingUpdate &update, const QString &path);
+
 MappingUpdate followFrames(const QByteArray &mappingData, const QString &path, const FrameMoves &moves);
 
 } // namespace mw

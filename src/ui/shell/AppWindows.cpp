@@ -1,5 +1,6 @@
 #include "shell/AppWindows.h"
 
+#include "frames/FrameTableDialog.h"
 #include "shell/AppContext.h"
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
@@ -24,11 +25,11 @@ constexpr WindowEntry Windows[] = {
     { D::TFBootTCP, "TFBootTCP", 1, nullptr },
     { D::TFBootSer, "TFBootSer", 0, nullptr },
     { D::TFParGen, "TFParGen", 5, nullptr },
-    { D::TFReceiveCANFrames_A, "TFReceiveCANFrames_A", 9, nullptr },
-    { D::TFReceiveCANFrames_K, "TFReceiveCANFrames_K", 10, nullptr },
+    { D::TFReceiveCANFrames_A, "TFReceiveCANFrames_A", 9, &make<TFReceiveCANFrames_A> },
+    { D::TFReceiveCANFrames_K, "TFReceiveCANFrames_K", 10, &make<TFReceiveCANFrames_K> },
     { D::TFDefineRecCAN, "TFDefineRecCAN", 7, nullptr },
-    { D::TFTransmitCANFrames_A, "TFTransmitCANFrames_A", 11, nullptr },
-    { D::TFTransmitCANFrames_K, "TFTransmitCANFrames_K", 12, nullptr },
+    { D::TFTransmitCANFrames_A, "TFTransmitCANFrames_A", 11, &make<TFTransmitCANFrames_A> },
+    { D::TFTransmitCANFrames_K, "TFTransmitCANFrames_K", 12, &make<TFTransmitCANFrames_K> },
     { D::TFDefineTraCAN, "TFDefineTraCAN", 8, nullptr },
     { D::TFCOBRequest, "TFCOBRequest", 13, nullptr },
     { D::TFCOBSetting, "TFCOBSetting", 14, nullptr },

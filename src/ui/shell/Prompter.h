@@ -14,6 +14,8 @@ public:
 
     // Error icon, OK button.
     virtual void error(const QString &text) = 0;
+    // Information icon, OK button: something the user should know that went well.
+    virtual void information(const QString &text) = 0;
     // Question icon, Yes and No; true for Yes.
     virtual bool question(const QString &text) = 0;
     // Question icon, Yes, No and Cancel.

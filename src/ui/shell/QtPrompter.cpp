@@ -32,6 +32,12 @@ void QtPrompter::error(const QString &text)
     box.exec();
 }
 
+void QtPrompter::information(const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, title(), text, QMessageBox::Ok, parentWindow());
+    box.exec();
+}
+
 bool QtPrompter::question(const QString &text)
 {
     QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No, parentWindow());

@@ -15,6 +15,7 @@ public:
     explicit QtPrompter(const Workspace &workspace);
 
     void error(const QString &text) override;
+    void information(const QString &text) override;
     bool question(const QString &text) override;
     Answer questionYesNoCancel(const QString &text) override;
     QString openFile(const QString &caption, const QString &dir, const QString &filter) override;

@@ -15,6 +15,13 @@ namespace {
 
 class MainFormTest : public ShellFixture {
 protected:
+    // The dispatcher is under test here, not the frame tables.
+    MainFormTest()
+    {
+        standInFor = { Dialog::TFReceiveCANFrames_A, Dialog::TFReceiveCANFrames_K, Dialog::TFTransmitCANFrames_A,
+            Dialog::TFTransmitCANFrames_K };
+    }
+
     // The step buttons behind the guard, with the hidden ones.
     QList<ImageButton *> guardedButtons() const
     {

@@ -13,6 +13,8 @@ namespace {
 
 class NewProjectTest : public ShellFixture {
 protected:
+    NewProjectTest() { standInFor = { Dialog::TFReceiveCANFrames_A }; }
+
     // Types `name` into the dialog and presses Enter, as the user does.
     void typeAndEnter(const QString &name)
     {

@@ -11,13 +11,14 @@ namespace mw::test {
 // scripted lists (No, Cancel and "no file" once the lists run out).
 class RecordingPrompter : public Prompter {
 public:
-    enum class Kind { Error, Question, QuestionYesNoCancel, OpenFile };
+    enum class Kind { Error, Information, Question, QuestionYesNoCancel, OpenFile };
     struct Call {
         Kind kind;
         QString text;
     };
 
     void error(const QString &text) override { calls.append({ Kind::Error, text }); }
+    void information(const QString &text) override { calls.append({ Kind::Information, text }); }
 
     bool question(const QString &text) override
     {
@@ -43,6 +44,17 @@ public:
         QStringList texts;
         for (const Call &call : calls) {
             if (call.kind == Kind::Error)
+                texts.append(call.text);
+        }
+        return texts;
+    }
+
+    // The texts of the information boxes shown so far, in order.
+    QStringList informations() const
+    {
+        QStringList texts;
+        for (const Call &call : calls) {
+            if (call.kind == Kind::Information)
                 texts.append(call.text);
         }
         return texts;

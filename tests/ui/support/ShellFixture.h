@@ -17,10 +17,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace mw::test {
 
@@ -61,6 +63,15 @@ protected:
             standIns[entry.id] = standIn;
             return standIn;
         });
+        // Tests of the dispatcher may want stand-ins where the real dialog exists.
+        for (const Dialog id : standInFor) {
+            const auto entry = std::find_if(
+                windowTable().begin(), windowTable().end(), [id](const WindowEntry &e) { return e.id == id; });
+            delete mainForm->dialog(id);
+            auto *standIn = new StandInDialog(QString::fromLatin1(entry->name), log, context, mainForm.get());
+            standIns[id] = standIn;
+            mainForm->registerDialog(id, standIn);
+        }
         newProject = qobject_cast<TFNew_Project *>(mainForm->dialog(Dialog::TFNew_Project));
         openConf = qobject_cast<TFOpenConf *>(mainForm->dialog(Dialog::TFOpenConf));
         mainForm->show();
@@ -92,6 +103,8 @@ protected:
     TFNew_Project *newProject = nullptr;
     TFOpenConf *openConf = nullptr;
     std::map<Dialog, StandInDialog *> standIns;
+    // Dialogs replaced by stand-ins even when this build has them.
+    std::set<Dialog> standInFor;
 };
 
 } // namespace mw::test
