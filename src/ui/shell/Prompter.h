@@ -14,7 +14,7 @@ public:
 
     // Error icon, OK button.
     virtual void error(const QString &text) = 0;
-    // Information icon, OK button: something the user should know that went well.
+    // Information icon, OK button: a report after an action that went through.
     virtual void information(const QString &text) = 0;
     // Question icon, Yes and No; true for Yes.
     virtual bool question(const QString &text) = 0;

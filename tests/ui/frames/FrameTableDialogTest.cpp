@@ -78,6 +78,16 @@ protected:
         }
     }
 
+    QStringList informations() const
+    {
+        QStringList texts;
+        for (const RecordingPrompter::Call &call : prompter.calls) {
+            if (call.kind == RecordingPrompter::Kind::Information)
+                texts.append(call.text);
+        }
+        return texts;
+    }
+
     static QString cell(FrameTableDialog *d, int row, int column) { return d->table().grid().cell(row, column); }
 };
 
@@ -253,7 +263,7 @@ TEST_F(FrameTableDialogTest, DeletingAFrameTakesItsRegistersAlongAndSaysSo)
     EXPECT_EQ(read("RInfoCob.xml"),
         "<RInfoCob><row Index=\"100\" NrPdo=\"1\" PosComp=\"18\"/><row Index=\"300\" NrPdo=\"2\" PosComp=\"18\"/>"
         "</RInfoCob><!--SW_VERSION = 2.001-->");
-    EXPECT_EQ(prompter.informations(),
+    EXPECT_EQ(informations(),
         QStringList { QStringLiteral("The register mappings in \"%1\" follow their frames: 1 register(s) renumbered, "
                                      "1 register(s) of frames that no longer exist removed.")
                           .arg(QDir::toNativeSeparators(file("RInfoCob.xml"))) });

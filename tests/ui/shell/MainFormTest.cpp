@@ -15,12 +15,7 @@ namespace {
 
 class MainFormTest : public ShellFixture {
 protected:
-    // The dispatcher is under test here, not the frame tables.
-    MainFormTest()
-    {
-        standInFor = { Dialog::TFReceiveCANFrames_A, Dialog::TFReceiveCANFrames_K, Dialog::TFTransmitCANFrames_A,
-            Dialog::TFTransmitCANFrames_K };
-    }
+    MainFormTest() { standInSteps = true; }
 
     // The step buttons behind the guard, with the hidden ones.
     QList<ImageButton *> guardedButtons() const
@@ -276,15 +271,19 @@ TEST_F(MainFormTest, EthernetDeviceChoosesTheFrameTables)
 {
     openProject(QStringLiteral("Hall"));
     start();
+    // The dispatch is the point here, not the frame tables (they have their own tests).
+    for (Dialog id : { Dialog::TFReceiveCANFrames_A, Dialog::TFReceiveCANFrames_K, Dialog::TFTransmitCANFrames_A,
+             Dialog::TFTransmitCANFrames_K })
+        useStandIn(id);
     const struct {
         const char *parGen; // nullptr: no file
         bool ethernet;
     } cases[] = {
         { nullptr, false },
-        { "<ParGen><Select_Device>  device with ethernet port  </Select_Device></ParGen>", true },
-        { "<ParGen><Select_Device>Device With Ethernet Port</Select_Device></ParGen>", true },
-        { "<ParGen><Select_Device>Device Without Ethernet Port</Select_Device></ParGen>", false },
-        { "<ParGen><BaudRateCAN>8</BaudRateCAN></ParGen>", false },
+        { "<Par_Gen><Select_Device>  device with ethernet port  </Select_Device></Par_Gen>", true },
+        { "<Par_Gen><Select_Device>Device With Ethernet Port</Select_Device></Par_Gen>", true },
+        { "<Par_Gen><Select_Device>Device Without Ethernet Port</Select_Device></Par_Gen>", false },
+        { "<Par_Gen><BaudRateCAN>8</BaudRateCAN></Par_Gen>", false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.parGen ? c.parGen : "no ParGen.xml");
@@ -315,7 +314,7 @@ TEST_F(MainFormTest, ParGenThatDoesNotParseIsShownAndOpensNothing)
 {
     openProject(QStringLiteral("Hall"));
     start();
-    exe.write(QStringLiteral("PROJECTS/Hall/ParGen.xml"), "<ParGen><Select_Device>Device</ParGen>");
+    exe.write(QStringLiteral("PROJECTS/Hall/ParGen.xml"), "<Par_Gen><Select_Device>Device</Par_Gen>");
     for (ImageButton *b : { mainForm->Btn_Receive_COB, mainForm->Btn_Transmit_COB, mainForm->Btn_CreateBin }) {
         prompter.clear();
         click(b);
@@ -427,6 +426,10 @@ TEST_F(MainFormTest, MakerAddressOpensTheHomePageWithoutABrowserInTests)
 TEST_F(MainFormTest, LanguageChangeReachesEveryWindowInOrderButNotTheConfigurationLabels)
 {
     start();
+    // Stand-ins log their Set_Lang, which shows the order.
+    for (Dialog id : { Dialog::TFReceiveCANFrames_A, Dialog::TFReceiveCANFrames_K, Dialog::TFTransmitCANFrames_A,
+             Dialog::TFTransmitCANFrames_K })
+        useStandIn(id);
     exe.write(QStringLiteral("LANGUAGE/Deutsch.lng"),
         "\xEF\xBB\xBF[Main]\r\nSTR15 = Neue Konfiguration\r\nSTR253 = Neue Konfiguration anlegen\r\n"
         "STR9 = Keine Konfiguration\r\nSTR25 = Konfiguration anlegen\r\nSTR35 = Vorhandene Konfigurationen\r\n"

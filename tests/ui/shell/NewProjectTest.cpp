@@ -13,7 +13,7 @@ namespace {
 
 class NewProjectTest : public ShellFixture {
 protected:
-    NewProjectTest() { standInFor = { Dialog::TFReceiveCANFrames_A }; }
+    NewProjectTest() { standInSteps = true; }
 
     // Types `name` into the dialog and presses Enter, as the user does.
     void typeAndEnter(const QString &name)
@@ -94,6 +94,7 @@ TEST_F(NewProjectTest, RefusedNamesKeepTheDialogOpenWithTheTypedName)
 TEST_F(NewProjectTest, GoodNameBecomesTheOpenConfigurationAtOnce)
 {
     start();
+    useStandIn(Dialog::TFReceiveCANFrames_A); // the step is under test, not the frame table
     int result = -1;
     whenModal(newProject, [&] {
         // The field starts empty each time the dialog shows.

@@ -67,8 +67,9 @@ TEST_F(UpdateDeviceTest, BuildErrorIsShownAndNothingIsWrittenOrOpened)
     const QByteArray firstK60 = exe.read(QStringLiteral("PROJECTS/Press/bin/bank_K60.bin"));
     log.clear();
 
-    exe.write(QStringLiteral("PROJECTS/Press/RCobDef.xml"), "<COBID><row CobID=\"0x181\" Dimensin=\"8\"/>"
-                                                             "<row Dimensin=\"8\"/></COBID>");
+    exe.write(QStringLiteral("PROJECTS/Press/RCobDef.xml"),
+        "<COBID><row CobID=\"0x181\" Dimensin=\"8\"/>"
+        "<row Dimensin=\"8\"/></COBID>");
     press();
     ASSERT_EQ(prompter.errors().size(), 1);
     EXPECT_TRUE(prompter.errors()[0].contains(QStringLiteral("RCobDef.xml"))) << prompter.errors()[0].toStdString();

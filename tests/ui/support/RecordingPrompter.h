@@ -18,6 +18,7 @@ public:
     };
 
     void error(const QString &text) override { calls.append({ Kind::Error, text }); }
+
     void information(const QString &text) override { calls.append({ Kind::Information, text }); }
 
     bool question(const QString &text) override
@@ -44,17 +45,6 @@ public:
         QStringList texts;
         for (const Call &call : calls) {
             if (call.kind == Kind::Error)
-                texts.append(call.text);
-        }
-        return texts;
-    }
-
-    // The texts of the information boxes shown so far, in order.
-    QStringList informations() const
-    {
-        QStringList texts;
-        for (const Call &call : calls) {
-            if (call.kind == Kind::Information)
                 texts.append(call.text);
         }
         return texts;

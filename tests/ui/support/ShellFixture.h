@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
-#include <set>
 
 namespace mw::test {
 
@@ -63,18 +62,30 @@ protected:
             standIns[entry.id] = standIn;
             return standIn;
         });
-        // Tests of the dispatcher may want stand-ins where the real dialog exists.
-        for (const Dialog id : standInFor) {
-            const auto entry = std::find_if(
-                windowTable().begin(), windowTable().end(), [id](const WindowEntry &e) { return e.id == id; });
-            delete mainForm->dialog(id);
-            auto *standIn = new StandInDialog(QString::fromLatin1(entry->name), log, context, mainForm.get());
-            standIns[id] = standIn;
-            mainForm->registerDialog(id, standIn);
+        if (standInSteps) {
+            for (const WindowEntry &entry : windowTable()) {
+                if (entry.id == Dialog::TFNew_Project || entry.id == Dialog::TFOpenConf || standIns.count(entry.id))
+                    continue;
+                auto *standIn = new StandInDialog(QString::fromLatin1(entry.name), log, context, mainForm.get());
+                standIns[entry.id] = standIn;
+                mainForm->registerDialog(entry.id, standIn);
+            }
         }
         newProject = qobject_cast<TFNew_Project *>(mainForm->dialog(Dialog::TFNew_Project));
         openConf = qobject_cast<TFOpenConf *>(mainForm->dialog(Dialog::TFOpenConf));
         mainForm->show();
+    }
+
+    // Puts a stand-in in place of a dialog this build provides, for tests of
+    // the main window's dispatch that must not open the real one.
+    StandInDialog *useStandIn(Dialog id)
+    {
+        const auto entry = std::find_if(
+            windowTable().begin(), windowTable().end(), [id](const WindowEntry &e) { return e.id == id; });
+        auto *standIn = new StandInDialog(QString::fromLatin1(entry->name), log, context, mainForm.get());
+        standIns[id] = standIn;
+        mainForm->registerDialog(id, standIn);
+        return standIn;
     }
 
     // Runs `whileOpen` once `dialog` is up in its modal loop, then closes it
@@ -90,6 +101,10 @@ protected:
 
     QStringList shownDialogs() const { return log.filter(QStringLiteral("shown ")); }
 
+    // Stand-ins also where this build has the real dialog: tests of the main
+    // window's dispatch look at which dialog opens, not at the dialog.
+    bool standInSteps = false;
+
     TempDir exe;
     Workspace workspace;
     StringTable strings;
@@ -103,8 +118,6 @@ protected:
     TFNew_Project *newProject = nullptr;
     TFOpenConf *openConf = nullptr;
     std::map<Dialog, StandInDialog *> standIns;
-    // Dialogs replaced by stand-ins even when this build has them.
-    std::set<Dialog> standInFor;
 };
 
 } // namespace mw::test
