@@ -90,8 +90,8 @@ void TextGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     opt.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     QStyleOptionViewItem box = option;
-    const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
-    box.rect = QRect(QPoint(0, 0), indicator.size());
+    box.rect = QRect(0, 0, style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget),
+        style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget));
     box.rect.moveCenter(option.rect.center());
     box.state = option.state & ~QStyle::State_HasFocus;
     box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;

@@ -418,3 +418,37 @@ TEST_F(FrameTableDialogTest, GridHelpersFollowTheProgramSettings)
 }
 
 } // namespace
+
+namespace {
+
+// Not a check: saves a picture of the extended receive table holding a few
+// frames into the folder named by MELDWERK_SCREENSHOT_DIR, for the README.
+TEST_F(FrameTableDialogTest, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("MELDWERK_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "MELDWERK_SCREENSHOT_DIR is not set";
+    write("RCobDef.xml",
+        "<COBID><row CobID=\"0x181\" CobType=\"2.0A (11 bits)\" Dimensin=\"8\" TimeOut_Time=\"500\" TimeOut=\"Y\" "
+        "RTR=\"N\" TimeRTR=\"\" DefaultValues=\"0,0,0,0,0,0,0,0\" Mnemonic=\"Motor status\"/>"
+        "<row CobID=\"0x281\" CobType=\"2.0A (11 bits)\" Dimensin=\"4\" TimeOut_Time=\"1000\" TimeOut=\"Y\" RTR=\"Y\" "
+        "TimeRTR=\"250\" DefaultValues=\"\" Mnemonic=\"Motor speed\"/>"
+        "<row CobID=\"0x18FF0A21\" CobType=\"2.0B (29 bits)\" Dimensin=\"2\" TimeOut_Time=\"0\" TimeOut=\"N\" "
+        "RTR=\"N\" TimeRTR=\"\" DefaultValues=\"1,2\" Mnemonic=\"Tank level\"/></COBID><!--SW_VERSION = 2.001-->");
+    FrameTableDialog *d = dialog(Dialog::TFReceiveCANFrames_K);
+    run(d, [&] {
+        goTo(d, 2, 1);
+        QTest::qWait(20);
+        EXPECT_TRUE(d->grab().save(QDir(folder).filePath(QStringLiteral("receive-frames-extended.png"))));
+    });
+    write("TCobDef.xml",
+        "<COBID><row CobID=\"0x201\" CobType=\"2.0A (11 bits)\" Dimensin=\"2\" RTR=\"N\" OnChange=\"Y\" "
+        "OnTimer=\"Y\" Timer=\"100\" DefaultValues=\"0,0\" Mnemonic=\"Valve command\"/></COBID>");
+    FrameTableDialog *t = dialog(Dialog::TFTransmitCANFrames_K);
+    run(t, [&] {
+        QTest::qWait(20);
+        EXPECT_TRUE(t->grab().save(QDir(folder).filePath(QStringLiteral("transmit-frames-extended.png"))));
+    });
+}
+
+} // namespace
