@@ -1,5 +1,6 @@
 #include "shell/AppWindows.h"
 
+#include "frames/FrameTableDialog.h"
 #include "mapping/TFDefineRecCAN.h"
 #include "mapping/TFDefineTraCAN.h"
 #include "settings/TFParGen2.h"
@@ -29,11 +30,11 @@ constexpr WindowEntry Windows[] = {
     { D::TFBootTCP, "TFBootTCP", 1, &make<TFBootTCP> },
     { D::TFBootSer, "TFBootSer", 0, nullptr },
     { D::TFParGen, "TFParGen", 5, nullptr },
-    { D::TFReceiveCANFrames_A, "TFReceiveCANFrames_A", 9, nullptr },
-    { D::TFReceiveCANFrames_K, "TFReceiveCANFrames_K", 10, nullptr },
+    { D::TFReceiveCANFrames_A, "TFReceiveCANFrames_A", 9, &make<TFReceiveCANFrames_A> },
+    { D::TFReceiveCANFrames_K, "TFReceiveCANFrames_K", 10, &make<TFReceiveCANFrames_K> },
     { D::TFDefineRecCAN, "TFDefineRecCAN", 7, &make<TFDefineRecCAN> },
-    { D::TFTransmitCANFrames_A, "TFTransmitCANFrames_A", 11, nullptr },
-    { D::TFTransmitCANFrames_K, "TFTransmitCANFrames_K", 12, nullptr },
+    { D::TFTransmitCANFrames_A, "TFTransmitCANFrames_A", 11, &make<TFTransmitCANFrames_A> },
+    { D::TFTransmitCANFrames_K, "TFTransmitCANFrames_K", 12, &make<TFTransmitCANFrames_K> },
     { D::TFDefineTraCAN, "TFDefineTraCAN", 8, &make<TFDefineTraCAN> },
     { D::TFCOBRequest, "TFCOBRequest", 13, nullptr },
     { D::TFCOBSetting, "TFCOBSetting", 14, nullptr },

@@ -271,6 +271,10 @@ TEST_F(MainFormTest, EthernetDeviceChoosesTheFrameTables)
 {
     openProject(QStringLiteral("Hall"));
     start();
+    // The dispatch is the point here, not the frame tables (they have their own tests).
+    for (Dialog id : { Dialog::TFReceiveCANFrames_A, Dialog::TFReceiveCANFrames_K, Dialog::TFTransmitCANFrames_A,
+             Dialog::TFTransmitCANFrames_K })
+        useStandIn(id);
     const struct {
         const char *parGen; // nullptr: no file
         bool ethernet;
@@ -426,8 +430,6 @@ TEST_F(MainFormTest, LanguageChangeReachesEveryWindowInOrderButNotTheConfigurati
 {
     start();
     // Stand-ins log their Set_Lang, which shows the order.
-    useStandIn(Dialog::TFDefineRecCAN);
-    useStandIn(Dialog::TFDefineTraCAN);
     exe.write(QStringLiteral("LANGUAGE/Deutsch.lng"),
         "\xEF\xBB\xBF[Main]\r\nSTR15 = Neue Konfiguration\r\nSTR253 = Neue Konfiguration anlegen\r\n"
         "STR9 = Keine Konfiguration\r\nSTR25 = Konfiguration anlegen\r\nSTR35 = Vorhandene Konfigurationen\r\n"

@@ -94,6 +94,7 @@ TEST_F(NewProjectTest, RefusedNamesKeepTheDialogOpenWithTheTypedName)
 TEST_F(NewProjectTest, GoodNameBecomesTheOpenConfigurationAtOnce)
 {
     start();
+    useStandIn(Dialog::TFReceiveCANFrames_A); // the step is under test, not the frame table
     int result = -1;
     whenModal(newProject, [&] {
         // The field starts empty each time the dialog shows.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "frames/FrameLayout.h"
+#include "frames/TextGrid.h"
+
+#include <QString>
+
+namespace mw {
+
+class StringTable;
+
+// The first fault of a frame table: where it is and which texts tell it.
+struct FrameCheckResult {
+    bool ok = true;
+    int row = 0; // data row, 1-based
+    int column = 0; // grid column of the faulty cell
+    int prefix = 0; // string-table entry in front of the row number ("Error row ")
+    int reason = 0; // string-table entry after it
+
+    // The message as the user reads it: prefix, row number, reason.
+    QString message(const StringTable &strings) const;
+};
+
+// Checks the frames (the rows down to the first blank Cob-ID) and stops at
+// the first fault. `canType` is the configuration's CAN type; the basic
+// tables check every Cob-ID against it, the extended ones against each
+// row's type.
+FrameCheckResult Controllo_dati(const TextGrid &grid, const FrameLayout &layout, int canType);
+
+} // namespace mw

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "frames/FrameCheck.h"
+#include "frames/FrameLayout.h"
+#include "frames/MappingFollow.h"
+#include "frames/TextGrid.h"
+
+#include <QList>
+#include <QString>
+#include <pugixml.hpp>
+
+namespace mw {
+
+// One frame table as a dialog holds it between opening and OK: the grid, the
+// configuration's CAN type, and which rows came from which position of the
+// file, so that the register mappings can follow their frames on save.
+class FrameTable {
+public:
+    explicit FrameTable(const FrameLayout &layout);
+
+    const FrameLayout &layout() const { return m_layout; }
+    TextGrid &grid() { return m_grid; }
+    const TextGrid &grid() const { return m_grid; }
+    int canType() const { return m_canType; }
+
+    // What FormShow does: clears and numbers the table, reads the CAN type
+    // from the communication settings (when the variant uses it) and fills
+    // the table from the frame file when it exists. AppError when a file
+    // cannot be read or a row lacks a required attribute; the table is then
+    // left empty.
+    void open(const QString &parGenFile, const QString &frameFile);
+
+    // The same from a frame file already parsed.
+    void openDocument(const pugi::xml_document &doc, const QString &path, int canType);
+
+    FrameCheckResult check() const;
+
+    // The frame file's bytes for the table as it stands.
+    QByteArray frameFileData() const;
+
+    // Where the frames of the file as opened stand now.
+    FrameMoves moves() const;
+
+    struct SaveResult {
+        MappingUpdate mapping; // what happened to the register mapping file
+        QString mappingFile;
+    };
+
+    // Writes the frame file and, when frames moved or are gone, the register
+    // mapping file with its registers following their frames, as one set:
+    // either both are replaced or neither. AppError names the file.
+    SaveResult save(const QString &frameFile, const QString &mappingFile);
+
+private:
+    void startOpening(int canType);
+
+    const FrameLayout &m_layout;
+    TextGrid m_grid;
+    int m_canType = 0;
+    // The identity of the row that held each frame of the file when it was
+    // opened (index = position - 1); 0 for frames beyond the table.
+    QList<TextGrid::RowId> m_openedIds;
+};
+
+// The CAN type as the frame tables read it from the communication settings:
+// the root's `CANType` element as integer-or-default 0; `withoutFile` when the
+// file does not exist. AppError when the file does not parse.
+int readCanType(const QString &parGenFile, int withoutFile);
+
+} // namespace mw
