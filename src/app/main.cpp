@@ -1,6 +1,8 @@
 #include "frames/RowClipboard.h"
 #include "image/Clock.h"
 #include "localization/StringTable.h"
+#include "options/NetworkHttpClient.h"
+#include "options/VersionCheck.h"
 #include "shell/AppContext.h"
 #include "shell/AppStyle.h"
 #include "shell/AppWindows.h"
@@ -26,7 +28,8 @@ int main(int argc, char *argv[])
     mw::QtPrompter prompter(workspace);
     mw::DesktopUrlOpener urlOpener;
     mw::SystemClock clock;
-    mw::AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock };
+    mw::NetworkHttpClient http(mw::VersionQueryTimeoutMs);
+    mw::AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, http };
 
     // The main window first (it prepares the workspace and loads the texts
     // every other window reads when it is created), then the others.

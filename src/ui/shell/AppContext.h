@@ -3,6 +3,7 @@
 namespace mw {
 
 class Clock;
+class HttpClient;
 class Prompter;
 class RowClipboard;
 class StringTable;
@@ -21,6 +22,8 @@ struct AppContext {
     UrlOpener &urlOpener;
     // Source of the build stamp of Update Device.
     Clock &clock;
+    // The version query's way to the network.
+    HttpClient &http;
 };
 
 } // namespace mw

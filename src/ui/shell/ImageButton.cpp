@@ -28,6 +28,12 @@ void ImageButton::setHint(const QString &hint)
         setAccessibleDescription(hint);
 }
 
+void ImageButton::setIconOnRight(bool onRight)
+{
+    m_iconOnRight = onRight;
+    update();
+}
+
 QSize ImageButton::sizeHint() const
 {
     switch (m_kind) {
@@ -124,8 +130,10 @@ void ImageButton::paintEvent(QPaintEvent *)
         const int textWidth = fontMetrics().horizontalAdvance(text());
         const int total = side + gap + textWidth;
         const int left = qMax(4, (width() - total) / 2) + shift;
-        IconPainter::paint(p, m_icon, QRectF(left, (height() - side) / 2.0 + shift, side, side), enabled);
-        const QRect textRect(left + side + gap, shift, width() - (left + side + gap) - 4, height());
+        const int iconLeft = m_iconOnRight ? qMin(left + textWidth + gap, width() - 4 - side) : left;
+        const int textLeft = m_iconOnRight ? left : left + side + gap;
+        IconPainter::paint(p, m_icon, QRectF(iconLeft, (height() - side) / 2.0 + shift, side, side), enabled);
+        const QRect textRect(textLeft, shift, width() - textLeft - 4 - (m_iconOnRight ? side + gap : 0), height());
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
             fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
         break;

@@ -24,6 +24,9 @@ public:
     void setHint(const QString &hint);
     QString hint() const { return m_hint; }
 
+    // A dialog button with its picture after the caption ("Next").
+    void setIconOnRight(bool onRight);
+
     QSize sizeHint() const override;
 
 protected:
@@ -35,6 +38,7 @@ private:
     Kind m_kind;
     IconPainter::Icon m_icon;
     QString m_hint;
+    bool m_iconOnRight = false;
 };
 
 } // namespace mw

@@ -11,6 +11,7 @@
 #include "support/TempDir.h"
 #include "ui/support/RecordingPrompter.h"
 #include "ui/support/RecordingUrlOpener.h"
+#include "ui/support/ScriptedHttpClient.h"
 #include "ui/support/StandInDialog.h"
 #include "workspace/Workspace.h"
 
@@ -86,7 +87,8 @@ protected:
     RecordingPrompter prompter;
     RecordingUrlOpener urlOpener;
     FixedClock clock { QDateTime(QDate(2024, 5, 17), QTime(14, 30, 5)) };
-    AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock };
+    ScriptedHttpClient http;
+    AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, http };
     QStringList log;
     std::unique_ptr<MainForm> mainForm;
     TFNew_Project *newProject = nullptr;
