@@ -24,8 +24,11 @@ QStringList LanguageChooser::languageFiles(const QString &languageDir)
     QDir dir(languageDir);
     // Hidden files count; the name filter follows the platform's letter case
     // so that every listed name opens again as <name>.lng.
-    const QFileInfoList entries = dir.entryInfoList(
-        { QStringLiteral("*") + Extension }, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+#ifndef Q_OS_WIN
+    filters |= QDir::CaseSensitive;
+#endif
+    const QFileInfoList entries = dir.entryInfoList({ QStringLiteral("*") + Extension }, filters);
     QStringList files;
     for (const QFileInfo &entry : entries) {
         // A link, a device or a pipe carries a mark a plain file has not; a
