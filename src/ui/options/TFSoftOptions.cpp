@@ -61,17 +61,19 @@ void setButtonText(ImageButton *button, const QString &text)
 }
 
 // The flag as the slot shows it: at most 48 x 48, keeping its proportions. A
-// picture framed in one colour on all four corners has that colour as its
-// transparent background.
+// picture framed in one colour (all four corners alike, the centre not) has
+// that colour as its transparent background.
 QPixmap flagPixmap(const QString &path)
 {
     QImageReader reader(path);
     QImage image = reader.read();
     if (image.isNull())
         return {};
-    const QRgb corner = image.pixel(0, image.height() - 1);
-    if (image.pixel(0, 0) == corner && image.pixel(image.width() - 1, 0) == corner
-        && image.pixel(image.width() - 1, image.height() - 1) == corner) {
+    const int right = image.width() - 1;
+    const int bottom = image.height() - 1;
+    const QRgb corner = image.pixel(0, bottom);
+    if (image.pixel(0, 0) == corner && image.pixel(right, 0) == corner && image.pixel(right, bottom) == corner
+        && image.pixel(right / 2, bottom / 2) != corner) {
         image = image.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < image.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
