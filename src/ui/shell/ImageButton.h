@@ -29,12 +29,18 @@ public:
 
     QSize sizeHint() const override;
 
+    // Whether the caption shows whole (it is shortened with "..." otherwise).
+    bool textFits() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
+    // Where the caption goes, as paintEvent draws it (without the pressed shift).
+    QRect textRect() const;
+
     Kind m_kind;
     IconPainter::Icon m_icon;
     QString m_hint;
