@@ -5,6 +5,7 @@
 #include "shell/ClickableLabel.h"
 #include "shell/ImageButton.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -112,6 +113,13 @@ TEST_F(SoftOptionsTest, ThirteenLanguagesMakeThreePages)
     EXPECT_EQ(shownSlotNames(), QStringList({ "Lang01", "Lang02", "Lang03", "Lang04", "Lang05", "Lang06" }));
     EXPECT_FALSE(shown(options->Btn_Prev));
     EXPECT_TRUE(shown(options->Btn_Next));
+    // A slot is a button named after its language for screen readers.
+    QAccessibleInterface *slot = QAccessible::queryAccessibleInterface(options->L_L[3]);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->role(), QAccessible::Button);
+    EXPECT_EQ(slot->text(QAccessible::Name), QStringLiteral("Lang04"));
+    EXPECT_TRUE(slot->actionInterface()
+        && slot->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 
     QTest::mouseClick(options->Btn_Next, Qt::LeftButton);
     EXPECT_EQ(options->L_Page_Lang->text(), QStringLiteral("Page 2 / 3"));
