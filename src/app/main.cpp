@@ -1,6 +1,8 @@
 #include "frames/RowClipboard.h"
 #include "image/Clock.h"
 #include "localization/StringTable.h"
+#include "options/NetworkHttpClient.h"
+#include "options/VersionCheck.h"
 #include "shell/AppContext.h"
 #include "shell/AppStyle.h"
 #include "shell/AppWindows.h"
@@ -30,7 +32,9 @@ int main(int argc, char *argv[])
     mw::SystemClock clock;
     mw::ProcessRunner programRunner;
     mw::SystemIcmpEcho icmpEcho;
-    mw::AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, programRunner, icmpEcho };
+    mw::NetworkHttpClient http(mw::VersionQueryTimeoutMs);
+    mw::AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, programRunner, icmpEcho,
+        http };
 
     // The main window first (it prepares the workspace and loads the texts
     // every other window reads when it is created), then the others.

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace mw {
 
@@ -16,6 +17,7 @@ public:
     static constexpr const char *HomeQuery = "frompg=DE41830";
     static constexpr const char *DownloadPath = "/Home/download/download.asp";
     static constexpr const char *DownloadFragment = "HD41830";
+    static constexpr const char *VersionPath = "/home/download/GetversionSW.asp";
 
     // The address as the main window shows it.
     static QString displayAddress() { return QString::fromLatin1(Host); }
@@ -34,6 +36,16 @@ public:
     {
         QUrl url(baseUrl() + QString::fromLatin1(DownloadPath));
         url.setFragment(QString::fromLatin1(DownloadFragment));
+        return url;
+    }
+
+    // The query that answers the current version of the program `softwareCode`.
+    static QUrl versionQuery(const QString &softwareCode)
+    {
+        QUrl url(baseUrl() + QString::fromLatin1(VersionPath));
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("nomesw"), softwareCode);
+        url.setQuery(query);
         return url;
     }
 };

@@ -3,6 +3,7 @@
 namespace mw {
 
 class Clock;
+class HttpClient;
 class IcmpEcho;
 class ProgramRunner;
 class Prompter;
@@ -27,6 +28,8 @@ struct AppContext {
     ProgramRunner &programRunner;
     // The ping check of the Ethernet update.
     IcmpEcho &icmpEcho;
+    // The version query's way to the network.
+    HttpClient &http;
 };
 
 } // namespace mw

@@ -4,6 +4,8 @@
 #include "mapping/TFDefineRecCAN.h"
 #include "mapping/TFDefineTraCAN.h"
 #include "settings/TFParGen2.h"
+#include "options/TFAbout.h"
+#include "options/TFSoftOptions.h"
 #include "shell/AppContext.h"
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
@@ -25,8 +27,8 @@ using D = MainForm::Dialog;
 constexpr WindowEntry Windows[] = {
     { D::TFNew_Project, "TFNew_Project", 2, &make<TFNew_Project> },
     { D::TFOpenConf, "TFOpenConf", 3, &make<TFOpenConf> },
-    { D::TFAbout, "TFAbout", -1, nullptr },
-    { D::TFSoftOptions, "TFSoftOptions", 4, nullptr },
+    { D::TFAbout, "TFAbout", -1, &make<TFAbout> },
+    { D::TFSoftOptions, "TFSoftOptions", 4, &make<TFSoftOptions> },
     { D::TFBootTCP, "TFBootTCP", 1, &make<TFBootTCP> },
     { D::TFBootSer, "TFBootSer", 0, nullptr },
     { D::TFParGen, "TFParGen", 5, nullptr },

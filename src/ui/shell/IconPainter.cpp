@@ -269,6 +269,26 @@ void paintIcon(QPainter &p, IconPainter::Icon icon, const Inks &ink)
         p.drawPolygon(QPolygonF({ QPointF(8, 11.5), QPointF(3.5, 15), QPointF(8, 18.5) }));
         return;
     }
+    case Icon::Previous:
+    case Icon::Next: {
+        const qreal dir = icon == Icon::Next ? 1.0 : -1.0;
+        p.setPen(pen(ink.line, 2.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(
+            QPolygonF({ QPointF(12 - dir * 4, 4.5), QPointF(12 + dir * 4, 12), QPointF(12 - dir * 4, 19.5) }));
+        return;
+    }
+    case Icon::Web: {
+        // A globe: the version check asks the maker's web site.
+        p.setPen(pen(ink.line, 1.6));
+        p.setBrush(ink.fill);
+        p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(12, 12), 4.2, 9.5);
+        p.drawLine(QPointF(2.5, 12), QPointF(21.5, 12));
+        p.drawLine(QPointF(12, 2.5), QPointF(12, 21.5));
+        return;
+    }
     }
 }
 

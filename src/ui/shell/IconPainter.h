@@ -30,6 +30,9 @@ public:
         Ok,
         Cancel,
         Application,
+        Previous,
+        Next,
+        Web,
     };
 
     // Draws `icon` into `box` (a square works best). Disabled icons are grey.

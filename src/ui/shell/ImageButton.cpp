@@ -8,6 +8,14 @@
 
 namespace mw {
 
+namespace {
+
+// The picture of a dialog button and its distance to the caption.
+constexpr int DialogIconSide = 14;
+constexpr int DialogIconGap = 6;
+
+} // namespace
+
 ImageButton::ImageButton(Kind kind, IconPainter::Icon icon, QWidget *parent)
     : QAbstractButton(parent)
     , m_kind(kind)
@@ -26,6 +34,35 @@ void ImageButton::setHint(const QString &hint)
         setAccessibleName(hint);
     else
         setAccessibleDescription(hint);
+}
+
+QRect ImageButton::textRect() const
+{
+    switch (m_kind) {
+    case Kind::Title:
+        return {};
+    case Kind::Step:
+        return { 36, 0, width() - 36 - 6, height() };
+    case Kind::Dialog:
+        break;
+    }
+    const int textWidth = fontMetrics().horizontalAdvance(text());
+    const int total = DialogIconSide + DialogIconGap + textWidth;
+    const int left = qMax(4, (width() - total) / 2);
+    const int textLeft = m_iconOnRight ? left : left + DialogIconSide + DialogIconGap;
+    const int room = width() - textLeft - 4 - (m_iconOnRight ? DialogIconSide + DialogIconGap : 0);
+    return { textLeft, 0, room, height() };
+}
+
+bool ImageButton::textFits() const
+{
+    return m_kind == Kind::Title || fontMetrics().horizontalAdvance(text()) <= textRect().width();
+}
+
+void ImageButton::setIconOnRight(bool onRight)
+{
+    m_iconOnRight = onRight;
+    update();
 }
 
 QSize ImageButton::sizeHint() const
@@ -111,23 +148,21 @@ void ImageButton::paintEvent(QPaintEvent *)
     }
     case Kind::Step: {
         const int side = 20;
-        const QRectF box(8 + shift, (height() - side) / 2.0 + shift, side, side);
-        IconPainter::paint(p, m_icon, box, enabled);
-        const QRect textRect(36 + shift, shift, width() - 36 - 6, height());
-        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-            fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+        IconPainter::paint(p, m_icon, QRectF(8 + shift, (height() - side) / 2.0 + shift, side, side), enabled);
+        const QRect box = textRect().translated(shift, shift);
+        p.drawText(
+            box, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
         break;
     }
     case Kind::Dialog: {
-        const int side = 14;
-        const int gap = 6;
+        const int side = DialogIconSide;
+        const QRect box = textRect().translated(shift, shift);
         const int textWidth = fontMetrics().horizontalAdvance(text());
-        const int total = side + gap + textWidth;
-        const int left = qMax(4, (width() - total) / 2) + shift;
-        IconPainter::paint(p, m_icon, QRectF(left, (height() - side) / 2.0 + shift, side, side), enabled);
-        const QRect textRect(left + side + gap, shift, width() - (left + side + gap) - 4, height());
-        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-            fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+        const int iconLeft = m_iconOnRight ? qMin(box.left() + textWidth + DialogIconGap, width() - 4 - side)
+                                           : box.left() - DialogIconGap - side;
+        IconPainter::paint(p, m_icon, QRectF(iconLeft, (height() - side) / 2.0 + shift, side, side), enabled);
+        p.drawText(
+            box, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
         break;
     }
     }

@@ -24,7 +24,13 @@ public:
     void setHint(const QString &hint);
     QString hint() const { return m_hint; }
 
+    // A dialog button with its picture after the caption ("Next").
+    void setIconOnRight(bool onRight);
+
     QSize sizeHint() const override;
+
+    // Whether the caption shows whole (it is shortened with "..." otherwise).
+    bool textFits() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,9 +38,13 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // Where the caption goes, as paintEvent draws it (without the pressed shift).
+    QRect textRect() const;
+
     Kind m_kind;
     IconPainter::Icon m_icon;
     QString m_hint;
+    bool m_iconOnRight = false;
 };
 
 } // namespace mw

@@ -4,6 +4,7 @@
 #include "frames/RowClipboard.h"
 #include "localization/StringTable.h"
 #include "localization/TextId.h"
+#include "options/VersionCheck.h"
 #include "shell/AppContext.h"
 #include "shell/AppStyle.h"
 #include "shell/AppWindows.h"
@@ -210,11 +211,6 @@ QDialog *MainForm::dialog(Dialog id) const
     return m_dialogs[size_t(id)].data();
 }
 
-void MainForm::setVersionCheck(std::function<bool()> check)
-{
-    m_versionCheck = std::move(check);
-}
-
 void MainForm::Set_Lang()
 {
     setLabelText(L_Begin, m_strings[MainBegin]);
@@ -283,10 +279,13 @@ void MainForm::showConfiguration()
 
 void MainForm::applyUpdateTimer()
 {
-    if (m_workspace.EnableInternet && m_workspace.EnableUpdate)
+    if (m_workspace.EnableInternet && m_workspace.EnableUpdate) {
         Timer_Update->start();
-    else
+    } else {
         Timer_Update->stop();
+        // A query still on its way no longer counts.
+        ++m_versionQuery;
+    }
 }
 
 int MainForm::execDialog(Dialog id)
@@ -397,26 +396,29 @@ void MainForm::Update_Device()
 void MainForm::Timer_UpdateTimer()
 {
     Timer_Update->stop();
-    bool newer = false;
-    if (m_versionCheck) {
-        // The check never fails visibly: any failure counts as no newer version.
-        try {
-            newer = m_versionCheck();
-        } catch (...) {
-            newer = false;
-        }
-    }
+    // The query runs in the background so the window never waits for the
+    // network; every failure answers "no newer version".
+    const int query = ++m_versionQuery;
+    Check_Version(m_context.http, m_workspace.SoftwareCode, this, [this, query](bool newer) {
+        if (query == m_versionQuery)
+            showUpdateLink(newer);
+    });
+    Timer_Update->setInterval(UpdateCheckIntervalMs);
+    Timer_Update->start();
+}
+
+void MainForm::showUpdateLink(bool newer)
+{
     if (newer) {
         LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                .arg(MakerSite::downloadPage().toString(QUrl::FullyEncoded).toHtmlEscaped(),
                                    m_strings[MainNewVersionAvailableClickHere].toHtmlEscaped()));
+        LL_Update->setAccessibleName(m_strings[MainNewVersionAvailableClickHere]);
         LL_Update->adjustSize();
         LL_Update->show();
     } else {
         LL_Update->hide();
     }
-    Timer_Update->setInterval(UpdateCheckIntervalMs);
-    Timer_Update->start();
 }
 
 void MainForm::LL_UpdateLinkClick(const QString &link)

@@ -62,10 +62,6 @@ public:
     void registerDialog(Dialog id, QDialog *dialog);
     QDialog *dialog(Dialog id) const;
 
-    // The version query; true when a newer version exists. Until one is set
-    // the update timer finds nothing.
-    void setVersionCheck(std::function<bool()> check);
-
     // True when the open configuration describes the device with the Ethernet
     // port. Throws AppError when ParGen.xml does not parse.
     bool IsEthernetDevice();
@@ -77,6 +73,8 @@ public:
     void Update_Device();
     void Set_Lang();
     void Change_Language();
+    // Starts the version query in the background and rearms the timer; the
+    // answer shows or hides LL_Update when it comes.
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick(const QString &link);
     void L_TellvaneClick();
@@ -126,6 +124,7 @@ private:
     void showConfiguration();
     // The update timer runs exactly when both internet options are on.
     void applyUpdateTimer();
+    void showUpdateLink(bool newer);
     // Opens a registered dialog modally; returns its result, or -1 when the
     // dialog is not part of this build.
     int execDialog(Dialog id);
@@ -137,7 +136,9 @@ private:
     Prompter &m_prompter;
     UrlOpener &m_urlOpener;
     std::array<QPointer<QDialog>, DialogCount> m_dialogs;
-    std::function<bool()> m_versionCheck;
+    // Counts the version queries; an answer that is not the latest one, or
+    // that comes after the timer was switched off, is dropped.
+    int m_versionQuery = 0;
 };
 
 } // namespace mw

@@ -1,10 +1,12 @@
 #include "ui/support/ShellFixture.h"
 
 #include "AppError.h"
+#include "options/TFSoftOptions.h"
 #include "shell/ClickableLabel.h"
 #include "shell/ImageButton.h"
 #include "shell/ShapeWidget.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QTest>
 
@@ -344,28 +346,34 @@ TEST_F(MainFormTest, OptionsConfirmedSaveTheSettingsAndSwitchTheUpdateTimer)
 {
     start();
     EXPECT_FALSE(mainForm->Timer_Update->isActive());
-    StandInDialog *options = standIns[Dialog::TFSoftOptions];
-    options->result = QDialog::Accepted;
-    options->onExec = [&] {
-        workspace.EnableInternet = true;
-        workspace.EnableUpdate = true;
+    auto *options = qobject_cast<TFSoftOptions *>(mainForm->dialog(Dialog::TFSoftOptions));
+    ASSERT_NE(options, nullptr);
+    const auto confirm = [&](bool internet, bool update) {
+        whenModal(options, [&, internet, update] {
+            options->CB_En_Con->setChecked(internet);
+            options->CB_Update->setChecked(update);
+            QTest::mouseClick(options->Btn_OK, Qt::LeftButton);
+        });
+        QTest::mouseClick(mainForm->Btn_Opz, Qt::LeftButton);
     };
-    QTest::mouseClick(mainForm->Btn_Opz, Qt::LeftButton);
+    confirm(true, true);
     EXPECT_TRUE(mainForm->Timer_Update->isActive());
     EXPECT_EQ(mainForm->Timer_Update->interval(), 60000);
     EXPECT_TRUE(exe.read(QStringLiteral("Meldwerk.xml")).contains("<enable_update>1</enable_update>"));
 
     // Only one of the two options: the timer stops. Cancel writes nothing.
-    options->onExec = [&] { workspace.EnableUpdate = false; };
-    QTest::mouseClick(mainForm->Btn_Opz, Qt::LeftButton);
+    confirm(true, false);
     EXPECT_FALSE(mainForm->Timer_Update->isActive());
-    options->result = QDialog::Rejected;
-    options->onExec = [&] { workspace.EnableUpdate = true; };
+    whenModal(options, [&] { options->CB_Update->setChecked(true); });
     QTest::mouseClick(mainForm->Btn_Opz, Qt::LeftButton);
     EXPECT_TRUE(exe.read(QStringLiteral("Meldwerk.xml")).contains("<enable_update>0</enable_update>"));
+    EXPECT_FALSE(workspace.EnableUpdate);
 
+    auto *about = mainForm->dialog(Dialog::TFAbout);
+    bool aboutShown = false;
+    whenModal(about, [&] { aboutShown = about->isVisible(); });
     QTest::mouseClick(mainForm->Btn_Info, Qt::LeftButton);
-    EXPECT_EQ(shownDialogs().last(), QStringLiteral("shown TFAbout"));
+    EXPECT_TRUE(aboutShown);
     EXPECT_TRUE(prompter.errors().isEmpty()) << "Info and Options are not guarded";
 }
 
@@ -389,32 +397,52 @@ TEST_F(MainFormTest, UpdateTimerRunsOnlyWithBothInternetOptions)
     }
 }
 
-TEST_F(MainFormTest, VersionCheckShowsTheDownloadLinkAndRearmsTheTimer)
+TEST_F(MainFormTest, VersionCheckAnswersInTheBackgroundAndShowsTheDownloadLink)
 {
     start();
-    bool newer = true;
-    mainForm->setVersionCheck([&] { return newer; });
+    const QString download = QStringLiteral("https://www.tellvane.com/Home/download/download.asp#HD41830");
     mainForm->Timer_UpdateTimer();
-    EXPECT_TRUE(mainForm->LL_Update->isVisible());
-    EXPECT_TRUE(mainForm->LL_Update->text().contains(strings[19]));
-    EXPECT_TRUE(mainForm->LL_Update->text().contains(
-        QStringLiteral("https://www.tellvane.com/Home/download/download.asp#HD41830")));
+    ASSERT_EQ(http.requests.size(), 1);
+    EXPECT_EQ(http.requests[0].url.toString(),
+        QStringLiteral("https://www.tellvane.com/home/download/GetversionSW.asp?nomesw=DE41830"));
+    // The timer is rearmed at once; the window does not wait for the answer.
     EXPECT_TRUE(mainForm->Timer_Update->isActive());
     EXPECT_EQ(mainForm->Timer_Update->interval(), 7200000);
+    EXPECT_FALSE(mainForm->LL_Update->isVisible());
+
+    http.answer("VER. 2.002");
+    EXPECT_TRUE(mainForm->LL_Update->isVisible());
+    EXPECT_TRUE(mainForm->LL_Update->text().contains(strings[19]));
+    EXPECT_TRUE(mainForm->LL_Update->text().contains(download));
+    EXPECT_EQ(mainForm->LL_Update->accessibleName(), strings[19]);
     EXPECT_LE(mainForm->LL_Update->geometry().right(), mainForm->Btn_Info->x()) << "wraps before the buttons";
-
-    emit mainForm->LL_Update->linkActivated(
-        QStringLiteral("https://www.tellvane.com/Home/download/download.asp#HD41830"));
+    emit mainForm->LL_Update->linkActivated(download);
     ASSERT_EQ(urlOpener.opened.size(), 1);
-    EXPECT_EQ(urlOpener.opened[0], QUrl(QStringLiteral("https://www.tellvane.com/Home/download/download.asp#HD41830")));
+    EXPECT_EQ(urlOpener.opened[0], QUrl(download));
 
-    newer = false;
-    mainForm->Timer_UpdateTimer();
-    EXPECT_FALSE(mainForm->LL_Update->isVisible());
-    mainForm->setVersionCheck([]() -> bool { throw std::runtime_error("no network"); });
-    mainForm->Timer_UpdateTimer();
-    EXPECT_FALSE(mainForm->LL_Update->isVisible());
+    // No newer version, or a failure (empty reply): the link goes away.
+    for (const QByteArray &reply : { QByteArray("VER. 2.001"), QByteArray("VER. 2.002"), QByteArray() }) {
+        mainForm->Timer_UpdateTimer();
+        http.answer(reply);
+        EXPECT_EQ(mainForm->LL_Update->isVisible(), reply == "VER. 2.002") << reply.constData();
+    }
     EXPECT_TRUE(prompter.errors().isEmpty()) << "the check never fails visibly";
+}
+
+TEST_F(MainFormTest, AnswerAfterTheTimerWasSwitchedOffIsDropped)
+{
+    rememberProject(QString(), "<enable_internet>1</enable_internet><enable_update>1</enable_update>");
+    start();
+    mainForm->Timer_UpdateTimer();
+    auto *options = qobject_cast<TFSoftOptions *>(mainForm->dialog(Dialog::TFSoftOptions));
+    whenModal(options, [&] {
+        QTest::mouseClick(options->CB_En_Con, Qt::LeftButton);
+        options->Btn_OKClick();
+    });
+    QTest::mouseClick(mainForm->Btn_Opz, Qt::LeftButton);
+    EXPECT_FALSE(mainForm->Timer_Update->isActive());
+    http.answer("VER. 9.999");
+    EXPECT_FALSE(mainForm->LL_Update->isVisible());
 }
 
 TEST_F(MainFormTest, MakerAddressOpensTheHomePageWithoutABrowserInTests)
@@ -433,7 +461,7 @@ TEST_F(MainFormTest, LanguageChangeReachesEveryWindowInOrderButNotTheConfigurati
     exe.write(QStringLiteral("LANGUAGE/Deutsch.lng"),
         "\xEF\xBB\xBF[Main]\r\nSTR15 = Neue Konfiguration\r\nSTR253 = Neue Konfiguration anlegen\r\n"
         "STR9 = Keine Konfiguration\r\nSTR25 = Konfiguration anlegen\r\nSTR35 = Vorhandene Konfigurationen\r\n"
-        "STR1 = Schritt 1\r\n");
+        "STR1 = Schritt 1\r\nSTR38 = Software-Optionen\r\n");
     workspace.CurrentLanguage = QStringLiteral("Deutsch");
     strings.Load_Language(workspace.CurrentLanguage, workspace.LanguageDir);
     log.clear();
@@ -446,16 +474,17 @@ TEST_F(MainFormTest, LanguageChangeReachesEveryWindowInOrderButNotTheConfigurati
     EXPECT_EQ(mainForm->L_Name_Conf->text(), QStringLiteral("None Configuration Opened ")) << "keeps the old language";
     EXPECT_EQ(newProject->windowTitle(), QStringLiteral("Konfiguration anlegen"));
     EXPECT_EQ(openConf->Label1->text(), QStringLiteral("Vorhandene Konfigurationen"));
+    EXPECT_EQ(mainForm->dialog(Dialog::TFSoftOptions)->windowTitle(), QStringLiteral("Software-Optionen"));
 
-    // The other windows follow the main window in the broadcast order (New
-    // and Open are real windows and log nothing).
+    // The other windows follow the main window in the broadcast order (New and
+    // Open and the options, checked above, come between TFBootTCP and TFParGen).
     EXPECT_EQ(log,
         QStringList({ QStringLiteral("lang TFBootSer"), QStringLiteral("lang TFBootTCP"),
-            QStringLiteral("lang TFSoftOptions"), QStringLiteral("lang TFParGen"), QStringLiteral("lang TFParGen2"),
-            QStringLiteral("lang TFDefineRecCAN"), QStringLiteral("lang TFDefineTraCAN"),
-            QStringLiteral("lang TFReceiveCANFrames_A"), QStringLiteral("lang TFReceiveCANFrames_K"),
-            QStringLiteral("lang TFTransmitCANFrames_A"), QStringLiteral("lang TFTransmitCANFrames_K"),
-            QStringLiteral("lang TFCOBRequest"), QStringLiteral("lang TFCOBSetting") }));
+            QStringLiteral("lang TFParGen"), QStringLiteral("lang TFParGen2"), QStringLiteral("lang TFDefineRecCAN"),
+            QStringLiteral("lang TFDefineTraCAN"), QStringLiteral("lang TFReceiveCANFrames_A"),
+            QStringLiteral("lang TFReceiveCANFrames_K"), QStringLiteral("lang TFTransmitCANFrames_A"),
+            QStringLiteral("lang TFTransmitCANFrames_K"), QStringLiteral("lang TFCOBRequest"),
+            QStringLiteral("lang TFCOBSetting") }));
 }
 
 TEST_F(MainFormTest, UnregisteredDialogOpensNothing)

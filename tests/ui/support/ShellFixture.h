@@ -12,6 +12,7 @@
 #include "ui/support/RecordingProgramRunner.h"
 #include "ui/support/RecordingPrompter.h"
 #include "ui/support/RecordingUrlOpener.h"
+#include "ui/support/ScriptedHttpClient.h"
 #include "ui/support/ScriptedIcmpEcho.h"
 #include "ui/support/StandInDialog.h"
 #include "workspace/Workspace.h"
@@ -66,7 +67,8 @@ protected:
         });
         if (standInSteps) {
             for (const WindowEntry &entry : windowTable()) {
-                if (entry.id == Dialog::TFNew_Project || entry.id == Dialog::TFOpenConf || standIns.count(entry.id))
+                if (entry.id == Dialog::TFNew_Project || entry.id == Dialog::TFOpenConf || entry.id == Dialog::TFAbout
+                    || entry.id == Dialog::TFSoftOptions || standIns.count(entry.id))
                     continue;
                 auto *standIn = new StandInDialog(QString::fromLatin1(entry.name), log, context, mainForm.get());
                 standIns[entry.id] = standIn;
@@ -103,8 +105,9 @@ protected:
 
     QStringList shownDialogs() const { return log.filter(QStringLiteral("shown ")); }
 
-    // Stand-ins also where this build has the real dialog: tests of the main
-    // window's dispatch look at which dialog opens, not at the dialog.
+    // Stand-ins also where this build has the real step dialog: tests of the
+    // main window's dispatch look at which dialog opens, not at the dialog.
+    // New, Open, About and the options stay real.
     bool standInSteps = false;
 
     TempDir exe;
@@ -116,7 +119,8 @@ protected:
     FixedClock clock { QDateTime(QDate(2024, 5, 17), QTime(14, 30, 5)) };
     RecordingProgramRunner programRunner;
     ScriptedIcmpEcho icmpEcho;
-    AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, programRunner, icmpEcho };
+    ScriptedHttpClient http;
+    AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, programRunner, icmpEcho, http };
     QStringList log;
     std::unique_ptr<MainForm> mainForm;
     TFNew_Project *newProject = nullptr;

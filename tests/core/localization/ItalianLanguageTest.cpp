@@ -1,0 +1,104 @@
+#include "io/FileIO.h"
+#include "localization/LanguageFile.h"
+#include "localization/StringTable.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace mw;
+
+namespace {
+
+const QString SourceDir = QStringLiteral(MELDWERK_SOURCE_DIR);
+
+// The windows whose texts the program shows. Entries of windows that are
+// created but never shown (the serial update, the earlier communication
+// dialog, the Modbus TCP request tables) may stay English.
+const QStringList ShownWindows { "Main", "NewProject", "OpenConf", "Options", "BootTcp", "RecFrames", "RecMap",
+    "TraFrames", "TraMap", "Rows", "Frames", "ParGen" };
+
+// Name -> entry number of every named text.
+std::map<QString, int> namedEntries()
+{
+    const QString header
+        = QString::fromUtf8(readWholeFile(SourceDir + QStringLiteral("/src/core/localization/TextId.h")));
+    static const QRegularExpression entry(QStringLiteral(R"(^\s+(\w+) = (\d+),)"), QRegularExpression::MultilineOption);
+    std::map<QString, int> entries;
+    for (const QRegularExpressionMatch &m : entry.globalMatch(header))
+        entries[m.captured(1)] = m.captured(2).toInt();
+    return entries;
+}
+
+bool shownWindow(const QString &name)
+{
+    if (name.startsWith(QLatin1String("ParGenOld")))
+        return false;
+    for (const QString &window : ShownWindows) {
+        if (name.startsWith(window) && name.size() > window.size() && !name.at(window.size()).isLower())
+            return true;
+    }
+    return false;
+}
+
+// The entries a language file sets, read by the program's own rules.
+std::map<int, QString> fileEntries(const QString &path)
+{
+    const QString text = decodeLanguageFile(readWholeFile(path), path);
+    std::map<int, QString> entries;
+    forEachLanguageLine(text, [&](QStringView line) {
+        if (auto parsed = parseLanguageLine(line, StringTable::Size))
+            entries[parsed->number] = parsed->text;
+    });
+    return entries;
+}
+
+bool hasOuterBlank(const QString &text)
+{
+    return !text.isEmpty() && (text.front() == u' ' || text.back() == u' ');
+}
+
+TEST(ItalianLanguageTest, EveryShownEntryIsTranslatedAndKeepsItsOuterBlanks)
+{
+    const std::map<QString, int> named = namedEntries();
+    ASSERT_GT(named.size(), 600u) << "TextId.h was read";
+    const std::map<int, QString> italian = fileEntries(SourceDir + QStringLiteral("/resources/LANGUAGE/Italiano.lng"));
+    // The same word in both languages.
+    const QStringList international { "OK", "N", "Cob-ID", "RTR", "Ping", "Firmware", "Byte ", " / ", "?", "Timer (ms)",
+        "Modbus Slave", "Modbus Master", "Modbus TCP Slave", "Modbus TCP Master", "Baudrate", "Gateway", "CAN",
+        "Ethernet" };
+
+    int shown = 0;
+    for (const auto &[name, number] : named) {
+        if (!shownWindow(name))
+            continue;
+        ++shown;
+        SCOPED_TRACE(QStringLiteral("%1 = %2").arg(name).arg(number).toStdString());
+        const auto found = italian.find(number);
+        ASSERT_NE(found, italian.end()) << "missing in Italiano.lng";
+        const QString english = StringTable::defaultText(number);
+        EXPECT_FALSE(found->second.trimmed().isEmpty());
+        if (!international.contains(english))
+            EXPECT_NE(found->second, english) << "left in English";
+        // Texts that are joined to others ("Page " + number) keep their blanks.
+        EXPECT_EQ(english.startsWith(u' '), found->second.startsWith(u' ')) << found->second.toStdString();
+        EXPECT_EQ(english.endsWith(u' '), found->second.endsWith(u' ')) << found->second.toStdString();
+    }
+    EXPECT_EQ(shown, 360);
+    EXPECT_TRUE(hasOuterBlank(italian.at(43))) << "the page label joins its number";
+}
+
+TEST(ItalianLanguageTest, LoadsAsTheProgramLoadsIt)
+{
+    StringTable strings;
+    QString language = QStringLiteral("Italiano");
+    strings.Load_Language(language, QStringLiteral(MELDWERK_BIN_DIR) + QStringLiteral("/LANGUAGE"));
+    EXPECT_EQ(language, QStringLiteral("Italiano")) << "shipped beside the program";
+    EXPECT_EQ(strings[0], QStringLiteral("Inizio"));
+    EXPECT_EQ(strings[42], QStringLiteral("Lingua selezionata : "));
+    EXPECT_EQ(strings[31], QStringLiteral("Errore! Il nome del progetto non è valido perché la cartella esiste già"));
+    EXPECT_EQ(strings[90], QStringLiteral("Set Communication")) << "a window never shown keeps its English text";
+}
+
+} // namespace
