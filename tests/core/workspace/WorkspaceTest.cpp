@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 using namespace mw;
@@ -38,6 +39,12 @@ const char kFull[] = "<Conf_Settings><lastproj><projectname>Line 4</projectname>
                      "<lastinternet><enable_internet>1</enable_internet><enable_update>1</enable_update>"
                      "<enable_jump_field_tables>1</enable_jump_field_tables>"
                      "<Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet></Conf_Settings>";
+
+// The text in UTF-16 little-endian, whatever the host's byte order.
+QByteArray utf16le(const char16_t *text)
+{
+    return QStringEncoder(QStringEncoder::Utf16LE)(QString::fromUtf16(text));
+}
 
 TEST(WorkspaceSettings, EachValueFallsBackOnItsOwn)
 {
@@ -77,11 +84,10 @@ TEST(WorkspaceSettings, EachValueFallsBackOnItsOwn)
         {"comment before the root", QByteArray("<!-- saved -->") + kFull, {}},
         {"not well-formed", "<Conf_Settings><lastlang><language>Deutsch</lastlang>", {}},
         {"two roots", QByteArray(kFull) + "<x/>", {}},
-        {"binary junk", QByteArray("\x00\xff\xfe\x01<<>>\x80", 11), {}},
+        {"binary junk", QByteArray("\x00\xff\xfe\x01<<>>\x80", 9), {}},
         {"empty file", "", {}},
         {"UTF-16 with byte-order mark",
-            QByteArray("\xff\xfe", 2) + QByteArray::fromRawData(reinterpret_cast<const char *>(
-                u"<Conf_Settings><lastlang><language>\u010ce\u0161tina</language></lastlang></Conf_Settings>"), 170),
+            utf16le(u"\uFEFF<Conf_Settings><lastlang><language>\u010ce\u0161tina</language></lastlang></Conf_Settings>"),
             {.language = QStringLiteral("\u010ce\u0161tina")}},
     };
     for (const auto &c : cases) {
@@ -186,15 +192,15 @@ TEST(Workspace, PrepareCreatesTheFoldersAndDerivesPaths)
         EXPECT_TRUE(QFileInfo(dir.filePath(name)).isDir()) << name.toStdString();
     EXPECT_EQ(ws.ProjectsDir, dir.path() + QDir::separator() + QStringLiteral("PROJECTS"));
 
-    ws.Set_Files(); // no configuration open: separator and name only
-    EXPECT_EQ(ws.ParGenFile, QDir::separator() + QStringLiteral("ParGen.xml"));
+    // No configuration open: separator and name only.
+    EXPECT_EQ(ws.ParGenFile(), QDir::separator() + QStringLiteral("ParGen.xml"));
 
     ws.openProject(QStringLiteral("Kiln"));
     const QString base = ws.ProjectsDir + QDir::separator() + QStringLiteral("Kiln") + QDir::separator();
     EXPECT_EQ(ws.ProjectDir + QDir::separator(), base);
     EXPECT_EQ(ws.openProjectFolderName(), QStringLiteral("Kiln"));
-    const QString paths[] = {ws.ParGenFile, ws.RCobDefFile, ws.RInfoCobFile, ws.TCobDefFile, ws.TInfoCobFile,
-        ws.VarFile, ws.Var2File};
+    const QString paths[] = {ws.ParGenFile(), ws.RCobDefFile(), ws.RInfoCobFile(), ws.TCobDefFile(), ws.TInfoCobFile(),
+        ws.VarFile(), ws.Var2File()};
     const char *names[] = {"ParGen.xml", "RCobDef.xml", "RInfoCob.xml", "TCobDef.xml", "TInfoCob.xml", "var.xml",
         "var2.xml"};
     for (int i = 0; i < 7; ++i)

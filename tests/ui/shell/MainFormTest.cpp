@@ -195,7 +195,7 @@ TEST_F(MainFormTest, RememberedConfigurationIsReopenedWhileItsFolderExists)
     rememberProject(QStringLiteral("Line 7"));
     start();
     EXPECT_EQ(workspace.ProjectDir, QDir::toNativeSeparators(projectPath(QStringLiteral("Line 7"))));
-    EXPECT_EQ(workspace.ParGenFile, QDir::toNativeSeparators(projectPath(QStringLiteral("Line 7/ParGen.xml"))));
+    EXPECT_EQ(workspace.ParGenFile(), QDir::toNativeSeparators(projectPath(QStringLiteral("Line 7/ParGen.xml"))));
     EXPECT_EQ(mainForm->L_Name_Conf->text(), QStringLiteral("Opened Configuration of the Converter : "));
     EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), QStringLiteral("Line 7"));
 
@@ -281,7 +281,7 @@ TEST_F(MainFormTest, EthernetDeviceChoosesTheFrameTables)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.parGen ? c.parGen : "no ParGen.xml");
-        QFile::remove(workspace.ParGenFile);
+        QFile::remove(workspace.ParGenFile());
         if (c.parGen)
             exe.write(QStringLiteral("PROJECTS/Hall/ParGen.xml"), c.parGen);
         log.clear();

@@ -107,7 +107,7 @@ TEST_F(NewProjectTest, GoodNameBecomesTheOpenConfigurationAtOnce)
     EXPECT_TRUE(QFileInfo(projectPath(QStringLiteral("Press 4/bin"))).isDir());
     EXPECT_EQ(workspace.ProjectName, QStringLiteral("Press 4"));
     EXPECT_EQ(workspace.ProjectDir, QDir::toNativeSeparators(projectPath(QStringLiteral("Press 4"))));
-    EXPECT_EQ(workspace.TInfoCobFile, QDir::toNativeSeparators(projectPath(QStringLiteral("Press 4/TInfoCob.xml"))));
+    EXPECT_EQ(workspace.TInfoCobFile(), QDir::toNativeSeparators(projectPath(QStringLiteral("Press 4/TInfoCob.xml"))));
     EXPECT_EQ(mainForm->L_Name_Conf->text(), QStringLiteral("Opened Configuration of the Converter : "));
     EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), QStringLiteral("Press 4"));
 
