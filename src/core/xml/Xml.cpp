@@ -367,10 +367,11 @@ void loadBuffer(pugi::xml_document &doc, const QByteArray &data, const QString &
     // rest of what pugixml lets through, then once for use.
     const pugi::xml_parse_result raw = doc.load_buffer(data.constData(), size_t(data.size()), RawOptions);
     std::optional<Problem> problem;
-    if (!raw)
+    // A character XML cannot hold comes first: pugixml may stumble over it
+    // (a NUL ends its input) and give a less telling message.
+    problem = checkCharacters(data, raw.encoding);
+    if (!problem && !raw)
         problem = Problem { QString::fromUtf8(raw.description()), raw.offset };
-    else
-        problem = checkCharacters(data, raw.encoding);
     if (!problem)
         problem = checkDocumentLevel(doc, data);
     if (!problem)

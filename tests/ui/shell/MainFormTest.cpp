@@ -458,4 +458,37 @@ TEST_F(MainFormTest, UnregisteredDialogOpensNothing)
     EXPECT_TRUE(prompter.errors().isEmpty());
 }
 
+TEST_F(MainFormTest, UnreadableSettingsFileIsToldOnceAndKeptAtClose)
+{
+    makeProject(QStringLiteral("Line 7"));
+    const QByteArray broken = "<Conf_Settings><lastproj><projectname>Line 7</projectname></lastproj>";
+    exe.write(QStringLiteral("Meldwerk.xml"), broken);
+    start();
+    ASSERT_EQ(prompter.errors().size(), 1);
+    EXPECT_TRUE(prompter.errors()[0].contains(QStringLiteral("Meldwerk.xml.bad")))
+        << prompter.errors()[0].toStdString();
+    EXPECT_TRUE(workspace.ProjectDir.isEmpty()) << "the defaults are used";
+
+    prompter.clear();
+    mainForm->close();
+    EXPECT_TRUE(prompter.errors().isEmpty());
+    EXPECT_EQ(exe.read(QStringLiteral("Meldwerk.xml.bad")), broken);
+    EXPECT_TRUE(exe.read(QStringLiteral("Meldwerk.xml")).startsWith("<Conf_Settings>"));
+
+    // The next start reads the new file and says nothing.
+    mainForm.reset();
+    start();
+    EXPECT_TRUE(prompter.errors().isEmpty());
+}
+
+TEST_F(MainFormTest, ClosingReportsASettingsFileThatCannotBeWrittenAndStillCloses)
+{
+    start();
+    QDir(exe.path()).mkdir(QStringLiteral("Meldwerk.xml"));
+    mainForm->close();
+    EXPECT_FALSE(mainForm->isVisible());
+    ASSERT_EQ(prompter.errors().size(), 1);
+    EXPECT_TRUE(prompter.errors()[0].contains(QStringLiteral("Meldwerk.xml"))) << prompter.errors()[0].toStdString();
+}
+
 } // namespace

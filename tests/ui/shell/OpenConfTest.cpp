@@ -143,4 +143,23 @@ TEST_F(OpenConfTest, ListAndButtonsKeepTheirDistancesWhenResized)
     openConf->reject();
 }
 
+TEST_F(OpenConfTest, ExactNameWinsOverOneThatDiffersOnlyInLetterCase)
+{
+    // Two configurations on a case-sensitive file system.
+    makeProject(QStringLiteral("alpha"));
+    makeProject(QStringLiteral("Alpha"));
+    start();
+    for (const QString &open : { QStringLiteral("Alpha"), QStringLiteral("alpha") }) {
+        SCOPED_TRACE(open.toStdString());
+        workspace.openProject(open);
+        whenModal(openConf, [&] {
+            EXPECT_EQ(selected(), open);
+            QTest::mouseClick(openConf->Btn_OK, Qt::LeftButton);
+        });
+        mainForm->Btn_Open->click();
+        EXPECT_EQ(workspace.ProjectName, open);
+        EXPECT_EQ(workspace.ProjectDir, QDir::toNativeSeparators(projectPath(open)));
+    }
+}
+
 } // namespace
