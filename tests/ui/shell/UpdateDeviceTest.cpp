@@ -3,27 +3,28 @@
 #include "shell/ImageButton.h"
 
 #include <QTest>
+#include <optional>
 
 using namespace mw;
 using namespace mw::test;
 
 namespace {
 
-const QStringList kOutputFiles = { QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin"),
-    QStringLiteral("bank3.bin"), QStringLiteral("bank4.bin"), QStringLiteral("bank5.bin"), QStringLiteral("bankg.c"),
-    QStringLiteral("bank_K60.bin"), QStringLiteral("bank_ESP32_1.bin"), QStringLiteral("bank_ESP32_2.bin") };
-
 class UpdateDeviceTest : public ShellFixture {
 protected:
     void SetUp() override
     {
-        makeProject(QStringLiteral("Press"));
+        m_project.emplace(makeProject(QStringLiteral("Press")));
         rememberProject(QStringLiteral("Press"));
     }
 
-    QString binFile(const QString &name) const { return projectPath(QStringLiteral("Press/bin/")) + name; }
+    const ConfigFolder &project() const { return *m_project; }
+    QString binFile(const QString &name) const { return project().filePath(QStringLiteral("bin/") + name); }
 
     void press() { QTest::mouseClick(mainForm->Btn_CreateBin, Qt::LeftButton); }
+
+private:
+    std::optional<ConfigFolder> m_project;
 };
 
 TEST_F(UpdateDeviceTest, BuildsTheImagesThenOpensTheUpdateDialogOfTheDevice)
@@ -37,11 +38,11 @@ TEST_F(UpdateDeviceTest, BuildsTheImagesThenOpensTheUpdateDialogOfTheDevice)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dialog);
-        exe.write(QStringLiteral("PROJECTS/Press/ParGen.xml"),
+        project().write(QStringLiteral("ParGen.xml"),
             QByteArray("<Par_Gen><Select_Device>") + c.selectDevice
                 + "</Select_Device><BaudRateCAN>5</BaudRateCAN><CANType>0</CANType><Baud_Ser>3</Baud_Ser>"
                   "<Par_Ser>0</Par_Ser><IDDev_Ser>1</IDDev_Ser></Par_Gen>");
-        exe.write(QStringLiteral("PROJECTS/Press/RCobDef.xml"), "<COBID><row CobID=\"0x181\" Dimensin=\"8\"/></COBID>");
+        project().write(QStringLiteral("RCobDef.xml"), "<COBID><row CobID=\"0x181\" Dimensin=\"8\"/></COBID>");
         if (!mainForm)
             start();
         log.clear();
@@ -51,7 +52,7 @@ TEST_F(UpdateDeviceTest, BuildsTheImagesThenOpensTheUpdateDialogOfTheDevice)
 
         EXPECT_TRUE(prompter.errors().isEmpty()) << prompter.errors().join(u'\n').toStdString();
         EXPECT_EQ(shownDialogs(), QStringList { QStringLiteral("shown ") + QString::fromLatin1(c.dialog) });
-        for (const QString &name : kOutputFiles)
+        for (const QString &name : outputFileNames())
             EXPECT_TRUE(QFileInfo(binFile(name)).isFile()) << name.toStdString();
         // Receive frame 0x181 is frame 0 in the 11-bit lookup table.
         const QByteArray bank1 = exe.read(QStringLiteral("PROJECTS/Press/bin/bank1.bin"));
@@ -67,8 +68,9 @@ TEST_F(UpdateDeviceTest, BuildErrorIsShownAndNothingIsWrittenOrOpened)
     const QByteArray firstK60 = exe.read(QStringLiteral("PROJECTS/Press/bin/bank_K60.bin"));
     log.clear();
 
-    exe.write(QStringLiteral("PROJECTS/Press/RCobDef.xml"), "<COBID><row CobID=\"0x181\" Dimensin=\"8\"/>"
-                                                             "<row Dimensin=\"8\"/></COBID>");
+    project().write(QStringLiteral("RCobDef.xml"),
+        "<COBID><row CobID=\"0x181\" Dimensin=\"8\"/>"
+        "<row Dimensin=\"8\"/></COBID>");
     press();
     ASSERT_EQ(prompter.errors().size(), 1);
     EXPECT_TRUE(prompter.errors()[0].contains(QStringLiteral("RCobDef.xml"))) << prompter.errors()[0].toStdString();
