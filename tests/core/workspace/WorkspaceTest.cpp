@@ -1,7 +1,9 @@
 #include "workspace/Workspace.h"
 #include "AppError.h"
+#include "localization/StringTable.h"
 #include "support/TempDir.h"
 #include "workspace/ProjectFolders.h"
+#include "workspace/StartUp.h"
 
 #include <QDir>
 #include <QFile>
@@ -357,6 +359,32 @@ TEST(WorkspaceSettings, LargeValidFileIsRead)
     EXPECT_TRUE(ws.settingsProblem().isEmpty()) << ws.settingsProblem().toStdString();
     expectSettings(ws,
         { QStringLiteral("Line 4"), QStringLiteral("10.0.0.7"), QStringLiteral("Deutsch"), true, true, true, true });
+}
+
+TEST(StartUp, PreparesLoadsTheLanguageAndReopensTheRememberedConfiguration)
+{
+    test::TempDir dir;
+    dir.write(QStringLiteral("PROJECTS/Kiln/bin/.keep"), "");
+    dir.write(QStringLiteral("LANGUAGE/Deutsch.lng"), "STR0 =Anfang\r\n");
+    dir.write(QStringLiteral("Meldwerk.xml"),
+        "<Conf_Settings><lastproj><projectname>Kiln</projectname></lastproj>"
+        "<lastlang><language>Deutsch</language></lastlang></Conf_Settings>");
+    Workspace ws;
+    StringTable strings;
+    EXPECT_EQ(startUp(ws, strings, dir.path()), QStringList());
+    EXPECT_EQ(strings[0], QStringLiteral("Anfang"));
+    EXPECT_EQ(strings[1], QStringLiteral("Step 1"));
+    EXPECT_EQ(ws.ProjectDir, ws.ProjectsDir + QDir::separator() + QStringLiteral("Kiln"));
+    // The paths follow ProjectDir without a further call.
+    EXPECT_EQ(ws.ParGenFile(), ws.ProjectDir + QDir::separator() + QStringLiteral("ParGen.xml"));
+
+    // An unreadable settings file is one thing to tell; the start goes on in English.
+    dir.write(QStringLiteral("Meldwerk.xml"), "<Conf_Settings>");
+    const QStringList problems = startUp(ws, strings, dir.path());
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("Meldwerk.xml.bad"))) << problems[0].toStdString();
+    EXPECT_EQ(strings[0], QStringLiteral("Begin"));
+    EXPECT_TRUE(ws.ProjectDir.isEmpty());
 }
 
 } // namespace
