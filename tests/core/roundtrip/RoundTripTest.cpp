@@ -31,14 +31,18 @@ struct SettingsFormat {
     using Value = ProgramSettings;
     static constexpr const char *Name = "SettingsFile";
 
-    static Value read(const QByteArray &bytes) { return ProgramSettings::fromXml(bytes, QStringLiteral("Meldwerk.xml")); }
+    static Value read(const QByteArray &bytes)
+    {
+        return ProgramSettings::fromXml(bytes, QStringLiteral("Meldwerk.xml"));
+    }
     static QByteArray write(const Value &value) { return value.toXml(); }
 
-    static QByteArray file(const QByteArray &project, const QByteArray &ip, const QByteArray &language,
-        const QByteArray &flags = "0000")
+    static QByteArray file(
+        const QByteArray &project, const QByteArray &ip, const QByteArray &language, const QByteArray &flags = "0000")
     {
         const auto leaf = [](const char *name, const QByteArray &text) {
-            return text.isEmpty() ? "<" + QByteArray(name) + "/>" : "<" + QByteArray(name) + ">" + text + "</" + name + ">";
+            return text.isEmpty() ? "<" + QByteArray(name) + "/>"
+                                  : "<" + QByteArray(name) + ">" + text + "</" + name + ">";
         };
         return "<Conf_Settings><lastproj>" + leaf("projectname", project) + "</lastproj><lastipadd>"
             + leaf("ipaddress", ip) + "</lastipadd><lastlang>" + leaf("language", language)
@@ -53,7 +57,12 @@ struct SettingsFormat {
             file("", "192.168.2.205", "English"),
             file("Line 4", "10.0.0.7", "Deutsch", "1111"),
             file("   ", " ", "\t", "1010"),
-            file(" Presse \xc3\x9c" "berwachung \xe6\xa9\x9f ", "10.0.0.7 ", "\xc4\x8c" "e\xc5\xa1tina", "0101"),
+            file(" Presse \xc3\x9c"
+                 "berwachung \xe6\xa9\x9f ",
+                "10.0.0.7 ",
+                "\xc4\x8c"
+                "e\xc5\xa1tina",
+                "0101"),
             file("Pro&#13;jekt", "a&#13;\nb", "&lt;&amp;&gt;\"'"),
         };
     }
@@ -119,7 +128,8 @@ struct LanguageFormat {
     }
 };
 
-template <class Format> class RoundTrip : public ::testing::Test { };
+template <class Format> class RoundTrip : public ::testing::Test {
+};
 
 struct FormatNames {
     template <class Format> static std::string GetName(int) { return Format::Name; }
