@@ -1,12 +1,13 @@
+#include "support/CliRunner.h"
+#include "support/ConfigFolder.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <gtest/gtest.h>
 
-using mw::test::TempDir;
+using namespace mw::test;
 
 namespace {
 
@@ -14,65 +15,40 @@ const char *const Usage = "usage: meldwerk-cli build CONFIG_DIR [--out DIR]";
 // 2024-03-07 14:05:09 UTC: packed date 14744, time 8366.
 const char *const Epoch = "1709820309";
 
-struct CliRun {
+// The build command prints paths and messages: its output is read as text.
+struct BuildRun {
     int exitCode = -1;
     QString out;
     QString err;
 };
 
-CliRun runCli(const QStringList &args, const QMap<QString, QString> &env = { { "SOURCE_DATE_EPOCH", Epoch } })
+BuildRun runBuild(const QStringList &args, const QMap<QString, QString> &env = { { "SOURCE_DATE_EPOCH", Epoch } })
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("SOURCE_DATE_EPOCH");
-    for (auto it = env.begin(); it != env.end(); ++it)
-        environment.insert(it.key(), it.value());
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(MELDWERK_CLI), QStringList { "build" } + args);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    CliRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    const CliRun run = runCli(QStringList { "build" } + args, env);
+    return { run.exitCode, run.outText(), run.errText() };
 }
 
 // A copy of the hand-written configuration fixture.
 QString copyFixture(const TempDir &dir, const QString &name = QStringLiteral("cfg"))
 {
-    const QDir fixture(QStringLiteral(MELDWERK_FIXTURES_DIR "/image/basic"));
-    const QString target = dir.filePath(name);
-    QDir().mkpath(target);
-    for (const QString &file : fixture.entryList(QDir::Files))
-        QFile::copy(fixture.filePath(file), target + "/" + file);
-    return target;
+    const ConfigFolder folder(dir.filePath(name));
+    QDir(folder.filePath("bin")).removeRecursively(); // the build makes it
+    folder.copyFixture();
+    return folder.path();
 }
 
-QMap<QString, QByteArray> readFolder(const QString &path)
-{
-    QMap<QString, QByteArray> files;
-    const QDir dir(path);
-    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        QFile file(dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        files[name] = file.readAll();
-    }
-    return files;
-}
-
-const QStringList OutputNames = { "bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin", "bankg.c",
-    "bank_K60.bin", "bank_ESP32_1.bin", "bank_ESP32_2.bin" };
+const QStringList OutputNames = outputFileNames();
 
 TEST(BuildCommand, SameFolderAndEpochGiveIdenticalFiles)
 {
     TempDir dir;
     const QString config = copyFixture(dir);
 
-    const CliRun first = runCli({ config, "--out", dir.filePath("out1") });
+    const BuildRun first = runBuild({ config, "--out", dir.filePath("out1") });
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_EQ(first.err, QString());
     // A different local time zone must not change the stamp.
-    const CliRun second = runCli(
+    const BuildRun second = runBuild(
         { config, "--out=" + dir.filePath("out2") }, { { "SOURCE_DATE_EPOCH", Epoch }, { "TZ", "Asia/Tokyo" } });
     ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
 
@@ -100,7 +76,7 @@ TEST(BuildCommand, DefaultOutputIsTheConfigurationsBinFolder)
     TempDir dir;
     const QString config = copyFixture(dir);
     ASSERT_FALSE(QFileInfo::exists(config + "/bin"));
-    const CliRun run = runCli({ config + "/" });
+    const BuildRun run = runBuild({ config + "/" });
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(readFolder(config + "/bin").size(), OutputNames.size());
     EXPECT_TRUE(run.out.startsWith(QDir::toNativeSeparators(config + "/bin/bank1.bin (16384 bytes)")))
@@ -111,7 +87,7 @@ TEST(BuildCommand, MalformedFileStopsTheBuildWithNoFileChanged)
 {
     TempDir dir;
     const QString config = copyFixture(dir);
-    ASSERT_EQ(runCli({ config }).exitCode, 0);
+    ASSERT_EQ(runBuild({ config }).exitCode, 0);
     const auto before = readFolder(config + "/bin");
 
     const struct {
@@ -128,14 +104,14 @@ TEST(BuildCommand, MalformedFileStopsTheBuildWithNoFileChanged)
         dir.write(QStringLiteral("broken_") + b.file + "/" + b.file, b.content);
         dir.write(QStringLiteral("broken_") + b.file + "/bin/keep.txt", "x");
 
-        const CliRun run = runCli({ cfg, "--out", config + "/bin" }, { { "SOURCE_DATE_EPOCH", "0" } });
+        const BuildRun run = runBuild({ cfg, "--out", config + "/bin" }, { { "SOURCE_DATE_EPOCH", "0" } });
         EXPECT_EQ(run.exitCode, 1) << b.file;
         EXPECT_TRUE(run.err.contains(b.file)) << run.err.toStdString();
         EXPECT_EQ(run.out, QString());
         EXPECT_EQ(readFolder(config + "/bin"), before) << b.file;
 
         // Nor is a missing output folder made.
-        const CliRun again = runCli({ cfg, "--out", dir.filePath("never") });
+        const BuildRun again = runBuild({ cfg, "--out", dir.filePath("never") });
         EXPECT_EQ(again.exitCode, 1);
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("never")));
     }
@@ -148,18 +124,18 @@ TEST(BuildCommand, UsageAndEnvironmentErrors)
     const QList<QStringList> usage = { {}, { "--out" }, { config, "--out" }, { config, "--out", "" },
         { config, "extra" }, { config, "--verbose" }, { "--out", "x" } };
     for (const QStringList &args : usage) {
-        const CliRun run = runCli(args);
+        const BuildRun run = runBuild(args);
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(Usage)) << run.err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(config + "/bin"));
 
-    const CliRun missing = runCli({ dir.filePath("nowhere") });
+    const BuildRun missing = runBuild({ dir.filePath("nowhere") });
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("nowhere")) << missing.err.toStdString();
 
     for (const char *epoch : { "yesterday", "-1", "12.5", "99999999999999999999" }) {
-        const CliRun run = runCli({ config }, { { "SOURCE_DATE_EPOCH", epoch } });
+        const BuildRun run = runBuild({ config }, { { "SOURCE_DATE_EPOCH", epoch } });
         EXPECT_EQ(run.exitCode, 1) << epoch;
         EXPECT_TRUE(run.err.contains("SOURCE_DATE_EPOCH")) << run.err.toStdString();
     }

@@ -1,4 +1,5 @@
 #include "localization/StringTable.h"
+#include "support/CliRunner.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -6,29 +7,16 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 
 using namespace mw;
 
 namespace {
 
-struct CliResult {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using test::CliRun;
 
-CliResult runCli(const QStringList &args)
+CliRun runStrings(const QStringList &args)
 {
-    QProcess process;
-    process.start(QStringLiteral(MELDWERK_CLI), QStringList { QStringLiteral("strings") } + args);
-    CliResult run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return test::runCli(QStringList { QStringLiteral("strings") } + args);
 }
 
 QList<QByteArray> outputLines(const QByteArray &out)
@@ -46,7 +34,7 @@ QString fixture(const char *name)
 
 TEST(StringsCommand, PrintsEveryEntryAsAJsonString)
 {
-    const CliResult run = runCli({});
+    const CliRun run = runStrings({});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty());
     const QList<QByteArray> lines = outputLines(run.out);
@@ -73,7 +61,7 @@ TEST(StringsCommand, PrintsEveryEntryAsAJsonString)
 
 TEST(StringsCommand, OverlaysTheLanguageFile)
 {
-    const CliResult run = runCli({ QStringLiteral("--language"), fixture("Deutsch-1252.lng") });
+    const CliRun run = runStrings({ QStringLiteral("--language"), fixture("Deutsch-1252.lng") });
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QList<QByteArray> lines = outputLines(run.out);
     ASSERT_EQ(lines.size(), 800);
@@ -87,7 +75,7 @@ TEST(StringsCommand, OverlaysTheLanguageFile)
 
 TEST(StringsCommand, TemplateIsTheShippedEnglishFileAndChangesNothing)
 {
-    const CliResult run = runCli({ QStringLiteral("--template") });
+    const CliRun run = runStrings({ QStringLiteral("--template") });
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QFile shipped(QStringLiteral(MELDWERK_FIXTURES_DIR "/../../resources/LANGUAGE/English.lng"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
@@ -97,8 +85,8 @@ TEST(StringsCommand, TemplateIsTheShippedEnglishFileAndChangesNothing)
 
     test::TempDir dir;
     const QString path = dir.write(QStringLiteral("English.lng"), run.out);
-    const CliResult plain = runCli({});
-    const CliResult overlaid = runCli({ QStringLiteral("--language"), path });
+    const CliRun plain = runStrings({});
+    const CliRun overlaid = runStrings({ QStringLiteral("--language"), path });
     ASSERT_EQ(overlaid.exitCode, 0) << overlaid.err.toStdString();
     EXPECT_TRUE(overlaid.out == plain.out);
 }
@@ -118,7 +106,7 @@ TEST(StringsCommand, UsageErrorsExitWithTwo)
     };
     for (const QStringList &args : cases) {
         SCOPED_TRACE(args.join(u' ').toStdString());
-        const CliResult run = runCli(args);
+        const CliRun run = runStrings(args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_TRUE(run.err.contains("usage: meldwerk-cli strings")) << run.err.toStdString();
@@ -132,7 +120,7 @@ TEST(StringsCommand, UnreadableLanguageFileExitsWithOneNamingIt)
     const QString oddUtf16 = dir.write(QStringLiteral("Odd.lng"), QByteArray("\xFF\xFES\x00T", 5));
     for (const QString &path : { missing, oddUtf16 }) {
         SCOPED_TRACE(path.toStdString());
-        const CliResult run = runCli({ QStringLiteral("--language"), path });
+        const CliRun run = runStrings({ QStringLiteral("--language"), path });
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_TRUE(QString::fromUtf8(run.err).contains(path)) << run.err.toStdString();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "config/ProjectFiles.h"
 #include "image/BankBuilder.h"
 #include "image/ImageOutput.h"
-#include "config/ProjectFiles.h"
 #include "image/TargetImages.h"
 
 #include <QList>

@@ -58,7 +58,10 @@ QByteArray readWholeFile(const QString &path, qint64 maxBytes)
     if (!info.isFile())
         throw AppError(QStringLiteral("\"%1\" is not a file").arg(shown));
     if (info.size() > maxBytes)
-        throw AppError(QStringLiteral("The file \"%1\" is too large (%2 bytes)").arg(shown).arg(info.size()));
+        throw AppError(QStringLiteral("The file \"%1\" is too large: %2 bytes, and at most %3 bytes are read")
+                           .arg(shown)
+                           .arg(info.size())
+                           .arg(maxBytes));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shown, file.errorString()));

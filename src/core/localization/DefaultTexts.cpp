@@ -4,6 +4,8 @@ namespace mw {
 
 // The built-in English texts, entry by entry. Entry numbers never move: a
 // language file refers to them by number.
+// One text a line, numbered, however long: clang-format would break them apart.
+// clang-format off
 const std::array<const char16_t *, 800> kDefaultTexts = {
     /*   0 */ u"Begin",
     /*   1 */ u"Step 1",
@@ -806,5 +808,6 @@ const std::array<const char16_t *, 800> kDefaultTexts = {
     /* 798 */ u" ",
     /* 799 */ u" ",
 };
+// clang-format on
 
 } // namespace mw

@@ -214,22 +214,40 @@ std::optional<QString> canonicalLanguageLine(int number, const QString &text)
     return line;
 }
 
-QByteArray languageFileTemplate()
+QByteArray writeLanguageFile(const QString &heading, const QList<LanguageLine> &lines)
 {
-    QString content = QStringLiteral("Meldwerk language file: English. Each line STR<entry> =<text> replaces one text; "
-                                     "a text between two \u00B6 keeps its outer blanks; /#/ starts a remark; "
-                                     "entries not listed keep the built-in English text.\r\n");
-    for (int n = 0; n < int(kDefaultTexts.size()); ++n) {
-        const QString text = QString::fromUtf16(kDefaultTexts[size_t(n)]);
-        if (text == u" ")
-            continue;
-        const std::optional<QString> line = canonicalLanguageLine(n, text);
+    if (heading.contains(u'\r') || heading.contains(u'\n') || parseLanguageLine(heading, 0x7FFFFFFF))
+        throw AppError(
+            QStringLiteral("The heading \"%1\" of a language file must be one line that sets no entry").arg(heading));
+    QString content = heading + QStringLiteral("\r\n");
+    for (const LanguageLine &entry : lines) {
+        const std::optional<QString> line = canonicalLanguageLine(entry.number, entry.text);
         if (!line)
-            throw std::logic_error("default text " + std::to_string(n) + " cannot be written to a language file");
+            throw AppError(QStringLiteral("The text of entry %1 cannot be written to a language file: \"%2\"")
+                               .arg(entry.number)
+                               .arg(entry.text));
         content += *line;
         content += u"\r\n";
     }
     return QByteArray("\xEF\xBB\xBF") + content.toUtf8();
+}
+
+QByteArray languageFileTemplate()
+{
+    const QString heading = QStringLiteral("Meldwerk language file: English. Each line STR<entry> =<text> replaces one "
+                                           "text; a text between two \u00B6 keeps its outer blanks; /#/ starts a "
+                                           "remark; entries not listed keep the built-in English text.");
+    QList<LanguageLine> lines;
+    for (int n = 0; n < int(kDefaultTexts.size()); ++n) {
+        const QString text = QString::fromUtf16(kDefaultTexts[size_t(n)]);
+        if (text != u" ")
+            lines.append({ n, text });
+    }
+    try {
+        return writeLanguageFile(heading, lines);
+    } catch (const AppError &e) {
+        throw std::logic_error(e.message().toStdString());
+    }
 }
 
 } // namespace mw

@@ -50,6 +50,13 @@ QList<QStringView> splitLanguageLines(QStringView text);
 // text cannot be read back unchanged (it holds "/#/", a pilcrow or a line break).
 std::optional<QString> canonicalLanguageLine(int number, const QString &text);
 
+// A language file as the program writes it: UTF-8 with a byte-order mark,
+// CR LF line ends, the heading line, then the canonical line of each entry in
+// the given order. Throws AppError naming the entry whose text cannot be
+// written (see canonicalLanguageLine), or the heading when it would not read
+// back as free text.
+QByteArray writeLanguageFile(const QString &heading, const QList<LanguageLine> &lines);
+
 // The complete English language file: UTF-8 with a byte-order mark, CR LF line
 // ends, a heading line, then one canonical line for every default entry that
 // is not a single blank. Throws std::logic_error if a default cannot be written.

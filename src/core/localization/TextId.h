@@ -6,6 +6,8 @@ namespace mw {
 // files refer to entries by number. Each name is the owning window followed by
 // the English default text, so a reader sees at a glance what a call shows.
 // Entries whose English text repeats inside one window carry their number.
+// One entry a line, however long its text: clang-format would break them apart.
+// clang-format off
 enum Text : int {
     MainBegin = 0, // "Begin"
     MainStep1 = 1, // "Step 1"
@@ -611,5 +613,6 @@ enum Text : int {
     ParGenUDPPort = 706, // "UDP Port"
     ParGenInsertUDPPortCommunication = 707, // "Insert UDP port for the communication"
 };
+// clang-format on
 
 } // namespace mw

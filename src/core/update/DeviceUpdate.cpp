@@ -17,7 +17,7 @@ UpdatePath Update_Device(const Workspace &workspace, const Clock &clock)
     ImageBuilder builder(workspace.ProjectDir, clock);
     builder.Create_Bin();
     builder.Save_Bin();
-    return isEthernetDevice(workspace.ParGenFile) ? UpdatePath::Ethernet : UpdatePath::Serial;
+    return isEthernetDevice(workspace.ParGenFile()) ? UpdatePath::Ethernet : UpdatePath::Serial;
 }
 
 ProgramRun runEthernetUpdate(ProgramRunner &runner, const Workspace &workspace, const LanprogOptions &options,

@@ -2,10 +2,12 @@
 
 #include <QLatin1String>
 
+#include <array>
+
 namespace mw {
 
-// The names of a configuration folder's files: one place for the workspace
-// paths and the image builder.
+// The names of a configuration folder's files and of a build's output: one
+// place for the workspace paths, the image builder and the tests.
 namespace ConfigurationFiles {
 inline constexpr QLatin1String ParGen("ParGen.xml");
 inline constexpr QLatin1String RCobDef("RCobDef.xml");
@@ -14,6 +16,21 @@ inline constexpr QLatin1String TCobDef("TCobDef.xml");
 inline constexpr QLatin1String TInfoCob("TInfoCob.xml");
 inline constexpr QLatin1String Var("var.xml");
 inline constexpr QLatin1String Var2("var2.xml");
+
+// The sub-folder a build writes into, and the nine files it writes there, in
+// the order they are written.
+inline constexpr QLatin1String BinFolder("bin");
+inline constexpr std::array<QLatin1String, 9> OutputFiles = {
+    QLatin1String("bank1.bin"),
+    QLatin1String("bank2.bin"),
+    QLatin1String("bank3.bin"),
+    QLatin1String("bank4.bin"),
+    QLatin1String("bank5.bin"),
+    QLatin1String("bankg.c"),
+    QLatin1String("bank_K60.bin"),
+    QLatin1String("bank_ESP32_1.bin"),
+    QLatin1String("bank_ESP32_2.bin"),
+};
 } // namespace ConfigurationFiles
 
 } // namespace mw

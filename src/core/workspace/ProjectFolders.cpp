@@ -1,6 +1,7 @@
 #include "workspace/ProjectFolders.h"
 
 #include "io/FileIO.h"
+#include "xml/Xml.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ ProjectFolders::CreateResult ProjectFolders::create(const QString &projectsDir, 
 {
     if (name.isEmpty())
         return CreateResult::Empty;
-    if (!staysInside(projectsDir, name))
+    if (!staysInside(projectsDir, name) || !canRemember(name))
         return CreateResult::Failed;
     const QString folder = joinPath(projectsDir, name);
     if (QFileInfo(folder).isDir())
@@ -34,6 +35,16 @@ ProjectFolders::CreateResult ProjectFolders::create(const QString &projectsDir, 
         return CreateResult::Failed;
     QDir().mkpath(joinPath(folder, QStringLiteral("bin")));
     return CreateResult::Created;
+}
+
+bool ProjectFolders::canRemember(const QString &name)
+{
+    // TAB, LF and CR would survive in the file, but have no place in a folder name.
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return xml::canStore(name);
 }
 
 int ProjectFolders::messageEntry(CreateResult result)
@@ -60,6 +71,8 @@ QStringList ProjectFolders::list(const QString &projectsDir)
 
 int ProjectFolders::search(const QStringList &names, const QString &name)
 {
+    if (const qsizetype exact = names.indexOf(name); exact >= 0)
+        return int(exact);
     for (int i = 0; i < names.size(); ++i) {
         if (QString::compare(names[i], name, Qt::CaseInsensitive) == 0)
             return i;

@@ -4,35 +4,19 @@
 #include "io/FileIO.h"
 #include "workspace/ConfigurationFiles.h"
 #include "workspace/ProjectFolders.h"
-#include "xml/Xml.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace mw {
 
 namespace {
 
-// The settings file is tiny; anything this large is not ours.
-constexpr qint64 MaxSettingsBytes = 4 * 1024 * 1024;
-
 void ensureFolder(const QString &path)
 {
     if (!QFileInfo(path).isDir())
         QDir().mkdir(path); // one level; a failure shows up later where the folder is used
-}
-
-std::optional<QString> settingText(pugi::xml_node root, const char *parent, const char *leaf)
-{
-    const pugi::xml_node branch = xml::childElement(root, parent);
-    if (!branch)
-        return std::nullopt;
-    return xml::childText(branch, leaf);
-}
-
-bool settingFlag(pugi::xml_node root, const char *leaf)
-{
-    return settingText(root, "lastinternet", leaf).value_or(QString()) == QLatin1String("1");
 }
 
 } // namespace
@@ -48,7 +32,6 @@ void Workspace::prepare(const QString &exeDir)
     ensureFolder(MasterDir);
     ensureFolder(ProjectsDir);
     ensureFolder(LanguageDir);
-    ProjectName.clear();
     ProjectDir.clear();
     Read_Setting();
 }
@@ -58,71 +41,86 @@ QString Workspace::settingsFile() const
     return joinPath(ExeDir, QString::fromLatin1(SettingsFileName));
 }
 
-void Workspace::resetSettings()
+QString Workspace::badSettingsFile() const
 {
-    ProjectName.clear();
-    LastIpAddress = QString::fromLatin1(DefaultIpAddress);
-    CurrentLanguage = QString::fromLatin1(DefaultLanguage);
-    EnableInternet = false;
-    EnableUpdate = false;
-    EnableJumpFieldTables = false;
-    DoubleClickAutoSize = false;
+    return joinPath(ExeDir, QString::fromLatin1(BadSettingsFileName));
 }
 
 void Workspace::Read_Setting()
 {
-    resetSettings();
-    if (!QFileInfo::exists(settingsFile()))
+    setSettings(ProgramSettings());
+    m_settingsProblem.clear();
+    m_keepUnreadableSettings = false;
+    const QFileInfo file(settingsFile());
+    if (!file.exists())
         return;
-    pugi::xml_document doc;
     try {
-        xml::loadBuffer(doc, readWholeFile(settingsFile(), MaxSettingsBytes), settingsFile());
-    } catch (const AppError &) {
-        // A damaged settings file must never stop the program: keep the defaults.
-        return;
+        // No size cap of its own: a settings file padded with blanks or
+        // comments is still a settings file. readWholeFile's limit only
+        // guards the memory.
+        setSettings(ProgramSettings::fromXml(readWholeFile(settingsFile()), settingsFile()));
+    } catch (const AppError &error) {
+        // A damaged settings file must never stop the program: the defaults
+        // are used, and the file is kept aside before it is written over.
+        m_keepUnreadableSettings = file.isFile();
+        m_settingsProblem = error.message();
+        if (m_keepUnreadableSettings) {
+            m_settingsProblem += QStringLiteral(" The program starts with its default settings; the file will be kept "
+                                                "as \"%1\" when the settings are saved.")
+                                     .arg(QDir::toNativeSeparators(badSettingsFile()));
+        }
     }
-    // The root is the first node, whatever it is; a comment or declaration in
-    // front of Conf_Settings makes every lookup fail.
-    const pugi::xml_node root = xml::firstNode(doc);
-    ProjectName = settingText(root, "lastproj", "projectname").value_or(QString());
-    LastIpAddress = settingText(root, "lastipadd", "ipaddress").value_or(QString::fromLatin1(DefaultIpAddress));
-    CurrentLanguage = settingText(root, "lastlang", "language").value_or(QString::fromLatin1(DefaultLanguage));
-    EnableInternet = settingFlag(root, "enable_internet");
-    EnableUpdate = settingFlag(root, "enable_update");
-    EnableJumpFieldTables = settingFlag(root, "enable_jump_field_tables");
-    DoubleClickAutoSize = settingFlag(root, "Double_Click_Auto_Size");
 }
 
-QByteArray Workspace::settingsXml() const
+void Workspace::Save_Setting()
 {
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child("Conf_Settings");
-    xml::appendTextElement(root.append_child("lastproj"), "projectname", ProjectName);
-    xml::appendTextElement(root.append_child("lastipadd"), "ipaddress", LastIpAddress);
-    xml::appendTextElement(root.append_child("lastlang"), "language", CurrentLanguage);
-    pugi::xml_node flags = root.append_child("lastinternet");
-    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    xml::appendTextElement(flags, "enable_internet", flag(EnableInternet));
-    xml::appendTextElement(flags, "enable_update", flag(EnableUpdate));
-    xml::appendTextElement(flags, "enable_jump_field_tables", flag(EnableJumpFieldTables));
-    xml::appendTextElement(flags, "Double_Click_Auto_Size", flag(DoubleClickAutoSize));
-    return xml::serialize(doc);
+    if (m_keepUnreadableSettings && QFileInfo(settingsFile()).isFile()) {
+        // The user may only have mistyped something by hand: keep the file.
+        QFile::remove(badSettingsFile());
+        if (!QFile::copy(settingsFile(), badSettingsFile())) {
+            throw AppError(
+                QStringLiteral("The unreadable settings file \"%1\" cannot be kept as \"%2\"; it is left "
+                               "as it is and the settings are not saved")
+                    .arg(QDir::toNativeSeparators(settingsFile()), QDir::toNativeSeparators(badSettingsFile())));
+        }
+    }
+    m_keepUnreadableSettings = false;
+    writeFileAtomic(settingsFile(), toXml());
 }
 
-void Workspace::Save_Setting() const
+QString Workspace::ParGenFile() const
 {
-    writeFileAtomic(settingsFile(), settingsXml());
+    return joinPath(ProjectDir, ConfigurationFiles::ParGen);
 }
 
-void Workspace::Set_Files()
+QString Workspace::RCobDefFile() const
 {
-    ParGenFile = joinPath(ProjectDir, ConfigurationFiles::ParGen);
-    RCobDefFile = joinPath(ProjectDir, ConfigurationFiles::RCobDef);
-    RInfoCobFile = joinPath(ProjectDir, ConfigurationFiles::RInfoCob);
-    TCobDefFile = joinPath(ProjectDir, ConfigurationFiles::TCobDef);
-    TInfoCobFile = joinPath(ProjectDir, ConfigurationFiles::TInfoCob);
-    VarFile = joinPath(ProjectDir, ConfigurationFiles::Var);
-    Var2File = joinPath(ProjectDir, ConfigurationFiles::Var2);
+    return joinPath(ProjectDir, ConfigurationFiles::RCobDef);
+}
+
+QString Workspace::RInfoCobFile() const
+{
+    return joinPath(ProjectDir, ConfigurationFiles::RInfoCob);
+}
+
+QString Workspace::TCobDefFile() const
+{
+    return joinPath(ProjectDir, ConfigurationFiles::TCobDef);
+}
+
+QString Workspace::TInfoCobFile() const
+{
+    return joinPath(ProjectDir, ConfigurationFiles::TInfoCob);
+}
+
+QString Workspace::VarFile() const
+{
+    return joinPath(ProjectDir, ConfigurationFiles::Var);
+}
+
+QString Workspace::Var2File() const
+{
+    return joinPath(ProjectDir, ConfigurationFiles::Var2);
 }
 
 void Workspace::reopenRememberedProject()
@@ -138,7 +136,6 @@ void Workspace::openProject(const QString &name)
 {
     ProjectName = name;
     ProjectDir = name.isEmpty() ? QString() : joinPath(ProjectsDir, name);
-    Set_Files();
 }
 
 QString Workspace::openProjectFolderName() const

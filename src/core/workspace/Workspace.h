@@ -1,18 +1,20 @@
 #pragma once
 
+#include "workspace/ProgramSettings.h"
+
 #include <QString>
 
 namespace mw {
 
 // The process-wide workspace state: where the program's folders are, which
-// configuration is open, the user's program settings and the configuration's
-// file paths. main() creates one and hands it to every window; tests build one
-// on a temporary folder that plays ExeDir.
-class Workspace {
+// configuration is open, the user's program settings (the ProgramSettings
+// part) and the configuration's file paths. main() creates one and hands it to
+// every window; tests build one on a temporary folder that plays ExeDir.
+class Workspace : public ProgramSettings {
 public:
     static constexpr const char *SettingsFileName = "Meldwerk.xml";
-    static constexpr const char *DefaultIpAddress = "192.168.2.205";
-    static constexpr const char *DefaultLanguage = "English";
+    // Where an unreadable settings file is kept before it is written over.
+    static constexpr const char *BadSettingsFileName = "Meldwerk.xml.bad";
 
     // Start-up preparation: derives the folders from exeDir (held without a
     // trailing separator), creates MASTER, PROJECTS and LANGUAGE when missing
@@ -20,16 +22,24 @@ public:
     // file that is missing, unreadable or not well-formed gives the defaults.
     void prepare(const QString &exeDir);
 
-    // Reads the settings file; each value falls back to its own default.
+    // Reads the settings file; each value falls back to its own default. A
+    // file that exists but cannot be read gives all defaults and is noted
+    // (settingsProblem) so that Save_Setting keeps it before writing over it.
     void Read_Setting();
     // Writes the settings file atomically; throws AppError when it cannot.
-    void Save_Setting() const;
-    // The settings document as it is written, byte for byte.
-    QByteArray settingsXml() const;
+    // A settings file that could not be read at start is first kept as
+    // Meldwerk.xml.bad (replacing an older one).
+    void Save_Setting();
     QString settingsFile() const;
+    QString badSettingsFile() const;
+    // What went wrong reading the settings file at start, for the user to be
+    // told once; empty when the file was read or did not exist.
+    QString settingsProblem() const { return m_settingsProblem; }
 
-    // Derives the seven configuration file paths from ProjectDir.
-    void Set_Files();
+    // The program settings as a value: the options dialog edits a copy and
+    // hands it back with setSettings when confirmed.
+    ProgramSettings settings() const { return *this; }
+    void setSettings(const ProgramSettings &settings) { static_cast<ProgramSettings &>(*this) = settings; }
 
     // At start: opens the remembered ProjectName while its folder is still a
     // configuration folder inside PROJECTS; otherwise none is open, and the
@@ -42,34 +52,32 @@ public:
     QString openProjectFolderName() const;
     bool hasOpenProject() const { return !ProjectDir.isEmpty(); }
 
+    // The open configuration's seven files, always derived from ProjectDir.
+    // With none open they are the separator followed by the file name; they
+    // are not used then, because every dialog that reads them is behind the
+    // main window's guard.
+    QString ParGenFile() const;
+    QString RCobDefFile() const;
+    QString RInfoCobFile() const;
+    QString TCobDefFile() const;
+    QString TInfoCobFile() const;
+    QString VarFile() const;
+    QString Var2File() const;
+
     QString ExeDir;
     QString MasterDir;
     QString ProjectsDir;
     QString LanguageDir;
-    QString ProjectName;
     QString ProjectDir;
 
     QString WindowTitle = QStringLiteral("Tellvane - Configurator DE41830 - CAN / Modbus RTU Slave ");
     QString SoftwareCode = QStringLiteral("DE41830");
     QString ProductDescription = QStringLiteral("CAN / Modbus RTU Slave - Converter");
 
-    QString LastIpAddress = QString::fromLatin1(DefaultIpAddress);
-    QString CurrentLanguage = QString::fromLatin1(DefaultLanguage);
-    bool EnableInternet = false;
-    bool EnableUpdate = false;
-    bool EnableJumpFieldTables = false;
-    bool DoubleClickAutoSize = false;
-
-    QString ParGenFile;
-    QString RCobDefFile;
-    QString RInfoCobFile;
-    QString TCobDefFile;
-    QString TInfoCobFile;
-    QString VarFile;
-    QString Var2File;
-
 private:
-    void resetSettings();
+    QString m_settingsProblem;
+    // The settings file on disk could not be read and has not been kept yet.
+    bool m_keepUnreadableSettings = false;
 };
 
 } // namespace mw

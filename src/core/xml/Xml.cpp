@@ -4,7 +4,6 @@
 #include "io/FileIO.h"
 
 #include <QDir>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cctype>
@@ -45,13 +44,18 @@ AppError parseError(const QString &name, const QString &message, int line, int c
 }
 
 // Fragment mode keeps text at document level as nodes, so it can be refused.
+// An element holding only blanks keeps them as its text (<ipaddress>  </ipaddress>
+// reads "  ", as it was written); blanks between elements stay markup.
 constexpr unsigned ReadOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration
-    | pugi::parse_doctype | pugi::parse_fragment;
+    | pugi::parse_doctype | pugi::parse_fragment | pugi::parse_ws_pcdata_single;
 constexpr unsigned RawOptions = ReadOptions & ~unsigned(pugi::parse_escapes);
 
 struct Problem {
     QString message;
     std::ptrdiff_t offset = 0;
+    // Line and column when already known (in characters); else from offset.
+    int line = 0;
+    int column = 0;
 };
 
 bool isXmlChar(std::uint32_t c)
@@ -107,19 +111,157 @@ bool isValidUtf8(std::string_view data)
 
 namespace {
 
-std::optional<Problem> checkUtf8(const QByteArray &data)
+QString controlCharacterMessage(char32_t c)
 {
-    // pugixml would stop at a NUL byte and take what came before it as the document.
-    if (const qsizetype nul = data.indexOf('\0'); nul >= 0)
-        return Problem { QStringLiteral("The control character 0x00 is not allowed"), std::ptrdiff_t(nul) };
-    if (isValidUtf8(std::string_view(data.constData(), std::size_t(data.size()))))
-        return std::nullopt;
-    // Only a file that is refused pays for decoding it to find where.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder.decode(data);
-    const qsizetype at = decoded.indexOf(QChar::ReplacementCharacter);
-    return Problem { QStringLiteral("The text is not valid UTF-8"),
-        at < 0 ? 0 : std::ptrdiff_t(decoded.left(at).toUtf8().size()) };
+    return QStringLiteral("The control character 0x%1 is not allowed").arg(unsigned(c), 2, 16, QLatin1Char('0'));
+}
+
+QString characterMessage(char32_t c)
+{
+    if (c < 0x20)
+        return controlCharacterMessage(c);
+    return QStringLiteral("The character U+%1 is not allowed in XML")
+        .arg(unsigned(c), 4, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+// One character of `data` at `i` in the document's encoding: its code point
+// and length in bytes, or a length of 0 when the bytes are not valid there.
+struct Decoded {
+    char32_t c = 0;
+    int length = 0;
+};
+
+Decoded decodeUtf8(const unsigned char *p, qsizetype left)
+{
+    const unsigned char b = p[0];
+    if (b < 0x80)
+        return { b, 1 };
+    int length = 0;
+    char32_t c = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+        c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        c = b & 0x0F;
+        if (b == 0xE0)
+            low = 0xA0;
+        if (b == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        c = b & 0x07;
+        if (b == 0xF0)
+            low = 0x90;
+        if (b == 0xF4)
+            high = 0x8F;
+    } else {
+        return {};
+    }
+    if (left < length)
+        return {};
+    for (int k = 1; k < length; ++k) {
+        const unsigned char next = p[k];
+        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+            return {};
+        c = (c << 6) | (next & 0x3F);
+    }
+    return { c, length };
+}
+
+Decoded decodeUtf16(const unsigned char *p, qsizetype left, bool bigEndian)
+{
+    const auto unit = [p, bigEndian](int k) {
+        return char16_t(bigEndian ? (p[2 * k] << 8) | p[2 * k + 1] : (p[2 * k + 1] << 8) | p[2 * k]);
+    };
+    if (left < 2)
+        return {};
+    const char16_t first = unit(0);
+    if (first >= 0xDC00 && first <= 0xDFFF)
+        return {};
+    if (first < 0xD800 || first > 0xDBFF)
+        return { first, 2 };
+    if (left < 4)
+        return {};
+    const char16_t second = unit(1);
+    if (second < 0xDC00 || second > 0xDFFF)
+        return {};
+    return { 0x10000 + ((char32_t(first) - 0xD800) << 10) + (char32_t(second) - 0xDC00), 4 };
+}
+
+Decoded decodeUtf32(const unsigned char *p, qsizetype left, bool bigEndian)
+{
+    if (left < 4)
+        return {};
+    const char32_t c = bigEndian ? (char32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]
+                                 : (char32_t(p[3]) << 24) | (p[2] << 16) | (p[1] << 8) | p[0];
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return {};
+    return { c, 4 };
+}
+
+// Every character of the document must be one XML allows, in whatever
+// encoding pugixml found: broken encodings, NUL (where pugixml would stop
+// and take what came before as the document), control characters, unpaired
+// surrogates and U+FFFE/U+FFFF. Nothing is allocated.
+std::optional<Problem> checkCharacters(const QByteArray &data, pugi::xml_encoding encoding)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
+    const qsizetype size = data.size();
+    QString invalid;
+    switch (encoding) {
+    case pugi::encoding_utf8:
+        invalid = QStringLiteral("The text is not valid UTF-8");
+        break;
+    case pugi::encoding_utf16_le:
+    case pugi::encoding_utf16_be:
+        invalid = QStringLiteral("The text is not valid UTF-16 (an unpaired surrogate or a lone byte at the end)");
+        break;
+    case pugi::encoding_utf32_le:
+    case pugi::encoding_utf32_be:
+        invalid = QStringLiteral("The text is not valid UTF-32");
+        break;
+    case pugi::encoding_latin1:
+        break;
+    default:
+        return std::nullopt; // pugixml detects no other encoding
+    }
+    int line = 1;
+    int column = 1;
+    for (qsizetype i = 0; i < size;) {
+        Decoded d;
+        switch (encoding) {
+        case pugi::encoding_utf8:
+            d = decodeUtf8(p + i, size - i);
+            break;
+        case pugi::encoding_utf16_le:
+        case pugi::encoding_utf16_be:
+            d = decodeUtf16(p + i, size - i, encoding == pugi::encoding_utf16_be);
+            break;
+        case pugi::encoding_utf32_le:
+        case pugi::encoding_utf32_be:
+            d = decodeUtf32(p + i, size - i, encoding == pugi::encoding_utf32_be);
+            break;
+        default:
+            d = { p[i], 1 };
+            break;
+        }
+        if (d.length == 0)
+            return Problem { invalid, std::ptrdiff_t(i), line, column };
+        if (!isXmlChar(d.c))
+            return Problem { characterMessage(d.c), std::ptrdiff_t(i), line, column };
+        if (d.c == u'\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+        i += d.length;
+    }
+    return std::nullopt;
 }
 
 // Exactly one root element, no text beside it, a declaration only at the very start.
@@ -167,7 +309,7 @@ std::optional<QString> checkRawValue(const char *value, ValueKind kind)
     const auto *p = reinterpret_cast<const unsigned char *>(value);
     for (; *p; ++p) {
         if (*p < 0x20 && *p != 0x9 && *p != 0xA && *p != 0xD)
-            return QStringLiteral("The control character 0x%1 is not allowed").arg(*p, 2, 16, QLatin1Char('0'));
+            return controlCharacterMessage(*p);
         if (kind == ValueKind::Attribute && *p == '<')
             return QStringLiteral("The character '<' is not allowed in an attribute value");
         if (*p != '&' || kind == ValueKind::Literal)
@@ -230,6 +372,15 @@ const char *repeatedAttribute(pugi::xml_node element)
     return nullptr;
 }
 
+// "--" ends a comment, so it cannot stand inside one, nor can a comment end in "-".
+std::optional<QString> checkComment(const char *value)
+{
+    const std::string_view text(value);
+    if (text.find("--") != std::string_view::npos || (!text.empty() && text.back() == '-'))
+        return QStringLiteral("A comment must not hold \"--\" or end with \"-\"");
+    return std::nullopt;
+}
+
 // Duplicate attributes, stray '&' and '<', undefined entities and control characters.
 std::optional<Problem> checkTree(const pugi::xml_document &doc)
 {
@@ -254,8 +405,11 @@ std::optional<Problem> checkTree(const pugi::xml_document &doc)
                 if (std::optional<QString> bad = checkRawValue(node.value(), ValueKind::Text))
                     return fail(*bad, node);
                 break;
-            case pugi::node_cdata:
             case pugi::node_comment:
+                if (std::optional<QString> bad = checkComment(node.value()))
+                    return fail(*bad, node);
+                [[fallthrough]];
+            case pugi::node_cdata:
             case pugi::node_pi:
                 if (std::optional<QString> bad = checkRawValue(node.value(), ValueKind::Literal))
                     return fail(*bad, node);
@@ -289,10 +443,11 @@ void loadBuffer(pugi::xml_document &doc, const QByteArray &data, const QString &
     const pugi::xml_parse_result raw
         = doc.load_buffer(data.constData(), size_t(data.size()), references ? RawOptions : ReadOptions);
     std::optional<Problem> problem;
-    if (!raw)
+    // A character XML cannot hold comes first: pugixml may stumble over it
+    // (a NUL ends its input) and give a less telling message.
+    problem = checkCharacters(data, raw.encoding);
+    if (!problem && !raw)
         problem = Problem { QString::fromUtf8(raw.description()), raw.offset };
-    else if (raw.encoding == pugi::encoding_utf8)
-        problem = checkUtf8(data);
     if (!problem)
         problem = checkDocumentLevel(doc, data);
     if (!problem)
@@ -304,6 +459,8 @@ void loadBuffer(pugi::xml_document &doc, const QByteArray &data, const QString &
     }
     if (problem) {
         doc.reset();
+        if (problem->line > 0)
+            throw parseError(name, problem->message, problem->line, problem->column);
         const auto [line, column] = lineColumn(data, problem->offset);
         throw parseError(name, problem->message, line, column);
     }
@@ -385,8 +542,105 @@ std::optional<QString> attribute(pugi::xml_node element, const char *name)
     return toQString(attributeUtf8(element, name));
 }
 
+bool canStore(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (!isXmlChar(c))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The first character XML cannot hold, for the message.
+QString firstUnstorable(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (!isXmlChar(c))
+            return QStringLiteral("U+%1").arg(unsigned(c), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return QString();
+}
+
+void requireStorable(const QString &text, const QString &where)
+{
+    if (!canStore(text)) {
+        throw AppError(QStringLiteral("The %1 cannot be written: it holds the character %2, which an XML file cannot "
+                                      "hold")
+                           .arg(where, firstUnstorable(text)));
+    }
+}
+
+// What the writer must never put in a file: whatever its own reader refuses
+// (characters XML cannot hold, "--" in a comment) and whatever would not read
+// back as written (a CR in a comment or processing instruction, which the
+// reader turns into LF; element text gets its CR as a reference instead).
+std::optional<QString> checkWritable(const pugi::xml_document &doc)
+{
+    class Walker : public pugi::xml_tree_walker {
+    public:
+        std::optional<QString> problem;
+
+        bool for_each(pugi::xml_node &node) override
+        {
+            const QString value = QString::fromUtf8(node.value());
+            switch (node.type()) {
+            case pugi::node_element:
+                for (pugi::xml_attribute attr : node.attributes()) {
+                    if (!canStore(QString::fromUtf8(attr.value())))
+                        return fail(QStringLiteral("The attribute \"%1\" of <%2> holds a character an XML file cannot "
+                                                   "hold")
+                                        .arg(QString::fromUtf8(attr.name()), QString::fromUtf8(node.name())));
+                }
+                break;
+            case pugi::node_pcdata:
+                if (!canStore(value))
+                    return fail(QStringLiteral("The text of <%1> holds a character an XML file cannot hold")
+                                    .arg(QString::fromUtf8(node.parent().name())));
+                break;
+            case pugi::node_comment:
+                if (!canStore(value) || checkComment(node.value()) || value.contains(u'\r'))
+                    return fail(QStringLiteral("The comment \"%1\" cannot be written").arg(value));
+                break;
+            case pugi::node_cdata:
+            case pugi::node_pi:
+                if (!canStore(value) || value.contains(u'\r') || value.contains(QStringLiteral("]]>"))
+                    || value.contains(QStringLiteral("?>")))
+                    return fail(QStringLiteral("The text \"%1\" cannot be written").arg(value));
+                break;
+            default:
+                break;
+            }
+            return true;
+        }
+
+    private:
+        bool fail(const QString &message)
+        {
+            problem = message;
+            return false;
+        }
+    } walker;
+    const_cast<pugi::xml_document &>(doc).traverse(walker);
+    return walker.problem;
+}
+
+} // namespace
+
 pugi::xml_node appendTextElement(pugi::xml_node parent, const char *name, const QString &text)
 {
+    requireStorable(text, QStringLiteral("text of <%1>").arg(QString::fromUtf8(name)));
     pugi::xml_node element = parent.append_child(name);
     if (!text.isEmpty())
         element.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
@@ -395,20 +649,31 @@ pugi::xml_node appendTextElement(pugi::xml_node parent, const char *name, const 
 
 void appendAttribute(pugi::xml_node element, const char *name, const QString &value)
 {
+    requireStorable(value, QStringLiteral("attribute \"%1\"").arg(QString::fromUtf8(name)));
     element.append_attribute(name).set_value(value.toUtf8().constData());
 }
 
 void appendDocumentComment(pugi::xml_document &doc, const QString &text)
 {
+    requireStorable(text, QStringLiteral("comment \"%1\"").arg(text));
     doc.append_child(pugi::node_comment).set_value(text.toUtf8().constData());
 }
 
 QByteArray serialize(const pugi::xml_document &doc)
 {
+    if (std::optional<QString> problem = checkWritable(doc))
+        throw AppError(*problem);
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     const std::string s = out.str();
-    return QByteArray(s.data(), qsizetype(s.size()));
+    QByteArray bytes(s.data(), qsizetype(s.size()));
+    // pugixml writes a CR in element text as it is, and every reader turns it
+    // into LF. Attribute values already carry CR, LF and TAB as references,
+    // and checkWritable keeps CR out of everything else, so each CR left here
+    // is element text.
+    if (bytes.contains('\r'))
+        bytes.replace("\r", "&#13;");
+    return bytes;
 }
 
 void saveFile(const pugi::xml_document &doc, const QString &path)

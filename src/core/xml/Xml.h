@@ -46,19 +46,29 @@ std::optional<std::string_view> elementTextUtf8(pugi::xml_node element);
 std::optional<std::string_view> childTextUtf8(pugi::xml_node parent, const char *name);
 std::optional<std::string_view> attributeUtf8(pugi::xml_node element, const char *name);
 
-// Appends a child element holding one text.
+// True when an XML file can hold `text` exactly: no control character other
+// than TAB, LF and CR, no U+FFFE or U+FFFF, no unpaired surrogate. What cannot
+// be stored must be refused where it is typed.
+bool canStore(QStringView text);
+
+// Appends a child element holding one text. Throws AppError when the text
+// cannot be stored (canStore), naming the element.
 pugi::xml_node appendTextElement(pugi::xml_node parent, const char *name, const QString &text);
 
 // Appends an attribute; attributes keep the order in which they are appended.
+// Throws AppError when the value cannot be stored, naming the attribute.
 void appendAttribute(pugi::xml_node element, const char *name, const QString &value);
 
-// Serialises raw (no indentation), UTF-8, without a declaration.
+// Serialises raw (no indentation), UTF-8, without a declaration. A CR in
+// element text is written as a reference so that it reads back as CR. Throws
+// AppError rather than write what the reader would refuse or change.
 QByteArray serialize(const pugi::xml_document &doc);
 
 // Serialises and replaces the file atomically; AppError names the file on failure.
 void saveFile(const pugi::xml_document &doc, const QString &path);
 
-// Appends a comment node at document level (after the root element).
+// Appends a comment node at document level (after the root element). Throws
+// AppError for a text a comment cannot hold ("--", a final "-", a CR).
 void appendDocumentComment(pugi::xml_document &doc, const QString &text);
 
 inline QString toQString(const pugi::char_t *s)

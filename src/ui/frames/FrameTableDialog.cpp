@@ -98,19 +98,19 @@ void FrameTableDialog::Set_Lang()
 
 QString FrameTableDialog::frameFile() const
 {
-    return layout().direction == FrameDirection::Receive ? m_workspace.RCobDefFile : m_workspace.TCobDefFile;
+    return layout().direction == FrameDirection::Receive ? m_workspace.RCobDefFile() : m_workspace.TCobDefFile();
 }
 
 QString FrameTableDialog::mappingFile() const
 {
-    return layout().direction == FrameDirection::Receive ? m_workspace.RInfoCobFile : m_workspace.TInfoCobFile;
+    return layout().direction == FrameDirection::Receive ? m_workspace.RInfoCobFile() : m_workspace.TInfoCobFile();
 }
 
 void FrameTableDialog::FormShow()
 {
     Do_Copy = false;
     try {
-        m_table.open(m_workspace.ParGenFile, frameFile());
+        m_table.open(m_workspace.ParGenFile(), frameFile());
     } catch (...) {
         m_model->gridChanged();
         throw;

@@ -308,8 +308,9 @@ QString MappingDialog::projectFile(const QString &name) const
 bool MappingDialog::FormShow()
 {
     const bool receive = m_editor.side() == MappingSide::Receive;
-    const MappingPaths paths { m_workspace.ParGenFile, receive ? m_workspace.RCobDefFile : m_workspace.TCobDefFile,
-        receive ? m_workspace.RInfoCobFile : m_workspace.TInfoCobFile };
+    const MappingPaths paths { m_workspace.ParGenFile(),
+        receive ? m_workspace.RCobDefFile() : m_workspace.TCobDefFile(),
+        receive ? m_workspace.RInfoCobFile() : m_workspace.TInfoCobFile() };
     try {
         m_editor.load(loadMapping(m_editor.side(), paths));
     } catch (const AppError &error) {
@@ -394,7 +395,8 @@ void MappingDialog::Btn_Click(QObject *button)
 
 void MappingDialog::Btn_OKClick()
 {
-    const QString path = m_editor.side() == MappingSide::Receive ? m_workspace.RInfoCobFile : m_workspace.TInfoCobFile;
+    const QString path
+        = m_editor.side() == MappingSide::Receive ? m_workspace.RInfoCobFile() : m_workspace.TInfoCobFile();
     acceptAfter([&] { saveMappingFile(path, m_editor.Lista_CAN_Frame(), m_editor.side()); });
 }
 

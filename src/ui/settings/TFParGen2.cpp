@@ -394,7 +394,7 @@ ParGenSettings TFParGen2::collectValues() const
 
 void TFParGen2::FormShow()
 {
-    showValues(loadParGen(m_workspace.ParGenFile));
+    showValues(loadParGen(m_workspace.ParGenFile()));
     Move_GroupBoxs();
 }
 
@@ -422,7 +422,7 @@ void TFParGen2::Btn_OKClick()
     acceptAfter([this] {
         if (!Controllo_Dati())
             return;
-        saveParGen(m_workspace.ParGenFile, collectValues());
+        saveParGen(m_workspace.ParGenFile(), collectValues());
     });
 }
 

@@ -18,6 +18,7 @@
 #include "update/DeviceUpdate.h"
 #include "workspace/DeviceKind.h"
 #include "workspace/MakerSite.h"
+#include "workspace/StartUp.h"
 #include "workspace/Workspace.h"
 
 #include <QCloseEvent>
@@ -71,21 +72,18 @@ MainForm::MainForm(AppContext &context, const QString &exeDir, QWidget *parent)
 
     createControls();
 
-    m_workspace.prepare(exeDir);
+    const QStringList startProblems = startUp(m_workspace, m_strings, exeDir);
     applyUpdateTimer();
 
     setWindowTitle(m_workspace.WindowTitle);
     setLabelText(L_SW_Code, m_workspace.SoftwareCode);
     setLabelText(L_SW_Desc, m_workspace.ProductDescription);
-
-    m_strings.Load_Language(m_workspace.CurrentLanguage, m_workspace.LanguageDir);
-
-    m_workspace.reopenRememberedProject();
     showConfiguration();
-
     Set_Lang();
-    m_workspace.Set_Files();
     m_rowClipboard.clear();
+    // Told once; the start goes on with the defaults.
+    for (const QString &problem : startProblems)
+        m_prompter.error(problem);
 
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -298,7 +296,7 @@ int MainForm::execDialog(Dialog id)
 
 bool MainForm::IsEthernetDevice()
 {
-    return isEthernetDevice(m_workspace.ParGenFile);
+    return isEthernetDevice(m_workspace.ParGenFile());
 }
 
 void MainForm::runAction(const std::function<void()> &action)
@@ -314,58 +312,58 @@ void MainForm::runAction(const std::function<void()> &action)
 
 void MainForm::Btn_COB_RequestClick(QObject *sender)
 {
-    runAction([this, sender] {
-        if (sender == Btn_New) {
-            Create_New_Project();
-            return;
-        }
-        if (sender == Btn_Open) {
-            Open_Project();
-            return;
-        }
-        if (sender == Btn_Close) {
-            close();
-            return;
-        }
-        if (sender == Btn_Info) {
-            execDialog(Dialog::TFAbout);
-            return;
-        }
-        if (sender == Btn_Opz) {
-            if (execDialog(Dialog::TFSoftOptions) == QDialog::Accepted) {
-                // The timer follows the options even when the settings cannot be written.
-                try {
-                    m_workspace.Save_Setting();
-                } catch (...) {
-                    applyUpdateTimer();
-                    throw;
+    // One row per button, in the order the buttons are tested. A row that
+    // needs a configuration answers entry 18 while none is open; only that is
+    // tested, not whether its folder still exists.
+    struct Action {
+        ImageButton *MainForm::*button;
+        bool needsProject;
+        void (*run)(MainForm &form);
+    };
+    static constexpr Action Actions[] = {
+        { &MainForm::Btn_New, false, [](MainForm &f) { f.Create_New_Project(); } },
+        { &MainForm::Btn_Open, false, [](MainForm &f) { f.Open_Project(); } },
+        { &MainForm::Btn_Close, false, [](MainForm &f) { f.close(); } },
+        { &MainForm::Btn_Info, false, [](MainForm &f) { f.execDialog(Dialog::TFAbout); } },
+        { &MainForm::Btn_Opz, false,
+            [](MainForm &f) {
+                if (f.execDialog(Dialog::TFSoftOptions) == QDialog::Accepted) {
+                    // The timer follows the options even when the settings cannot be written.
+                    try {
+                        f.m_workspace.Save_Setting();
+                    } catch (...) {
+                        f.applyUpdateTimer();
+                        throw;
+                    }
+                    f.applyUpdateTimer();
                 }
-                applyUpdateTimer();
+            } },
+        { &MainForm::Btn_Prm_Gen, true, [](MainForm &f) { f.execDialog(Dialog::TFParGen2); } },
+        { &MainForm::Btn_Receive_COB, true,
+            [](MainForm &f) {
+                f.execDialog(f.IsEthernetDevice() ? Dialog::TFReceiveCANFrames_K : Dialog::TFReceiveCANFrames_A);
+            } },
+        { &MainForm::Btn_Rec_Define_COB, true, [](MainForm &f) { f.execDialog(Dialog::TFDefineRecCAN); } },
+        { &MainForm::Btn_Transmit_COB, true,
+            [](MainForm &f) {
+                f.execDialog(f.IsEthernetDevice() ? Dialog::TFTransmitCANFrames_K : Dialog::TFTransmitCANFrames_A);
+            } },
+        { &MainForm::Btn_Tra_Define_COB, true, [](MainForm &f) { f.execDialog(Dialog::TFDefineTraCAN); } },
+        { &MainForm::Btn_COB_Request, true, [](MainForm &f) { f.execDialog(Dialog::TFCOBRequest); } },
+        { &MainForm::Btn_COB_Setting, true, [](MainForm &f) { f.execDialog(Dialog::TFCOBSetting); } },
+        { &MainForm::Btn_CreateBin, true, [](MainForm &f) { f.Update_Device(); } },
+    };
+    runAction([this, sender] {
+        for (const Action &action : Actions) {
+            if (sender != this->*action.button)
+                continue;
+            if (action.needsProject && !m_workspace.hasOpenProject()) {
+                m_prompter.error(m_strings[MainErrorProjectNotValid]);
+                return;
             }
+            action.run(*this);
             return;
         }
-        // Every later step needs an open configuration; only that is tested,
-        // not whether its folder still exists.
-        if (!m_workspace.hasOpenProject()) {
-            m_prompter.error(m_strings[MainErrorProjectNotValid]);
-            return;
-        }
-        if (sender == Btn_Prm_Gen)
-            execDialog(Dialog::TFParGen2);
-        else if (sender == Btn_Receive_COB)
-            execDialog(IsEthernetDevice() ? Dialog::TFReceiveCANFrames_K : Dialog::TFReceiveCANFrames_A);
-        else if (sender == Btn_Rec_Define_COB)
-            execDialog(Dialog::TFDefineRecCAN);
-        else if (sender == Btn_Transmit_COB)
-            execDialog(IsEthernetDevice() ? Dialog::TFTransmitCANFrames_K : Dialog::TFTransmitCANFrames_A);
-        else if (sender == Btn_Tra_Define_COB)
-            execDialog(Dialog::TFDefineTraCAN);
-        else if (sender == Btn_COB_Request)
-            execDialog(Dialog::TFCOBRequest);
-        else if (sender == Btn_COB_Setting)
-            execDialog(Dialog::TFCOBSetting);
-        else if (sender == Btn_CreateBin)
-            Update_Device();
     });
 }
 
@@ -381,7 +379,7 @@ void MainForm::Open_Project()
     if (!open || open->exec() != QDialog::Accepted)
         return;
     // An empty choice (no configuration in the list) leaves none open.
-    m_workspace.openProject(open->Name_Conf);
+    m_workspace.openProject(open->Name_Conf());
     showConfiguration();
 }
 
@@ -435,13 +433,7 @@ void MainForm::closeEvent(QCloseEvent *event)
 {
     // Closing always writes the settings and always ends the program; a
     // settings file that cannot be written is reported, not a reason to stay.
-    try {
-        m_workspace.Save_Setting();
-    } catch (const AppError &error) {
-        m_prompter.error(error.message());
-    } catch (const std::exception &error) {
-        m_prompter.error(QString::fromLocal8Bit(error.what()));
-    }
+    runAction([this] { m_workspace.Save_Setting(); });
     event->accept();
 }
 

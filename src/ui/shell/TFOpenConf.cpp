@@ -74,12 +74,12 @@ void TFOpenConf::layoutClient()
 
 void TFOpenConf::Load_Existing_Configuration()
 {
-    SL = ProjectFolders::list(m_workspace.ProjectsDir);
+    m_sl = ProjectFolders::list(m_workspace.ProjectsDir);
 }
 
 int TFOpenConf::Search_Open_Conf(const QString &name) const
 {
-    return ProjectFolders::search(SL, name);
+    return ProjectFolders::search(m_sl, name);
 }
 
 void TFOpenConf::FormShow()
@@ -88,17 +88,17 @@ void TFOpenConf::FormShow()
     {
         const QSignalBlocker quiet(ListBox1);
         ListBox1->clear();
-        ListBox1->addItems(SL);
+        ListBox1->addItems(m_sl);
     }
     int index = Search_Open_Conf(m_workspace.openProjectFolderName());
-    if (index < 0 && !SL.isEmpty())
+    if (index < 0 && !m_sl.isEmpty())
         index = 0;
     if (index >= 0) {
         ListBox1->setCurrentRow(index);
         ListBox1->scrollToItem(ListBox1->item(index));
-        Name_Conf = SL[index];
+        m_nameConf = m_sl[index];
     } else {
-        Name_Conf.clear();
+        m_nameConf.clear();
     }
     ListBox1->setFocus();
 }
@@ -106,7 +106,7 @@ void TFOpenConf::FormShow()
 void TFOpenConf::ListBox1Click()
 {
     if (QListWidgetItem *item = ListBox1->currentItem())
-        Name_Conf = item->text();
+        m_nameConf = item->text();
 }
 
 void TFOpenConf::showEvent(QShowEvent *event)

@@ -9,7 +9,7 @@ class QListWidget;
 namespace mw {
 
 // "Open Configuration": lists the folders in PROJECTS and lets the user pick
-// one. The main window opens the chosen name (Name_Conf) after OK.
+// one. The main window opens the chosen name (Name_Conf()) after OK.
 class TFOpenConf : public DialogFrame {
     Q_OBJECT
 public:
@@ -22,13 +22,14 @@ public:
     void ListBox1Click();
     // Fills SL with the configuration folders.
     void Load_Existing_Configuration();
-    // Index in SL of the first name equal to `name` ignoring letter case, or -1.
+    // Index in SL of the entry equal to `name`: the exact match, else the first
+    // one equal ignoring letter case, else -1.
     int Search_Open_Conf(const QString &name) const;
 
     // The configuration names found when the dialog was last shown.
-    QStringList SL;
+    const QStringList &SL() const { return m_sl; }
     // The name chosen in the dialog; empty when the list is empty.
-    QString Name_Conf;
+    const QString &Name_Conf() const { return m_nameConf; }
 
     QLabel *Label1;
     QListWidget *ListBox1;
@@ -36,6 +37,10 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void layoutClient() override;
+
+private:
+    QStringList m_sl;
+    QString m_nameConf;
 };
 
 } // namespace mw

@@ -14,8 +14,7 @@ using mw::test::ConfigFolder;
 
 namespace {
 
-const QStringList OutputNames = { "bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin", "bankg.c",
-    "bank_K60.bin", "bank_ESP32_1.bin", "bank_ESP32_2.bin" };
+const QStringList OutputNames = test::outputFileNames();
 
 // 7 March 2024, 14:05:09 UTC
 const FixedClock March(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9), QTimeZone::utc()));

@@ -102,3 +102,35 @@ TEST(ProjectFoldersTest, SearchFindsFirstMatchIgnoringCase)
     EXPECT_EQ(ProjectFolders::search(names, QString()), -1);
     EXPECT_EQ(ProjectFolders::search({}, QStringLiteral("x")), -1);
 }
+
+TEST(ProjectFoldersTest, SearchPrefersTheExactName)
+{
+    // "Alpha" and "alpha" are two configurations on a case-sensitive file system.
+    const QStringList names { QStringLiteral("alpha"), QStringLiteral("Alpha"), QStringLiteral("ALPHA") };
+    EXPECT_EQ(ProjectFolders::search(names, QStringLiteral("Alpha")), 1);
+    EXPECT_EQ(ProjectFolders::search(names, QStringLiteral("ALPHA")), 2);
+    EXPECT_EQ(ProjectFolders::search(names, QStringLiteral("alpha")), 0);
+    EXPECT_EQ(ProjectFolders::search(names, QStringLiteral("aLPHA")), 0) << "no exact match: the first ignoring case";
+}
+
+TEST(ProjectFoldersTest, NamesTheSettingsFileCannotHoldAreRefusedBeforeTouchingAnything)
+{
+    Projects p;
+    QList<char16_t> refused;
+    for (char16_t c = 0; c < 0x20; ++c)
+        refused.append(c);
+    refused += { u'\x7F', u'\uFFFE', u'\uFFFF', u'\xD800', u'\xDC00' };
+    for (const char16_t c : refused) {
+        const QString name = QStringLiteral("a") + QChar(c) + QStringLiteral("b");
+        EXPECT_FALSE(ProjectFolders::canRemember(name)) << int(c);
+        EXPECT_EQ(ProjectFolders::create(p.dir, name), Result::Failed) << int(c);
+    }
+    EXPECT_EQ(QDir(p.dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    // Blanks, other scripts, C1 characters and paired surrogates are names like any other.
+    for (const QString &name :
+        { QStringLiteral(" "), QStringLiteral("\u00c4\u6a5f \U0001F600"), QStringLiteral("a\u0085b") }) {
+        EXPECT_TRUE(ProjectFolders::canRemember(name)) << name.toStdString();
+        EXPECT_EQ(ProjectFolders::create(p.dir, name), Result::Created) << name.toStdString();
+    }
+}

@@ -1,10 +1,12 @@
+#include "xml/Xml.h"
 #include "AppError.h"
 #include "support/TempDir.h"
-#include "xml/Xml.h"
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -15,12 +17,12 @@ namespace {
 TEST(Xml, FirstNodeIsTheRootWhateverItsKind)
 {
     const std::pair<const char *, pugi::xml_node_type> cases[] = {
-        {"<a><b>1</b></a>", pugi::node_element},
-        {"<?xml version=\"1.0\"?><a/>", pugi::node_declaration},
-        {"<!-- note --><a/>", pugi::node_comment},
-        {"<?pi x?><a/>", pugi::node_pi},
-        {"\n  <a/>", pugi::node_element},
-        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>", pugi::node_declaration},
+        { "<a><b>1</b></a>", pugi::node_element },
+        { "<?xml version=\"1.0\"?><a/>", pugi::node_declaration },
+        { "<!-- note --><a/>", pugi::node_comment },
+        { "<?pi x?><a/>", pugi::node_pi },
+        { "\n  <a/>", pugi::node_element },
+        { "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>", pugi::node_declaration },
     };
     for (const auto &[text, type] : cases) {
         pugi::xml_document doc;
@@ -46,6 +48,19 @@ TEST(Xml, ElementTextOnlyForASingleText)
     EXPECT_EQ(xml::childText(r, "n"), std::nullopt);
     EXPECT_EQ(xml::childText(r, "missing"), std::nullopt);
     EXPECT_EQ(xml::childText(r, "T"), std::nullopt); // names are case-sensitive
+    EXPECT_EQ(xml::childText(r, "ws"), QStringLiteral("  ")) << "blank-only text is kept as written";
+}
+
+TEST(Xml, BlanksBetweenElementsStayMarkup)
+{
+    pugi::xml_document doc;
+    xml::loadBuffer(doc, "\r\n<r>\r\n  <a>\t</a>\r\n  <b> <c/> </b>\r\n</r>\r\n<!--c-->\r\n", QStringLiteral("t.xml"));
+    const pugi::xml_node r = xml::firstNode(doc);
+    EXPECT_EQ(r.type(), pugi::node_element);
+    EXPECT_EQ(std::distance(r.children().begin(), r.children().end()), 2) << "only the two elements";
+    EXPECT_EQ(xml::childText(r, "a"), QStringLiteral("\t"));
+    EXPECT_EQ(xml::childText(r, "b"), std::nullopt) << "an element beside the blanks";
+    EXPECT_EQ(xml::childText(xml::childElement(r, "b"), "c"), QString());
 }
 
 TEST(Xml, AttributesDistinguishAbsentFromEmpty)
@@ -62,24 +77,24 @@ TEST(Xml, AttributesDistinguishAbsentFromEmpty)
 TEST(Xml, ParseErrorsNameFileAndPosition)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"<a>\n<b></a>", "line 2"},
-        {"", "No document element"},
-        {"<a/><b/>", "Only one top level element"},
-        {"junk<a/>", "line 1"},
-        {"\x00\x01\x02garbage", "line 1"},
-        {"<a b=\"1\" b=\"2\"/>", "attribute \"b\" appears twice"},
-        {"<a b=\"x<y\"/>", "'<' is not allowed"},
-        {"<a b=\"R&D\"/>", "'&'"},
-        {"<a>R & D</a>", "'&'"},
-        {"<a b=\"&foo;\"/>", "&foo; cannot be read"},
-        {"<!DOCTYPE a [<!ENTITY e \"5\">]><a b=\"&e;\"/>", "&e; cannot be read"},
-        {"<a>&#1;</a>", "&#1; is not an allowed character"},
-        {"<a>&#xD800;</a>", "&#xD800; is not an allowed character"},
-        {"<a>\x0b</a>", "control character 0x0b"},
-        {"<a b=\"\x01\"/>", "control character 0x01"},
-        {"<a>\xff\xfe</a>", "not valid UTF-8"},
-        {" <?xml version=\"1.0\"?><a/>", "declaration is allowed only at the start"},
-        {"<!--x--><?xml version=\"1.0\"?><a/>", "declaration is allowed only at the start"},
+        { "<a>\n<b></a>", "line 2" },
+        { "", "No document element" },
+        { "<a/><b/>", "Only one top level element" },
+        { "junk<a/>", "line 1" },
+        { "\x00\x01\x02garbage", "line 1" },
+        { "<a b=\"1\" b=\"2\"/>", "attribute \"b\" appears twice" },
+        { "<a b=\"x<y\"/>", "'<' is not allowed" },
+        { "<a b=\"R&D\"/>", "'&'" },
+        { "<a>R & D</a>", "'&'" },
+        { "<a b=\"&foo;\"/>", "&foo; cannot be read" },
+        { "<!DOCTYPE a [<!ENTITY e \"5\">]><a b=\"&e;\"/>", "&e; cannot be read" },
+        { "<a>&#1;</a>", "&#1; is not an allowed character" },
+        { "<a>&#xD800;</a>", "&#xD800; is not an allowed character" },
+        { "<a>\x0b</a>", "control character 0x0b" },
+        { "<a b=\"\x01\"/>", "control character 0x01" },
+        { "<a>\xff\xfe</a>", "not valid UTF-8" },
+        { " <?xml version=\"1.0\"?><a/>", "declaration is allowed only at the start" },
+        { "<!--x--><?xml version=\"1.0\"?><a/>", "declaration is allowed only at the start" },
     };
     for (const auto &[text, expected] : cases) {
         pugi::xml_document doc;
@@ -214,6 +229,178 @@ TEST(Xml, RepeatedAttributeIsFoundAmongFewAndAmongMany)
             EXPECT_TRUE(e.message().contains(QStringLiteral("\"n%1\" appears twice").arg(count / 2)))
                 << e.message().toStdString();
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+QByteArray encode(QStringEncoder::Encoding encoding, const QString &text)
+{
+    return QStringEncoder(encoding)(text);
+}
+
+// UTF-16 code units as they are, unpaired surrogates included.
+QByteArray utf16le(std::initializer_list<char16_t> units)
+{
+    QByteArray out;
+    for (const char16_t u : units) {
+        out += char(u & 0xFF);
+        out += char(u >> 8);
+    }
+    return out;
+}
+
+QByteArray utf16le(const char *ascii)
+{
+    QByteArray out;
+    for (const char *p = ascii; *p; ++p) {
+        out += *p;
+        out += '\0';
+    }
+    return out;
+}
+
+TEST(Xml, EveryEncodingIsReadAsStrictlyAsUtf8)
+{
+    const QByteArray bom16 = utf16le({ 0xFEFF });
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *expected;
+    } cases[] = {
+        { "UTF-16 NUL after the root", bom16 + utf16le("<a>x</a>") + utf16le({ 0 }) + utf16le("junk"), "0x00" },
+        { "UTF-16 NUL inside text", bom16 + utf16le("<a>x") + utf16le({ 0 }) + utf16le("y</a>"), "0x00" },
+        { "UTF-16 unpaired high surrogate", bom16 + utf16le("<a>") + utf16le({ 0xD800 }) + utf16le("</a>"),
+            "not valid UTF-16" },
+        { "UTF-16 lone low surrogate", bom16 + utf16le("<a>") + utf16le({ 0xDC00 }) + utf16le("</a>"),
+            "not valid UTF-16" },
+        { "UTF-16 odd byte at the end", bom16 + utf16le("<a/>") + QByteArray("x"), "not valid UTF-16" },
+        { "UTF-16 control character", bom16 + utf16le("<a>") + utf16le({ 0x1B }) + utf16le("</a>"), "0x1b" },
+        { "UTF-16 U+FFFE", bom16 + utf16le("<a>") + utf16le({ 0xFFFE }) + utf16le("</a>"), "U+FFFE" },
+        { "UTF-16 big-endian NUL",
+            encode(QStringEncoder::Utf16BE, QStringLiteral("\uFEFF<a>x</a>")) + QByteArray("\0\0", 2), "0x00" },
+        { "UTF-32 surrogate code point",
+            encode(QStringEncoder::Utf32LE, QStringLiteral("\uFEFF<a>")) + QByteArray("\x00\xD8\x00\x00", 4)
+                + encode(QStringEncoder::Utf32LE, QStringLiteral("</a>")),
+            "not valid UTF-32" },
+        { "UTF-8 U+FFFE", "<a>\xEF\xBF\xBE</a>", "U+FFFE" },
+        { "UTF-8 U+FFFF in an attribute", "<a b=\"\xEF\xBF\xBF\"/>", "U+FFFF" },
+        { "UTF-8 encoded surrogate", "<a>\xED\xA0\x80</a>", "not valid UTF-8" },
+        { "UTF-8 overlong slash", "<a>\xC0\xAF</a>", "not valid UTF-8" },
+        { "Latin-1 NUL after the root",
+            QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>") + QByteArray("\0x", 2), "0x00" },
+        { "control character in a comment", "<a/><!-- \x1b -->", "0x1b" },
+        { "'--' inside a comment", "<a><!-- a -- b --></a>", "\"--\"" },
+        { "comment ending in '-'", "<a/><!-- a --->", "\"--\"" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pugi::xml_document doc;
+        try {
+            xml::loadBuffer(doc, c.bytes, QStringLiteral("strict.xml"));
+            ADD_FAILURE() << "accepted";
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("strict.xml"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.expected))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(doc.first_child()) << "nothing of a refused document is kept";
+    }
+
+    // The same document in each encoding, with a character beyond the BMP.
+    const QString text = QStringLiteral("\uFEFF<a>\u00e9\U0001F600</a>");
+    for (const auto encoding : { QStringEncoder::Utf8, QStringEncoder::Utf16LE, QStringEncoder::Utf16BE,
+             QStringEncoder::Utf32LE, QStringEncoder::Utf32BE }) {
+        pugi::xml_document doc;
+        xml::loadBuffer(doc, encode(encoding, text), QStringLiteral("ok.xml"));
+        EXPECT_EQ(xml::elementText(xml::firstNode(doc)), QStringLiteral("\u00e9\U0001F600")) << int(encoding);
+    }
+}
+
+TEST(Xml, WriterRefusesWhatTheReaderRefuses)
+{
+    const QString bad[] = {
+        QStringLiteral("a\u001bb"),
+        QStringLiteral("a\u0001"),
+        QString(QChar(0)),
+        QStringLiteral("\uFFFE"),
+        QStringLiteral("\uFFFF"),
+        QString(QChar(0xD800)),
+        QString(QChar(0xDC00)) + QStringLiteral("x"),
+    };
+    for (const QString &value : bad) {
+        SCOPED_TRACE(value.toUtf8().toHex().toStdString());
+        EXPECT_FALSE(xml::canStore(value));
+        pugi::xml_document doc;
+        pugi::xml_node root = doc.append_child("r");
+        try {
+            xml::appendTextElement(root, "name", value);
+            ADD_FAILURE() << "text accepted";
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("<name>"))) << e.message().toStdString();
+        }
+        try {
+            xml::appendAttribute(root, "Value", value);
+            ADD_FAILURE() << "attribute accepted";
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("\"Value\""))) << e.message().toStdString();
+        }
+        // Put there past the helpers, it still never reaches a file (NUL and
+        // lone surrogates do not survive the conversion to UTF-8 at all).
+        const QByteArray utf8 = value.toUtf8();
+        root.append_child(pugi::node_pcdata).set_value(utf8.constData());
+        if (!xml::canStore(QString::fromUtf8(utf8.constData()))) {
+            EXPECT_THROW(xml::serialize(doc), AppError);
+        }
+    }
+    for (const char *comment : { "a--b", "ends-", "line\r\nend" }) {
+        pugi::xml_document doc;
+        doc.append_child("r");
+        xml::appendDocumentComment(doc, QString::fromLatin1(comment));
+        EXPECT_THROW(xml::serialize(doc), AppError) << comment;
+    }
+    for (const QString &value : { QStringLiteral("\t\n\r"), QStringLiteral("\u0085\u00a0\U0001F600"), QString() })
+        EXPECT_TRUE(xml::canStore(value));
+}
+
+// Values made of the characters XML treats specially: blanks, line ends,
+// markup and references, and characters beyond ASCII.
+QString randomValue(std::mt19937 &random)
+{
+    static const QStringList pieces = { QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\n"),
+        QStringLiteral("\r"), QStringLiteral("\r\n"), QStringLiteral("a"), QStringLiteral("&"), QStringLiteral("&amp;"),
+        QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("]]>"), QStringLiteral("\""), QStringLiteral("'"),
+        QStringLiteral("\u00e9"), QStringLiteral("\u6a5f"), QStringLiteral("\U0001F600"), QStringLiteral("\u00a0"),
+        QStringLiteral("&#13;") };
+    std::uniform_int_distribution<int> length(0, 8);
+    std::uniform_int_distribution<int> pick(0, int(pieces.size()) - 1);
+    QString value;
+    for (int n = length(random); n > 0; --n)
+        value += pieces[pick(random)];
+    return value;
+}
+
+TEST(Xml, EveryStorableValueReadsBackAsWritten)
+{
+    std::mt19937 random(20240517);
+    for (int round = 0; round < 2000; ++round) {
+        const QString text = randomValue(random);
+        const QString attr = randomValue(random);
+        SCOPED_TRACE(text.toUtf8().toHex().toStdString() + " / " + attr.toUtf8().toHex().toStdString());
+        pugi::xml_document doc;
+        pugi::xml_node root = doc.append_child("r");
+        xml::appendAttribute(xml::appendTextElement(root, "t", text), "v", attr);
+        xml::appendDocumentComment(doc, QStringLiteral("SW_VERSION = 2.001"));
+        const QByteArray bytes = xml::serialize(doc);
+        EXPECT_FALSE(bytes.contains('\r')) << "a raw CR would come back as LF";
+
+        pugi::xml_document back;
+        xml::loadBuffer(back, bytes, QStringLiteral("round.xml"));
+        const pugi::xml_node t = xml::childElement(xml::firstNode(back), "t");
+        ASSERT_EQ(xml::elementText(t), text);
+        ASSERT_EQ(xml::attribute(t, "v"), attr);
+        ASSERT_EQ(xml::serialize(back), bytes);
     }
 }
 

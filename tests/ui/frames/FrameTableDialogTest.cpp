@@ -371,8 +371,8 @@ TEST_F(FrameTableDialogTest, AFailedWriteKeepsTheDialogOpenWithTheTable)
 
 TEST_F(FrameTableDialogTest, TheMainWindowOpensTheVariantOfTheDevice)
 {
-    write(
-        "ParGen.xml", "<Par_Gen><Select_Device>Device With Ethernet Port</Select_Device><CANType>1</CANType></Par_Gen>");
+    write("ParGen.xml",
+        "<Par_Gen><Select_Device>Device With Ethernet Port</Select_Device><CANType>1</CANType></Par_Gen>");
     write("RCobDef.xml", "<COBID><row CobID=\"1\" Dimensin=\"8\" Mnemonic=\"a\"/></COBID>");
     QString opened;
     QTimer::singleShot(0, [&] {

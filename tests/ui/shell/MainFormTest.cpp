@@ -199,7 +199,7 @@ TEST_F(MainFormTest, RememberedConfigurationIsReopenedWhileItsFolderExists)
     rememberProject(QStringLiteral("Line 7"));
     start();
     EXPECT_EQ(workspace.ProjectDir, QDir::toNativeSeparators(projectPath(QStringLiteral("Line 7"))));
-    EXPECT_EQ(workspace.ParGenFile, QDir::toNativeSeparators(projectPath(QStringLiteral("Line 7/ParGen.xml"))));
+    EXPECT_EQ(workspace.ParGenFile(), QDir::toNativeSeparators(projectPath(QStringLiteral("Line 7/ParGen.xml"))));
     EXPECT_EQ(mainForm->L_Name_Conf->text(), QStringLiteral("Opened Configuration of the Converter : "));
     EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), QStringLiteral("Line 7"));
 
@@ -289,7 +289,7 @@ TEST_F(MainFormTest, EthernetDeviceChoosesTheFrameTables)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.parGen ? c.parGen : "no ParGen.xml");
-        QFile::remove(workspace.ParGenFile);
+        QFile::remove(workspace.ParGenFile());
         if (c.parGen)
             exe.write(QStringLiteral("PROJECTS/Hall/ParGen.xml"), c.parGen);
         log.clear();
@@ -495,6 +495,39 @@ TEST_F(MainFormTest, UnregisteredDialogOpensNothing)
     click(mainForm->Btn_Prm_Gen);
     EXPECT_TRUE(shownDialogs().isEmpty());
     EXPECT_TRUE(prompter.errors().isEmpty());
+}
+
+TEST_F(MainFormTest, UnreadableSettingsFileIsToldOnceAndKeptAtClose)
+{
+    makeProject(QStringLiteral("Line 7"));
+    const QByteArray broken = "<Conf_Settings><lastproj><projectname>Line 7</projectname></lastproj>";
+    exe.write(QStringLiteral("Meldwerk.xml"), broken);
+    start();
+    ASSERT_EQ(prompter.errors().size(), 1);
+    EXPECT_TRUE(prompter.errors()[0].contains(QStringLiteral("Meldwerk.xml.bad")))
+        << prompter.errors()[0].toStdString();
+    EXPECT_TRUE(workspace.ProjectDir.isEmpty()) << "the defaults are used";
+
+    prompter.clear();
+    mainForm->close();
+    EXPECT_TRUE(prompter.errors().isEmpty());
+    EXPECT_EQ(exe.read(QStringLiteral("Meldwerk.xml.bad")), broken);
+    EXPECT_TRUE(exe.read(QStringLiteral("Meldwerk.xml")).startsWith("<Conf_Settings>"));
+
+    // The next start reads the new file and says nothing.
+    mainForm.reset();
+    start();
+    EXPECT_TRUE(prompter.errors().isEmpty());
+}
+
+TEST_F(MainFormTest, ClosingReportsASettingsFileThatCannotBeWrittenAndStillCloses)
+{
+    start();
+    QDir(exe.path()).mkdir(QStringLiteral("Meldwerk.xml"));
+    mainForm->close();
+    EXPECT_FALSE(mainForm->isVisible());
+    ASSERT_EQ(prompter.errors().size(), 1);
+    EXPECT_TRUE(prompter.errors()[0].contains(QStringLiteral("Meldwerk.xml"))) << prompter.errors()[0].toStdString();
 }
 
 } // namespace

@@ -110,7 +110,7 @@ TEST_F(NewProjectTest, GoodNameBecomesTheOpenConfigurationAtOnce)
     EXPECT_TRUE(QFileInfo(projectPath(QStringLiteral("Press 4/bin"))).isDir());
     EXPECT_EQ(workspace.ProjectName, QStringLiteral("Press 4"));
     EXPECT_EQ(workspace.ProjectDir, QDir::toNativeSeparators(projectPath(QStringLiteral("Press 4"))));
-    EXPECT_EQ(workspace.TInfoCobFile, QDir::toNativeSeparators(projectPath(QStringLiteral("Press 4/TInfoCob.xml"))));
+    EXPECT_EQ(workspace.TInfoCobFile(), QDir::toNativeSeparators(projectPath(QStringLiteral("Press 4/TInfoCob.xml"))));
     EXPECT_EQ(mainForm->L_Name_Conf->text(), QStringLiteral("Opened Configuration of the Converter : "));
     EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), QStringLiteral("Press 4"));
 
@@ -151,6 +151,48 @@ TEST_F(NewProjectTest, OkButtonConfirmsLikeEnter)
     EXPECT_FALSE(newProject->isVisible());
     EXPECT_EQ(newProject->result(), QDialog::Accepted);
     EXPECT_TRUE(QFileInfo(projectPath(QStringLiteral("By Button/bin"))).isDir());
+}
+
+TEST_F(NewProjectTest, NameWithAControlCharacterIsRefusedWithEntry30AndCreatesNothing)
+{
+    // Pasted names can hold what no key types; the settings file could not remember them.
+    start();
+    const QStringList before = exeEntries();
+    newProject->show();
+    QList<char16_t> controls;
+    for (char16_t c = 1; c < 0x20; ++c)
+        controls.append(c);
+    controls.append(u'\x7F');
+    for (const char16_t c : controls) {
+        SCOPED_TRACE(int(c));
+        const QString name = QStringLiteral("a") + QChar(c) + QStringLiteral("b");
+        newProject->E_New_Proj->setText(name);
+        prompter.clear();
+        newProject->Btn_OKClick();
+        EXPECT_EQ(prompter.errors(), QStringList { strings[30] });
+        EXPECT_TRUE(newProject->isVisible());
+        EXPECT_EQ(newProject->E_New_Proj->text(), name);
+    }
+    EXPECT_EQ(exeEntries(), before);
+    EXPECT_EQ(QDir(projectsDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_TRUE(workspace.ProjectDir.isEmpty());
+    newProject->reject();
+}
+
+TEST_F(NewProjectTest, BlankNameSurvivesARestart)
+{
+    start();
+    whenModal(newProject, [&] { typeAndEnter(QStringLiteral("   ")); });
+    mainForm->Btn_New->click();
+    ASSERT_EQ(workspace.ProjectName, QStringLiteral("   "));
+    mainForm->close();
+
+    mainForm.reset();
+    start();
+    EXPECT_TRUE(prompter.errors().isEmpty()) << prompter.errors().join(u'\n').toStdString();
+    EXPECT_EQ(workspace.ProjectName, QStringLiteral("   "));
+    EXPECT_EQ(workspace.ProjectDir, QDir::toNativeSeparators(projectPath(QStringLiteral("   "))));
+    EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[11]);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ TEST_F(OpenConfTest, PreselectsTheOpenConfigurationIgnoringLetterCase)
     openConf->show();
     EXPECT_EQ(listed(), QStringList({ QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma") }));
     EXPECT_EQ(selected(), QStringLiteral("Beta"));
-    EXPECT_EQ(openConf->Name_Conf, QStringLiteral("Beta"));
+    EXPECT_EQ(openConf->Name_Conf(), QStringLiteral("Beta"));
     EXPECT_EQ(openConf->Search_Open_Conf(QStringLiteral("gAmMa")), 2);
     openConf->reject();
 }
@@ -56,7 +56,7 @@ TEST_F(OpenConfTest, WithNoneOpenTheFirstFolderIsChosenAndFilesAreNotListed)
     mainForm->Btn_Open->click();
     EXPECT_EQ(workspace.ProjectName, QStringLiteral("first"));
     EXPECT_EQ(workspace.ProjectDir, QDir::toNativeSeparators(projectPath(QStringLiteral("first"))));
-    EXPECT_EQ(workspace.RCobDefFile, QDir::toNativeSeparators(projectPath(QStringLiteral("first/RCobDef.xml"))));
+    EXPECT_EQ(workspace.RCobDefFile(), QDir::toNativeSeparators(projectPath(QStringLiteral("first/RCobDef.xml"))));
     EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[11]);
     EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), QStringLiteral("first"));
 }
@@ -71,7 +71,7 @@ TEST_F(OpenConfTest, ClickingAnotherNameOpensThatOne)
         QListWidgetItem *two = openConf->ListBox1->item(1);
         QTest::mouseClick(
             openConf->ListBox1->viewport(), Qt::LeftButton, {}, openConf->ListBox1->visualItemRect(two).center());
-        EXPECT_EQ(openConf->Name_Conf, QStringLiteral("Two"));
+        EXPECT_EQ(openConf->Name_Conf(), QStringLiteral("Two"));
         QTest::mouseClick(openConf->Btn_OK, Qt::LeftButton);
     });
     mainForm->Btn_Open->click();
@@ -97,7 +97,7 @@ TEST_F(OpenConfTest, ConfirmingAnEmptyListLeavesNoConfigurationOpen)
 
     whenModal(openConf, [&] {
         EXPECT_EQ(openConf->ListBox1->count(), 0);
-        EXPECT_TRUE(openConf->Name_Conf.isEmpty());
+        EXPECT_TRUE(openConf->Name_Conf().isEmpty());
         QTest::mouseClick(openConf->Btn_OK, Qt::LeftButton);
     });
     mainForm->Btn_Open->click();
@@ -141,6 +141,25 @@ TEST_F(OpenConfTest, ListAndButtonsKeepTheirDistancesWhenResized)
     EXPECT_EQ(openConf->Btn_OK->geometry(), QRect(520 - 244, 6, 110, 28));
     EXPECT_EQ(openConf->Btn_Cancel->geometry(), QRect(520 - 126, 6, 110, 28));
     openConf->reject();
+}
+
+TEST_F(OpenConfTest, ExactNameWinsOverOneThatDiffersOnlyInLetterCase)
+{
+    // Two configurations on a case-sensitive file system.
+    makeProject(QStringLiteral("alpha"));
+    makeProject(QStringLiteral("Alpha"));
+    start();
+    for (const QString &open : { QStringLiteral("Alpha"), QStringLiteral("alpha") }) {
+        SCOPED_TRACE(open.toStdString());
+        workspace.openProject(open);
+        whenModal(openConf, [&] {
+            EXPECT_EQ(selected(), open);
+            QTest::mouseClick(openConf->Btn_OK, Qt::LeftButton);
+        });
+        mainForm->Btn_Open->click();
+        EXPECT_EQ(workspace.ProjectName, open);
+        EXPECT_EQ(workspace.ProjectDir, QDir::toNativeSeparators(projectPath(open)));
+    }
 }
 
 } // namespace

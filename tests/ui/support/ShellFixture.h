@@ -8,6 +8,7 @@
 #include "shell/MainForm.h"
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
+#include "support/ConfigFolder.h"
 #include "support/TempDir.h"
 #include "ui/support/RecordingProgramRunner.h"
 #include "ui/support/RecordingPrompter.h"
@@ -46,7 +47,8 @@ protected:
     QString projectPath(const QString &name) const { return projectsDir() + QLatin1Char('/') + name; }
     QString settingsPath() const { return exe.filePath(QStringLiteral("Meldwerk.xml")); }
 
-    void makeProject(const QString &name) const { QDir().mkpath(projectPath(name) + QStringLiteral("/bin")); }
+    // A configuration folder in PROJECTS, with its `bin` folder.
+    ConfigFolder makeProject(const QString &name) const { return ConfigFolder(projectPath(name)); }
 
     // A settings file that remembers `projectName`.
     void rememberProject(const QString &projectName, const QByteArray &flags = "<enable_internet>0</enable_internet>")

@@ -1,0 +1,66 @@
+#include "workspace/ProgramSettings.h"
+
+#include "xml/Xml.h"
+
+namespace mw {
+
+namespace {
+
+std::optional<QString> settingText(pugi::xml_node root, const char *parent, const char *leaf)
+{
+    const pugi::xml_node branch = xml::childElement(root, parent);
+    if (!branch)
+        return std::nullopt;
+    return xml::childText(branch, leaf);
+}
+
+bool settingFlag(pugi::xml_node root, const char *leaf)
+{
+    return settingText(root, "lastinternet", leaf).value_or(QString()) == QLatin1String("1");
+}
+
+// A leaf holding `text`, or no leaf at all when the file cannot hold the text:
+// the reader then gives that value's default.
+void appendSetting(pugi::xml_node branch, const char *leaf, const QString &text)
+{
+    if (xml::canStore(text))
+        xml::appendTextElement(branch, leaf, text);
+}
+
+} // namespace
+
+ProgramSettings ProgramSettings::fromXml(const QByteArray &data, const QString &fileName)
+{
+    pugi::xml_document doc;
+    xml::loadBuffer(doc, data, fileName);
+    // The root is the first node, whatever it is; a comment or declaration in
+    // front of Conf_Settings makes every lookup fail.
+    const pugi::xml_node root = xml::firstNode(doc);
+    ProgramSettings s;
+    s.ProjectName = settingText(root, "lastproj", "projectname").value_or(QString());
+    s.LastIpAddress = settingText(root, "lastipadd", "ipaddress").value_or(QString::fromLatin1(DefaultIpAddress));
+    s.CurrentLanguage = settingText(root, "lastlang", "language").value_or(QString::fromLatin1(DefaultLanguage));
+    s.EnableInternet = settingFlag(root, "enable_internet");
+    s.EnableUpdate = settingFlag(root, "enable_update");
+    s.EnableJumpFieldTables = settingFlag(root, "enable_jump_field_tables");
+    s.DoubleClickAutoSize = settingFlag(root, "Double_Click_Auto_Size");
+    return s;
+}
+
+QByteArray ProgramSettings::toXml() const
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("Conf_Settings");
+    appendSetting(root.append_child("lastproj"), "projectname", ProjectName);
+    appendSetting(root.append_child("lastipadd"), "ipaddress", LastIpAddress);
+    appendSetting(root.append_child("lastlang"), "language", CurrentLanguage);
+    pugi::xml_node flags = root.append_child("lastinternet");
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    xml::appendTextElement(flags, "enable_internet", flag(EnableInternet));
+    xml::appendTextElement(flags, "enable_update", flag(EnableUpdate));
+    xml::appendTextElement(flags, "enable_jump_field_tables", flag(EnableJumpFieldTables));
+    xml::appendTextElement(flags, "Double_Click_Auto_Size", flag(DoubleClickAutoSize));
+    return xml::serialize(doc);
+}
+
+} // namespace mw

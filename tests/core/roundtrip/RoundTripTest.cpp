@@ -1,0 +1,161 @@
+// Every file format the program writes joins this suite: its canonical bytes
+// read and written again give the same bytes, and each accepted variant
+// (another spelling of the same values) comes back in the canonical form. A
+// format joins with a traits struct:
+//
+//   struct XFormat {
+//       using Value = ...;                          // what the reader gives
+//       static constexpr const char *Name = "...";  // for the test names
+//       static Value read(const QByteArray &bytes); // throws AppError
+//       static QByteArray write(const Value &value);
+//       static QList<QByteArray> canonical();       // files as written
+//       static QList<std::pair<QByteArray, QByteArray>> variants(); // {input, canonical}
+//   };
+//
+// and an entry in Formats below.
+
+#include "AppError.h"
+#include "localization/LanguageFile.h"
+#include "localization/StringTable.h"
+#include "workspace/ProgramSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+using namespace mw;
+
+namespace {
+
+struct SettingsFormat {
+    using Value = ProgramSettings;
+    static constexpr const char *Name = "SettingsFile";
+
+    static Value read(const QByteArray &bytes)
+    {
+        return ProgramSettings::fromXml(bytes, QStringLiteral("Meldwerk.xml"));
+    }
+    static QByteArray write(const Value &value) { return value.toXml(); }
+
+    static QByteArray file(
+        const QByteArray &project, const QByteArray &ip, const QByteArray &language, const QByteArray &flags = "0000")
+    {
+        const auto leaf = [](const char *name, const QByteArray &text) {
+            return text.isEmpty() ? "<" + QByteArray(name) + "/>"
+                                  : "<" + QByteArray(name) + ">" + text + "</" + name + ">";
+        };
+        return "<Conf_Settings><lastproj>" + leaf("projectname", project) + "</lastproj><lastipadd>"
+            + leaf("ipaddress", ip) + "</lastipadd><lastlang>" + leaf("language", language)
+            + "</lastlang><lastinternet>" + leaf("enable_internet", flags.mid(0, 1))
+            + leaf("enable_update", flags.mid(1, 1)) + leaf("enable_jump_field_tables", flags.mid(2, 1))
+            + leaf("Double_Click_Auto_Size", flags.mid(3, 1)) + "</lastinternet></Conf_Settings>";
+    }
+
+    static QList<QByteArray> canonical()
+    {
+        return {
+            file("", "192.168.2.205", "English"),
+            file("Line 4", "10.0.0.7", "Deutsch", "1111"),
+            file("   ", " ", "\t", "1010"),
+            file(" Presse \xc3\x9c"
+                 "berwachung \xe6\xa9\x9f ",
+                "10.0.0.7 ",
+                "\xc4\x8c"
+                "e\xc5\xa1tina",
+                "0101"),
+            file("Pro&#13;jekt", "a&#13;\nb", "&lt;&amp;&gt;\"'"),
+        };
+    }
+
+    static QList<std::pair<QByteArray, QByteArray>> variants()
+    {
+        return {
+            // Indentation, a missing branch and a flag other than 1.
+            { "<Conf_Settings>\r\n  <lastproj><projectname>P</projectname></lastproj>\r\n"
+              "  <lastinternet><enable_internet>yes</enable_internet></lastinternet>\r\n</Conf_Settings>",
+                file("P", "192.168.2.205", "English") },
+            // References where none is needed, and CDATA.
+            { "<Conf_Settings><lastproj><projectname>&#65;<![CDATA[]]></projectname></lastproj></Conf_Settings>",
+                file("", "192.168.2.205", "English") },
+            { "<Conf_Settings><lastproj><projectname>&#65;b</projectname></lastproj></Conf_Settings>",
+                file("Ab", "192.168.2.205", "English") },
+        };
+    }
+};
+
+// A language file: its heading and its entries in file order.
+struct LanguageFileValue {
+    QString heading;
+    QList<LanguageLine> lines;
+};
+
+struct LanguageFormat {
+    using Value = LanguageFileValue;
+    static constexpr const char *Name = "LanguageFile";
+
+    static Value read(const QByteArray &bytes)
+    {
+        Value value;
+        bool first = true;
+        forEachLanguageLine(decodeLanguageFile(bytes, QStringLiteral("x.lng")), [&](QStringView line) {
+            if (std::optional<LanguageLine> entry = parseLanguageLine(line, StringTable::Size))
+                value.lines.append(*entry);
+            else if (first)
+                value.heading = line.toString();
+            first = false;
+        });
+        return value;
+    }
+    static QByteArray write(const Value &value) { return writeLanguageFile(value.heading, value.lines); }
+
+    static QList<QByteArray> canonical()
+    {
+        return {
+            languageFileTemplate(),
+            "\xEF\xBB\xBFHeading\r\nSTR0 =Anfang\r\nSTR9 =\xC2\xB6Keine Konfiguration \xC2\xB6\r\n"
+            "STR44 =\xC2\xB6 / \xC2\xB6\r\nSTR799 =\xE6\xA9\x9F \xF0\x9F\x98\x80\r\n",
+            "\xEF\xBB\xBF\r\n",
+        };
+    }
+
+    static QList<std::pair<QByteArray, QByteArray>> variants()
+    {
+        return {
+            // Windows-1252 without a mark, LF line ends, blanks around the separator, a remark.
+            { "Heading\nSTR 0 = Anfang /#/ remark\nSTR1 =\xC4nderung\n",
+                "\xEF\xBB\xBFHeading\r\nSTR0 =Anfang\r\nSTR1 =\xC3\x84nderung\r\n" },
+        };
+    }
+};
+
+template <class Format> class RoundTrip : public ::testing::Test {
+};
+
+struct FormatNames {
+    template <class Format> static std::string GetName(int) { return Format::Name; }
+};
+
+using Formats = ::testing::Types<SettingsFormat, LanguageFormat>;
+TYPED_TEST_SUITE(RoundTrip, Formats, FormatNames);
+
+TYPED_TEST(RoundTrip, CanonicalBytesReadAndWriteToTheSameBytes)
+{
+    const QList<QByteArray> files = TypeParam::canonical();
+    ASSERT_FALSE(files.isEmpty());
+    for (const QByteArray &bytes : files) {
+        SCOPED_TRACE(bytes.left(200).toStdString());
+        EXPECT_EQ(TypeParam::write(TypeParam::read(bytes)), bytes);
+    }
+}
+
+TYPED_TEST(RoundTrip, VariantsComeBackInTheCanonicalForm)
+{
+    for (const auto &[input, canonical] : TypeParam::variants()) {
+        SCOPED_TRACE(input.left(200).toStdString());
+        const QByteArray written = TypeParam::write(TypeParam::read(input));
+        EXPECT_EQ(written, canonical);
+        EXPECT_EQ(TypeParam::write(TypeParam::read(written)), written);
+    }
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "support/ConfigFolder.h"
+
+#include "workspace/ConfigurationFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace mw::test {
+
+QStringList outputFileNames()
+{
+    QStringList names;
+    for (const QLatin1String name : ConfigurationFiles::OutputFiles)
+        names.append(name);
+    return names;
+}
+
+QMap<QString, QByteArray> readFolder(const QString &path)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(path);
+    for (const QString &entry : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        QFile file(dir.filePath(entry));
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + entry.toStdString());
+        files[entry] = file.readAll();
+    }
+    return files;
+}
+
+ConfigFolder::ConfigFolder()
+    : m_temp(std::make_shared<TempDir>())
+    , m_path(m_temp->path())
+{
+}
+
+ConfigFolder::ConfigFolder(const QString &path)
+    : m_path(QDir::cleanPath(path))
+{
+    if (!QDir().mkpath(m_path + QStringLiteral("/bin")))
+        throw std::runtime_error("cannot create " + m_path.toStdString());
+}
+
+QString ConfigFolder::filePath(const QString &name) const
+{
+    return m_path + QLatin1Char('/') + name;
+}
+
+QString ConfigFolder::write(const QString &name, const QByteArray &data) const
+{
+    const QString path = filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+    return path;
+}
+
+QByteArray ConfigFolder::read(const QString &name) const
+{
+    QFile file(filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + name.toStdString());
+    return file.readAll();
+}
+
+QMap<QString, QByteArray> ConfigFolder::readFolder(const QString &name) const
+{
+    return test::readFolder(name.isEmpty() ? m_path : filePath(name));
+}
+
+void ConfigFolder::copyFixture(const QString &fixture) const
+{
+    const QDir source(QStringLiteral(MELDWERK_FIXTURES_DIR "/image/") + fixture);
+    const QStringList names = source.entryList(QDir::Files);
+    if (names.isEmpty())
+        throw std::runtime_error("no fixture " + fixture.toStdString());
+    for (const QString &name : names) {
+        QFile::remove(filePath(name));
+        if (!QFile::copy(source.filePath(name), filePath(name)))
+            throw std::runtime_error("cannot copy " + name.toStdString());
+    }
+}
+
+void ConfigFolder::parGen(const QByteArray &elements) const
+{
+    write(QStringLiteral("ParGen.xml"), "<Par_Gen>" + elements + "</Par_Gen><!--SW_VERSION = 2.001-->");
+}
+
+void ConfigFolder::rows(const QString &name, const QByteArray &root, const QByteArray &rows) const
+{
+    write(name, "<" + root + ">" + rows + "</" + root + "><!--SW_VERSION = 2.001-->");
+}
+
+} // namespace mw::test
