@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace mw;
 
@@ -20,6 +21,12 @@ struct Expected {
     bool jump = false;
     bool autoSize = false;
 };
+
+// The bytes of a UTF-16 text on this (little-endian) machine, without the terminator.
+QByteArray utf16le(std::u16string_view text)
+{
+    return QByteArray(reinterpret_cast<const char *>(text.data()), qsizetype(text.size() * sizeof(char16_t)));
+}
 
 void expectSettings(const Workspace &ws, const Expected &e)
 {
@@ -77,11 +84,10 @@ TEST(WorkspaceSettings, EachValueFallsBackOnItsOwn)
         {"comment before the root", QByteArray("<!-- saved -->") + kFull, {}},
         {"not well-formed", "<Conf_Settings><lastlang><language>Deutsch</lastlang>", {}},
         {"two roots", QByteArray(kFull) + "<x/>", {}},
-        {"binary junk", QByteArray("\x00\xff\xfe\x01<<>>\x80", 11), {}},
+        {"binary junk", QByteArray("\x00\xff\xfe\x01<<>>\x80", 9), {}},
         {"empty file", "", {}},
         {"UTF-16 with byte-order mark",
-            QByteArray("\xff\xfe", 2) + QByteArray::fromRawData(reinterpret_cast<const char *>(
-                u"<Conf_Settings><lastlang><language>\u010ce\u0161tina</language></lastlang></Conf_Settings>"), 170),
+            QByteArray("\xff\xfe", 2) + utf16le(u"<Conf_Settings><lastlang><language>\u010ce\u0161tina</language></lastlang></Conf_Settings>"),
             {.language = QStringLiteral("\u010ce\u0161tina")}},
     };
     for (const auto &c : cases) {
