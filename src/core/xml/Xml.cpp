@@ -305,7 +305,14 @@ QByteArray serialize(const pugi::xml_document &doc)
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     const std::string s = out.str();
-    return QByteArray(s.data(), qsizetype(s.size()));
+    QByteArray bytes(s.data(), qsizetype(s.size()));
+    // pugixml writes a carriage return in element text as it is, and every
+    // reader turns it into a line feed: a value would not read back as it was
+    // saved. As a reference it survives. (Attributes are escaped already, and a
+    // document that was read holds no carriage return at all.)
+    if (bytes.contains('\r'))
+        bytes.replace("\r", "&#13;");
+    return bytes;
 }
 
 void saveFile(const pugi::xml_document &doc, const QString &path)
