@@ -50,7 +50,6 @@ for t in "${targets[@]}"; do
     echo "Reproduce with: $build_dir/fuzz/fuzz_$t FILE   (full log: $build_dir/fuzz_$t.log)" >&2
     exit 1
   fi
-  # The summary: executions, coverage, corpus.
-  grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs)' "$build_dir/fuzz_$t.log" || true
-  grep -E '^#[0-9]+' "$build_dir/fuzz_$t.log" | tail -n 1
+  # The summary: executions, coverage (edges), features, corpus.
+  grep -E '^#[0-9]+.*DONE' "$build_dir/fuzz_$t.log" || grep -E '^#[0-9]+' "$build_dir/fuzz_$t.log" | tail -n 1
 done

@@ -6,6 +6,7 @@
 #   unit     the whole suite in build/
 #   asan     the whole suite again in build-asan/ (Debug -O1, ASan + UBSan, leaks checked)
 #   fuzz     every fuzz target over its seeds for MELDWERK_FUZZ_SECONDS (default 30) each
+#   package  the .deb built, unpacked and checked (scripts/package-test.sh)
 set -euo pipefail
 
 mode="${1:-build}"
@@ -13,7 +14,7 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 build_dir="${MELDWERK_BUILD_DIR:-build}"
 asan_dir="${MELDWERK_ASAN_BUILD_DIR:-build-asan}"
-steps="${MELDWERK_TEST_STEPS:-unit asan fuzz}"
+steps="${MELDWERK_TEST_STEPS:-unit asan fuzz package}"
 fuzz_seconds="${MELDWERK_FUZZ_SECONDS:-30}"
 jobs="$(nproc)"
 
@@ -64,6 +65,11 @@ case "$mode" in
       begin "fuzz every target for ${fuzz_seconds} s"
       bash scripts/fuzz.sh all "$fuzz_seconds"
       finish "fuzzing"
+    fi
+    if wants package; then
+      begin "package"
+      bash scripts/package-test.sh
+      finish "package"
     fi
     printf '== %s\n' "${timings[@]}"
     ;;

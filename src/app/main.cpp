@@ -7,6 +7,7 @@
 #include "shell/QtPrompter.h"
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
+#include "workspace/DataDir.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -27,8 +28,8 @@ int main(int argc, char *argv[])
 
     // The main window first: it prepares the workspace and loads the texts that
     // every other window reads when it is created.
-    mw::MainForm mainForm(
-        workspace, strings, rowClipboard, prompter, urlOpener, QCoreApplication::applicationDirPath());
+    mw::MainForm mainForm(workspace, strings, rowClipboard, prompter, urlOpener,
+        mw::resolveDataDir(QCoreApplication::applicationDirPath()));
 
     // The other windows, once each, in their fixed creation order.
     mw::TFNew_Project newProject(workspace, strings, prompter, &mainForm);
