@@ -12,6 +12,7 @@
 #include "shell/QtPrompter.h"
 #include "update/IcmpEcho.h"
 #include "update/ProgramRunner.h"
+#include "workspace/DataDir.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -38,7 +39,8 @@ int main(int argc, char *argv[])
 
     // The main window first (it prepares the workspace and loads the texts
     // every other window reads when it is created), then the others.
-    const std::unique_ptr<mw::MainForm> mainForm = mw::createWindows(context, QCoreApplication::applicationDirPath());
+    const std::unique_ptr<mw::MainForm> mainForm
+        = mw::createWindows(context, mw::resolveDataDir(QCoreApplication::applicationDirPath()));
     mainForm->show();
     return app.exec();
 }

@@ -1,4 +1,4 @@
-#include "CliCommands.h"
+#include "Command.h"
 
 #include "AppError.h"
 #include "image/Clock.h"
@@ -12,14 +12,6 @@
 namespace mw::cli {
 
 namespace {
-
-constexpr const char *Usage = "usage: meldwerk-cli build CONFIG_DIR [--out DIR]\n";
-
-int usageError(QTextStream &err, const QString &problem)
-{
-    err << "meldwerk-cli build: " << problem << "\n" << Usage;
-    return ExitUsage;
-}
 
 // The build stamp: SOURCE_DATE_EPOCH (seconds since 1970, UTC) when set, so
 // that the same folder always builds the same bytes; the local time otherwise.
@@ -41,72 +33,56 @@ std::unique_ptr<Clock> buildClock(QString &problem)
 
 } // namespace
 
-int runBuild(const QStringList &args, QTextStream &out, QTextStream &err)
+int runBuild(CommandLine &cli)
 {
-    QString configDir;
-    QString outDir;
-    bool outGiven = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            out << Usage;
-            return ExitOk;
-        }
-        if (arg == QLatin1String("--out")) {
-            if (i + 1 >= args.size())
-                return usageError(err, QStringLiteral("--out needs a folder"));
-            outDir = args[++i];
-            outGiven = true;
-        } else if (arg.startsWith(QLatin1String("--out="))) {
-            outDir = arg.mid(6);
-            outGiven = true;
-        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            return usageError(err, QStringLiteral("unknown option \"%1\"").arg(arg));
-        } else if (configDir.isEmpty()) {
-            configDir = arg;
-        } else {
-            return usageError(err, QStringLiteral("unexpected argument \"%1\"").arg(arg));
-        }
-    }
-    if (configDir.isEmpty())
-        return usageError(err, QStringLiteral("no configuration folder given"));
+    const QCommandLineOption outOption(QStringLiteral("out"),
+        QStringLiteral("write the images into DIR instead of CONFIG_DIR/bin"), QStringLiteral("DIR"));
+    cli.addPositional(QStringLiteral("CONFIG_DIR"), QStringLiteral("the configuration folder (PROJECTS/NAME)"));
+    cli.addOption(outOption, QStringLiteral("--out needs a folder"));
+    if (const auto exit = cli.parse())
+        return *exit;
+
+    const QStringList positional = cli.positional();
+    if (positional.size() > 1)
+        return cli.usageError(QStringLiteral("unexpected argument \"%1\"").arg(positional[1]));
+    if (positional.isEmpty() || positional[0].isEmpty())
+        return cli.usageError(QStringLiteral("no configuration folder given"));
+    const bool outGiven = cli.parser().isSet(outOption);
+    QString configDir = positional[0];
+    QString outDir = cli.parser().value(outOption);
     if (outGiven && outDir.isEmpty())
-        return usageError(err, QStringLiteral("--out needs a folder"));
+        return cli.usageError(QStringLiteral("--out needs a folder"));
 
     // Folders are held without a trailing separator.
     configDir = QDir::cleanPath(configDir);
     if (outGiven)
         outDir = QDir::cleanPath(outDir);
     if (!QFileInfo(configDir).isDir()) {
-        err << "meldwerk-cli build: the configuration folder \"" << QDir::toNativeSeparators(configDir)
-            << "\" does not exist\n";
-        return ExitFailure;
+        return cli.failure(
+            QStringLiteral("the configuration folder \"%1\" does not exist").arg(QDir::toNativeSeparators(configDir)));
     }
 
     QString clockProblem;
     const std::unique_ptr<Clock> clock = buildClock(clockProblem);
-    if (!clock) {
-        err << "meldwerk-cli build: " << clockProblem << "\n";
-        return ExitFailure;
-    }
+    if (!clock)
+        return cli.failure(clockProblem);
 
     ImageBuilder builder(configDir, *clock, outDir);
     try {
         builder.Create_Bin();
         // Only a complete build makes the output folder.
         if (!QDir().mkpath(builder.outputDir())) {
-            err << "meldwerk-cli build: cannot create the folder \"" << QDir::toNativeSeparators(builder.outputDir())
-                << "\"\n";
-            return ExitFailure;
+            return cli.failure(
+                QStringLiteral("cannot create the folder \"%1\"").arg(QDir::toNativeSeparators(builder.outputDir())));
         }
         builder.Save_Bin();
     } catch (const AppError &e) {
-        err << e.message() << "\n";
+        cli.err << e.message() << "\n";
         return ExitFailure;
     }
 
     for (const ImageOutput::File &file : builder.outputFiles())
-        out << QDir::toNativeSeparators(file.path) << " (" << file.data.size() << " bytes)\n";
+        cli.out << QDir::toNativeSeparators(file.path) << " (" << file.data.size() << " bytes)\n";
     return ExitOk;
 }
 

@@ -1,6 +1,5 @@
-#include "FirmwareCommand.h"
+#include "Command.h"
 
-#include "CliCommands.h"
 #include "update/FirmwareMerge.h"
 
 #include <QDir>
@@ -9,8 +8,6 @@
 namespace mw::cli {
 
 namespace {
-
-constexpr const char *Usage = "usage: meldwerk-cli firmware FIRMWARE_SX BANK_DIR OUT_SX\n";
 
 QString hex(uint32_t value)
 {
@@ -22,39 +19,27 @@ QString hex(uint32_t value)
 
 } // namespace
 
-int runFirmware(const QStringList &args, QTextStream &out, QTextStream &err)
+int runFirmware(CommandLine &cli)
 {
-    QStringList positional;
-    for (const QString &arg : args) {
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            out << Usage
-                << "Merges bank1.bin and bank2.bin of BANK_DIR into the S-record firmware and writes OUT_SX.\n"
-                   "The stage files B1.sx to B5.sx are made and removed beside OUT_SX, the work file Bin.sx\n"
-                   "in BANK_DIR. OUT_SX is replaced only when the whole merge went through.\n";
-            return ExitOk;
-        }
-        if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            err << "meldwerk-cli firmware: unknown option \"" << arg << "\"\n" << Usage;
-            return ExitUsage;
-        }
-        positional << arg;
-    }
-    if (positional.size() != 3) {
-        err << "meldwerk-cli firmware: expected three arguments, got " << positional.size() << "\n" << Usage;
-        return ExitUsage;
-    }
+    cli.addPositional(QStringLiteral("FIRMWARE_SX"), QStringLiteral("the S-record firmware file"));
+    cli.addPositional(QStringLiteral("BANK_DIR"), QStringLiteral("the folder holding bank1.bin and bank2.bin"));
+    cli.addPositional(QStringLiteral("OUT_SX"), QStringLiteral("the merged firmware file to write"));
+    if (const auto exit = cli.parse())
+        return *exit;
+    const QStringList positional = cli.positional();
+    if (positional.size() != 3)
+        return cli.usageError(QStringLiteral("expected three arguments, got %1").arg(positional.size()));
+    QTextStream &out = cli.out;
 
     const QString firmware = QDir::cleanPath(positional[0]);
     const QString bankDir = QDir::cleanPath(positional[1]);
     const QFileInfo result(QDir::cleanPath(positional[2]));
     if (result.isDir()) {
-        err << "meldwerk-cli firmware: \"" << QDir::toNativeSeparators(result.filePath()) << "\" is a folder\n";
-        return ExitFailure;
+        return cli.failure(QStringLiteral("\"%1\" is a folder").arg(QDir::toNativeSeparators(result.filePath())));
     }
     if (!result.absoluteDir().exists()) {
-        err << "meldwerk-cli firmware: the folder \"" << QDir::toNativeSeparators(result.absolutePath())
-            << "\" does not exist\n";
-        return ExitFailure;
+        return cli.failure(
+            QStringLiteral("the folder \"%1\" does not exist").arg(QDir::toNativeSeparators(result.absolutePath())));
     }
 
     FirmwareMerge::Paths paths;
@@ -65,8 +50,7 @@ int runFirmware(const QStringList &args, QTextStream &out, QTextStream &err)
     FirmwareMerge merge(paths);
     const FirmwareMerge::Outcome outcome = merge.ExeModFileSx();
     if (!outcome.completed) {
-        err << "meldwerk-cli firmware: " << outcome.message << "\n";
-        return ExitFailure;
+        return cli.failure(outcome.message);
     }
     for (const FirmwareMerge::StageReport &stage : outcome.stages) {
         if (!stage.selected)

@@ -1,4 +1,4 @@
-#include "CliCommands.h"
+#include "Command.h"
 
 #include "AppError.h"
 #include "localization/LanguageFile.h"
@@ -15,13 +15,6 @@
 namespace mw::cli {
 
 namespace {
-
-int usageError(QTextStream &err, const QString &reason)
-{
-    err << "meldwerk-cli strings: " << reason << "\n"
-        << "usage: meldwerk-cli strings [--language FILE | --template]\n";
-    return ExitUsage;
-}
 
 // A JSON string literal: quotes, backslashes and control characters escaped,
 // everything else as it is (the stream writes UTF-8).
@@ -79,38 +72,35 @@ bool writeRawToStdout(QTextStream &out, const QByteArray &bytes)
 
 } // namespace
 
-int runStrings(const QStringList &args, QTextStream &out, QTextStream &err)
+int runStrings(CommandLine &cli)
 {
-    bool haveLanguage = false;
-    bool haveTemplate = false;
-    QString languageFile;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if (arg == QLatin1String("--language")) {
-            if (haveLanguage)
-                return usageError(err, QStringLiteral("--language given twice"));
-            if (i + 1 >= args.size() || args.at(i + 1).startsWith(QLatin1String("--")))
-                return usageError(err, QStringLiteral("--language needs a FILE"));
-            haveLanguage = true;
-            languageFile = args.at(++i);
-        } else if (arg == QLatin1String("--template")) {
-            if (haveTemplate)
-                return usageError(err, QStringLiteral("--template given twice"));
-            haveTemplate = true;
-        } else if (arg.startsWith(u'-')) {
-            return usageError(err, QStringLiteral("unknown option \"%1\"").arg(arg));
-        } else {
-            return usageError(err, QStringLiteral("unexpected argument \"%1\"").arg(arg));
-        }
-    }
+    const QCommandLineOption languageOption(QStringLiteral("language"),
+        QStringLiteral("overlay the English texts with a language file"), QStringLiteral("FILE"));
+    const QCommandLineOption templateOption(QStringLiteral("template"),
+        QStringLiteral("write the English language file, byte for byte, to translate from"));
+    cli.addOption(languageOption, QStringLiteral("--language needs a FILE"));
+    cli.addOption(templateOption);
+    if (const auto exit = cli.parse())
+        return *exit;
+
+    const bool haveLanguage = cli.parser().isSet(languageOption);
+    const bool haveTemplate = cli.parser().isSet(templateOption);
+    const QString languageFile = cli.parser().value(languageOption);
+    if (cli.count(languageOption) > 1)
+        return cli.usageError(QStringLiteral("--language given twice"));
+    // "--language --template" means a forgotten FILE, not a file named "--template".
+    if (haveLanguage && languageFile.startsWith(QLatin1String("--")))
+        return cli.usageError(QStringLiteral("--language needs a FILE"));
+    if (cli.count(templateOption) > 1)
+        return cli.usageError(QStringLiteral("--template given twice"));
+    if (!cli.positional().isEmpty())
+        return cli.usageError(QStringLiteral("unexpected argument \"%1\"").arg(cli.positional().first()));
     if (haveLanguage && haveTemplate)
-        return usageError(err, QStringLiteral("--language and --template exclude each other"));
+        return cli.usageError(QStringLiteral("--language and --template exclude each other"));
 
     if (haveTemplate) {
-        if (!writeRawToStdout(out, languageFileTemplate())) {
-            err << "meldwerk-cli strings: cannot write the template to standard output\n";
-            return ExitFailure;
-        }
+        if (!writeRawToStdout(cli.out, languageFileTemplate()))
+            return cli.failure(QStringLiteral("cannot write the template to standard output"));
         return ExitOk;
     }
 
@@ -120,17 +110,14 @@ int runStrings(const QStringList &args, QTextStream &out, QTextStream &err)
         try {
             table.Read_Language_File(languageFile);
         } catch (const AppError &e) {
-            err << "meldwerk-cli strings: " << e.message() << "\n";
-            return ExitFailure;
+            return cli.failure(e.message());
         }
     }
     for (int n = 0; n < table.count(); ++n)
-        out << n << '\t' << jsonString(table.text(n)) << '\n';
-    out.flush();
-    if (out.status() != QTextStream::Ok) {
-        err << "meldwerk-cli strings: cannot write to standard output\n";
-        return ExitFailure;
-    }
+        cli.out << n << '\t' << jsonString(table.text(n)) << '\n';
+    cli.out.flush();
+    if (cli.out.status() != QTextStream::Ok)
+        return cli.failure(QStringLiteral("cannot write to standard output"));
     return ExitOk;
 }
 

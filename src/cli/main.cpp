@@ -1,16 +1,39 @@
-#include "CliCommands.h"
-#include "FirmwareCommand.h"
+#include "AppVersion.h"
+#include "Command.h"
 
 #include <QCoreApplication>
-#include <cstdio>
 
 namespace {
 
-void printUsage(QTextStream &err)
+using namespace mw::cli;
+
+int programUsageError(QTextStream &err, const QString &problem)
 {
-    err << "usage: meldwerk-cli strings [--language FILE | --template]\n"
-           "       meldwerk-cli build CONFIG_DIR [--out DIR]\n"
-           "       meldwerk-cli firmware FIRMWARE_SX BANK_DIR OUT_SX\n";
+    err << "meldwerk-cli: " << problem << "\n"
+        << "Try \"meldwerk-cli --help\" for the list of commands.\n";
+    return ExitUsage;
+}
+
+int dispatch(QStringList args, QTextStream &out, QTextStream &err)
+{
+    if (args.isEmpty())
+        return programUsageError(err, QStringLiteral("no command given"));
+    const QString first = args.takeFirst();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        out << programHelpText();
+        return ExitOk;
+    }
+    if (first == QLatin1String("--version")) {
+        out << "meldwerk-cli " << mw::appVersion() << '\n';
+        return ExitOk;
+    }
+    if (first.startsWith(u'-'))
+        return programUsageError(err, QStringLiteral("unknown option \"%1\"").arg(first));
+    const Command *command = findCommand(first);
+    if (!command)
+        return programUsageError(err, QStringLiteral("unknown command \"%1\"").arg(first));
+    CommandLine cli(*command, args, out, err);
+    return command->run(cli);
 }
 
 } // namespace
@@ -22,24 +45,7 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
-
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        printUsage(args.isEmpty() ? err : out);
-        return args.isEmpty() ? mw::cli::ExitUsage : mw::cli::ExitOk;
-    }
-    const QString command = args.takeFirst();
-    int rc = mw::cli::ExitUsage;
-    if (command == QLatin1String("strings")) {
-        rc = mw::cli::runStrings(args, out, err);
-    } else if (command == QLatin1String("build")) {
-        rc = mw::cli::runBuild(args, out, err);
-    } else if (command == QLatin1String("firmware")) {
-        rc = mw::cli::runFirmware(args, out, err);
-    } else {
-        err << "meldwerk-cli: unknown command \"" << command << "\"\n";
-        printUsage(err);
-    }
+    const int rc = dispatch(app.arguments().mid(1), out, err);
     out.flush();
     err.flush();
     return rc;

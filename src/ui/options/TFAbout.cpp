@@ -1,5 +1,7 @@
 #include "options/TFAbout.h"
 
+#include "AppVersion.h"
+
 #include "options/VersionCheck.h"
 #include "shell/AppContext.h"
 #include "shell/AppStyle.h"
@@ -102,7 +104,7 @@ void TFAbout::FormShow()
     setLabelText(Label2, m_context.workspace.ProductDescription);
     setLabelText(Label9, QString::fromLatin1(ProgramIdentity::SoftwareCode));
     setLabelText(Label10, QString::fromLatin1(ProgramIdentity::ProgramVersion));
-    setLabelText(L_Build, QStringLiteral("(Meldwerk %1)").arg(QString::fromLatin1(MELDWERK_PROJECT_VERSION)));
+    setLabelText(L_Build, QStringLiteral("(Meldwerk %1)").arg(mw::appVersion()));
     L_Build->move(Label10->x() + Label10->width() + 6, Label10->y());
     setLabelText(Label12, QString::fromLatin1(ProgramIdentity::DocumentCode));
     setFixedSize(ClientSize);

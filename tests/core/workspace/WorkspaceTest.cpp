@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace mw;
 
@@ -24,6 +25,12 @@ struct Expected {
     bool jump = false;
     bool autoSize = false;
 };
+
+// The bytes of a UTF-16 text on this (little-endian) machine, without the terminator.
+QByteArray utf16le(std::u16string_view text)
+{
+    return QByteArray(reinterpret_cast<const char *>(text.data()), qsizetype(text.size() * sizeof(char16_t)));
+}
 
 void expectSettings(const Workspace &ws, const Expected &e)
 {

@@ -129,6 +129,24 @@ TEST(Xml, WritesRawUtf8WithoutDeclarationAttributesInOrder)
         QByteArray("<Root><row z=\"1\" a=\"\xc3\xbc&amp;&quot;\"/><t>x</t></Root><!--SW_VERSION = 2.001-->"));
 }
 
+// Found by fuzzing the settings file: "&#13;" in a value read back as a line feed after a save.
+TEST(Xml, WrittenTextAndAttributesReadBackUnchanged)
+{
+    const QString values[] = { QStringLiteral("a\rb"), QStringLiteral("line 1\r\nline 2\r"), QStringLiteral("\t x \n"),
+        QStringLiteral("<&>\"'"), QStringLiteral("\u00e9\u20ac") };
+    for (const QString &value : values) {
+        SCOPED_TRACE(value.toStdString());
+        pugi::xml_document doc;
+        pugi::xml_node root = doc.append_child("Root");
+        xml::appendTextElement(root, "t", value);
+        xml::appendAttribute(root, "a", value);
+        pugi::xml_document again;
+        xml::loadBuffer(again, xml::serialize(doc), QStringLiteral("written.xml"));
+        EXPECT_EQ(xml::childText(again.first_child(), "t"), value);
+        EXPECT_EQ(xml::attribute(again.first_child(), "a"), value);
+    }
+}
+
 TEST(Xml, SaveReplacesTheFileAndKeepsItWhenTheFolderIsGone)
 {
     test::TempDir dir;

@@ -1,3 +1,4 @@
+#include "AppVersion.h"
 #include "ui/support/ShellFixture.h"
 
 #include "options/TFAbout.h"
@@ -42,7 +43,7 @@ TEST_F(AboutTest, FixedTextsAndBothLinksToTheHomePage)
             EXPECT_EQ(l.label->text(), QString::fromLatin1(l.text));
             EXPECT_LE(l.label->geometry().right(), about->width()) << l.text << " fits";
         }
-        EXPECT_TRUE(about->L_Build->text().contains(QString::fromLatin1(MELDWERK_PROJECT_VERSION)));
+        EXPECT_TRUE(about->L_Build->text().contains(mw::appVersion()));
         EXPECT_LE(about->L_Build->geometry().right(), about->width());
         EXPECT_EQ(about->Image2->geometry(), QRect(32, 24, 81, 81));
         EXPECT_EQ(about->LbButton1->geometry(), QRect(32, 115, 81, 22));

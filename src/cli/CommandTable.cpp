@@ -1,0 +1,36 @@
+#include "Command.h"
+
+namespace mw::cli {
+
+// Each run function lives in its own <Name>Command.cpp.
+int runBuild(CommandLine &cli);
+int runFirmware(CommandLine &cli);
+int runStrings(CommandLine &cli);
+
+namespace {
+
+const Command Commands[] = {
+    { "build", "CONFIG_DIR [--out DIR]", "compile a configuration folder into the device's image files", runBuild },
+    { "firmware", "FIRMWARE_SX BANK_DIR OUT_SX",
+        "merge bank1.bin and bank2.bin into an S-record firmware file for serial flashing", runFirmware },
+    { "strings", "[--language FILE | --template]", "print the 800 texts, or write a language file to translate",
+        runStrings },
+};
+
+} // namespace
+
+std::span<const Command> commands()
+{
+    return Commands;
+}
+
+const Command *findCommand(const QString &name)
+{
+    for (const Command &command : Commands) {
+        if (name == QLatin1String(command.name))
+            return &command;
+    }
+    return nullptr;
+}
+
+} // namespace mw::cli
