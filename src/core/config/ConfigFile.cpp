@@ -53,13 +53,17 @@ pugi::xml_node ConfigFile::root(Root rule) const
 
 AppError ConfigFile::rowError(int rowNumber, const QString &what) const
 {
-    return AppError(QStringLiteral("Error in the file \"%1\", row %2: %3")
-                        .arg(QDir::toNativeSeparators(m_path), QString::number(rowNumber), what));
+    ErrorLocation location;
+    location.file = m_path;
+    location.row = rowNumber;
+    return AppError(what, location);
 }
 
 AppError ConfigFile::fileError(const QString &what) const
 {
-    return AppError(QStringLiteral("Error in the file \"%1\": %2").arg(QDir::toNativeSeparators(m_path), what));
+    ErrorLocation location;
+    location.file = m_path;
+    return AppError(what, location);
 }
 
 std::vector<pugi::xml_node> ConfigView::rows() const

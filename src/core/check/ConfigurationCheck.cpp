@@ -1,0 +1,292 @@
+#include "check/ConfigurationCheck.h"
+
+#include "check/CrossCheck.h"
+#include "frames/FrameFile.h"
+#include "frames/FrameTable.h"
+#include "image/Clock.h"
+#include "image/ImageBuilder.h"
+#include "io/FileIO.h"
+#include "localization/StringTable.h"
+#include "mapping/MappingFile.h"
+#include "settings/ParGen.h"
+#include "text/TextUtil.h"
+#include "workspace/ConfigurationFiles.h"
+#include "workspace/DeviceKind.h"
+#include "xml/Xml.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace mw {
+
+namespace {
+
+Finding errorAt(const QString &file, int row, const QString &field, const QString &text)
+{
+    Finding finding;
+    finding.severity = Finding::Severity::Error;
+    finding.location.file = file;
+    finding.location.row = row;
+    finding.location.field = field;
+    finding.text = text;
+    return finding;
+}
+
+// An AppError of a reader as a finding: its location when it has one, else
+// the file it was reading.
+Finding fromError(const AppError &error, const QString &file)
+{
+    Finding finding;
+    finding.severity = Finding::Severity::Error;
+    finding.location = error.location();
+    if (finding.location.file.isEmpty()) {
+        finding.location.file = file;
+        finding.text = error.message();
+    } else {
+        finding.text = error.text();
+    }
+    return finding;
+}
+
+QString entryOrIndex(const QStringList &entries, int index)
+{
+    return index >= 0 && index < entries.size() ? entries.at(index) : QStringLiteral("(index %1)").arg(index);
+}
+
+void readCommunication(const QString &path, ConfigurationTables &tables, Findings &findings, bool &parGenReadable)
+{
+    ParGenSettings settings;
+    parGenReadable = true;
+    try {
+        settings = loadParGen(path);
+        tables.ethernetDevice = isEthernetDevice(path);
+    } catch (const AppError &error) {
+        findings.append(fromError(error, path));
+        parGenReadable = false;
+        return;
+    }
+    tables.canType = settings.CANType;
+
+    // Values the dialog cannot show: a list index outside its list, a device
+    // text that names no entry.
+    if (QFileInfo::exists(path)) {
+        pugi::xml_document doc;
+        xml::loadFile(doc, path);
+        const pugi::xml_node root = parGenRoot(doc, path);
+        if (const std::optional<QString> device = xml::childText(root, "Select_Device")) {
+            bool known = false;
+            for (const QString &entry : parGenDeviceEntries())
+                known = known || entry.compare(*device, Qt::CaseInsensitive) == 0;
+            if (!known) {
+                Finding f = errorAt(path, 0, QStringLiteral("Select_Device"),
+                    QStringLiteral("Select_Device \"%1\" is none of the dialog's devices; the dialog shows \"%2\"")
+                        .arg(*device, parGenDeviceEntries().first()));
+                f.severity = Finding::Severity::Warning;
+                findings.append(f);
+            }
+        }
+        const struct {
+            const char *element;
+            int value;
+            const QStringList &entries;
+        } lists[] = {
+            { "BaudRateCAN", settings.BaudRateCAN, parGenCanBaudrateEntries() },
+            { "CANType", settings.CANType, parGenCanTypeEntries() },
+            { "Serial", settings.Serial, parGenSerialEntries() },
+            { "Baud_Ser", settings.Baud_Ser, parGenSerialBaudrateEntries() },
+            { "Par_Ser", settings.Par_Ser, parGenParityEntries() },
+            { "StopBits_Ser", settings.StopBits_Ser, parGenStopBitsEntries() },
+        };
+        for (const auto &list : lists) {
+            if (list.value < 0 || list.value >= list.entries.size()) {
+                Finding f = errorAt(path, 0, QString::fromLatin1(list.element),
+                    QStringLiteral("%1 holds %2, which is outside its list (0 to %3)")
+                        .arg(QLatin1String(list.element))
+                        .arg(list.value)
+                        .arg(list.entries.size() - 1));
+                f.severity = Finding::Severity::Warning;
+                findings.append(f);
+            }
+        }
+    }
+
+    auto &c = tables.communication;
+    c.append({ QStringLiteral("Device"), entryOrIndex(parGenDeviceEntries(), settings.Select_Device) });
+    c.append({ QStringLiteral("CAN baud rate"), entryOrIndex(parGenCanBaudrateEntries(), settings.BaudRateCAN) });
+    c.append({ QStringLiteral("CAN identifiers"), entryOrIndex(parGenCanTypeEntries(), settings.CANType) });
+    c.append({ QStringLiteral("Serial line"), entryOrIndex(parGenSerialEntries(), settings.Serial) });
+    c.append({ QStringLiteral("Serial baud rate"), entryOrIndex(parGenSerialBaudrateEntries(), settings.Baud_Ser) });
+    c.append({ QStringLiteral("Parity"), entryOrIndex(parGenParityEntries(), settings.Par_Ser) });
+    c.append({ QStringLiteral("Modbus slave address"), settings.IDDev_Ser });
+    if (tables.ethernetDevice) {
+        c.append({ QStringLiteral("IP address"),
+            QStringList(settings.Ethernet_IP.begin(), settings.Ethernet_IP.end()).join(u'.') });
+        c.append({ QStringLiteral("Subnet mask"),
+            QStringList(settings.Ethernet_SM.begin(), settings.Ethernet_SM.end()).join(u'.') });
+        c.append({ QStringLiteral("Gateway"),
+            settings.Ethernet_EN_GAT
+                ? QStringList(settings.Ethernet_GAT.begin(), settings.Ethernet_GAT.end()).join(u'.')
+                : QStringLiteral("not used") });
+    } else {
+        c.append({ QStringLiteral("Time-out of the data (ms)"), settings.TimeOut_Data });
+        c.append({ QStringLiteral("Time-out of the Modbus registers (ms)"), settings.TO_ModReg });
+    }
+}
+
+// The frames of one table, and every row its own check refuses.
+void readFrames(
+    const QString &parGenFile, ConfigDirection &side, bool ethernet, const StringTable &strings, Findings &findings)
+{
+    const FrameLayout &layout
+        = FrameLayout::of(side.direction == Direction::Receive ? FrameDirection::Receive : FrameDirection::Transmit,
+            ethernet ? FrameVariant::Extended : FrameVariant::Basic);
+    FrameTable table(layout);
+    try {
+        table.open(parGenFile, side.frameFile);
+    } catch (const AppError &error) {
+        findings.append(fromError(error, side.frameFile));
+        return;
+    }
+    const TextGrid &grid = table.grid();
+    const int count = frameRowCount(grid, layout);
+    const int cobCol = layout.column(FrameField::CobId);
+    const int typeCol = layout.column(FrameField::Type);
+    const int dimCol = layout.column(FrameField::Dimension);
+    const int mnemonicCol = layout.column(FrameField::Mnemonic);
+    // The table's check stops at the first fault; each row checked on its
+    // own gives every fault, with the same texts.
+    TextGrid single(2, layout.kinds());
+    single.clearAndNumber();
+    for (int row = 1; row <= count; ++row) {
+        ConfigFrame frame;
+        frame.position = row;
+        frame.cobId = grid.cell(row, cobCol);
+        frame.type = typeCol >= 0 ? grid.cell(row, typeCol)
+                                  : (table.canType() == 0 ? QString(FrameType11) : QString(FrameType29));
+        frame.dimension = intOrDefault(grid.cell(row, dimCol), 0);
+        frame.mnemonic = mnemonicCol >= 0 ? grid.cell(row, mnemonicCol) : QString();
+        side.frames.append(frame);
+
+        single.setRowTexts(1, grid.rowTexts(row));
+        const FrameCheckResult result = Controllo_dati(single, layout, table.canType());
+        if (!result.ok) {
+            const QString column = result.column >= 0 && result.column < layout.columns.size()
+                ? QString::fromLatin1(
+                    layout.columns.at(result.column).attribute ? layout.columns.at(result.column).attribute : "")
+                : QString();
+            Finding f = errorAt(side.frameFile, row, column,
+                (result.prefix ? strings[result.prefix] + QString::number(row) : QString()) + strings[result.reason]);
+            f.location.column = result.column;
+            findings.append(f);
+        }
+    }
+}
+
+// Every row of a mapping file; rows that name no frame are findings, not registers.
+void readRegisters(ConfigDirection &side, Findings &findings)
+{
+    if (!QFileInfo::exists(side.mappingFile))
+        return;
+    const MappingSide mappingSide = side.direction == Direction::Receive ? MappingSide::Receive : MappingSide::Transmit;
+    Q_UNUSED(mappingSide);
+    try {
+        pugi::xml_document doc;
+        xml::loadFile(doc, side.mappingFile);
+        const std::vector<MappingRow> rows = readMappingRows(doc, side.mappingFile, side.frames.size());
+        // readMappingRows leaves out the rows whose NrPdo names no frame; the
+        // gaps in the row numbers are those rows.
+        std::vector<pugi::xml_node> nodes;
+        for (pugi::xml_node node : xml::firstNode(doc).children())
+            nodes.push_back(node);
+        int expected = 1;
+        const auto reportDropped = [&](int upTo) {
+            for (; expected < upTo; ++expected) {
+                const pugi::xml_node node = nodes.at(size_t(expected - 1));
+                Finding f = errorAt(side.mappingFile, expected, QStringLiteral("NrPdo"),
+                    QStringLiteral("register %1 names %2 frame %3, which does not exist; the row is dropped when the "
+                                   "mapping is opened or built")
+                        .arg(QString::fromUtf8(node.attribute("Index").value()), directionName(side.direction),
+                            QString::fromUtf8(node.attribute("NrPdo").value())));
+                f.severity = Finding::Severity::Warning;
+                findings.append(f);
+            }
+        };
+        for (const MappingRow &row : rows) {
+            reportDropped(row.rowNumber);
+            expected = row.rowNumber + 1;
+            ConfigRegister reg;
+            reg.index = row.index;
+            reg.framePosition = row.frameIndex + 1;
+            reg.hiPart = row.hiPart;
+            reg.loPart = row.loPart;
+            reg.sendOnWrite = row.sendOnWrite;
+            reg.fileRow = row.rowNumber;
+            side.registers.append(reg);
+        }
+        reportDropped(int(nodes.size()) + 1);
+    } catch (const AppError &error) {
+        findings.append(fromError(error, side.mappingFile));
+    }
+}
+
+} // namespace
+
+bool ConfigurationCheck::hasErrors() const
+{
+    return count(Finding::Severity::Error) > 0;
+}
+
+int ConfigurationCheck::count(Finding::Severity severity) const
+{
+    return int(std::count_if(
+        findings.begin(), findings.end(), [severity](const Finding &f) { return f.severity == severity; }));
+}
+
+ConfigurationCheck checkConfiguration(const QString &projectDir, const StringTable &strings)
+{
+    ConfigurationCheck result;
+    ConfigurationTables &tables = result.tables;
+    tables.name = QFileInfo(projectDir).fileName();
+    const QString parGenFile = joinPath(projectDir, QString(ConfigurationFiles::ParGen));
+    tables.receive.direction = Direction::Receive;
+    tables.receive.frameFile = joinPath(projectDir, QString(ConfigurationFiles::RCobDef));
+    tables.receive.mappingFile = joinPath(projectDir, QString(ConfigurationFiles::RInfoCob));
+    tables.transmit.direction = Direction::Transmit;
+    tables.transmit.frameFile = joinPath(projectDir, QString(ConfigurationFiles::TCobDef));
+    tables.transmit.mappingFile = joinPath(projectDir, QString(ConfigurationFiles::TInfoCob));
+
+    Findings &findings = result.findings;
+    bool parGenReadable = true;
+    readCommunication(parGenFile, tables, findings, parGenReadable);
+    if (parGenReadable) {
+        for (ConfigDirection *side : { &tables.receive, &tables.transmit }) {
+            readFrames(parGenFile, *side, tables.ethernetDevice, strings, findings);
+            readRegisters(*side, findings);
+        }
+    }
+    findings.append(crossCheck(tables));
+
+    // What stops the build (capacities, values the images cannot hold) when
+    // nothing above has already said what is wrong with the files.
+    if (!result.hasErrors()) {
+        try {
+            const FixedClock clock = FixedClock::fromEpochSeconds(0);
+            ImageBuilder builder(projectDir, clock);
+            builder.Create_Bin();
+        } catch (const AppError &error) {
+            findings.append(fromError(error, QString()));
+        }
+    }
+
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding &a, const Finding &b) {
+        const QString fa = QFileInfo(a.location.file).fileName();
+        const QString fb = QFileInfo(b.location.file).fileName();
+        if (fa != fb)
+            return fa < fb;
+        return a.location.row < b.location.row;
+    });
+    return result;
+}
+
+} // namespace mw
