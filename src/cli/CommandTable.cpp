@@ -4,6 +4,8 @@ namespace mw::cli {
 
 // Each run function lives in its own <Name>Command.cpp.
 int runBuild(CommandLine &cli);
+int runCheck(CommandLine &cli);
+int runReport(CommandLine &cli);
 int runFirmware(CommandLine &cli);
 int runStrings(CommandLine &cli);
 
@@ -11,6 +13,10 @@ namespace {
 
 const Command Commands[] = {
     { "build", "CONFIG_DIR [--out DIR]", "compile a configuration folder into the device's image files", runBuild },
+    { "check", "CONFIG_DIR [--json]", "list every problem of a configuration folder; exit 1 when there is an error",
+        runCheck },
+    { "report", "CONFIG_DIR [--format html|csv|json] [-o FILE]",
+        "the register map: every Modbus register and every frame byte", runReport },
     { "firmware", "FIRMWARE_SX BANK_DIR OUT_SX",
         "merge bank1.bin and bank2.bin into an S-record firmware file for serial flashing", runFirmware },
     { "strings", "[--language FILE | --template]", "print the 800 texts, or write a language file to translate",

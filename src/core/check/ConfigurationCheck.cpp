@@ -135,7 +135,7 @@ void readCommunication(const QString &path, ConfigurationTables &tables, Finding
 }
 
 // The frames of one table, and every row its own check refuses.
-void readFrames(
+bool readFrames(
     const QString &parGenFile, ConfigDirection &side, bool ethernet, const StringTable &strings, Findings &findings)
 {
     const FrameLayout &layout
@@ -146,7 +146,7 @@ void readFrames(
         table.open(parGenFile, side.frameFile);
     } catch (const AppError &error) {
         findings.append(fromError(error, side.frameFile));
-        return;
+        return false;
     }
     const TextGrid &grid = table.grid();
     const int count = frameRowCount(grid, layout);
@@ -181,6 +181,7 @@ void readFrames(
             findings.append(f);
         }
     }
+    return true;
 }
 
 // Every row of a mapping file; rows that name no frame are findings, not registers.
@@ -188,8 +189,6 @@ void readRegisters(ConfigDirection &side, Findings &findings)
 {
     if (!QFileInfo::exists(side.mappingFile))
         return;
-    const MappingSide mappingSide = side.direction == Direction::Receive ? MappingSide::Receive : MappingSide::Transmit;
-    Q_UNUSED(mappingSide);
     try {
         pugi::xml_document doc;
         xml::loadFile(doc, side.mappingFile);
@@ -261,8 +260,10 @@ ConfigurationCheck checkConfiguration(const QString &projectDir, const StringTab
     readCommunication(parGenFile, tables, findings, parGenReadable);
     if (parGenReadable) {
         for (ConfigDirection *side : { &tables.receive, &tables.transmit }) {
-            readFrames(parGenFile, *side, tables.ethernetDevice, strings, findings);
-            readRegisters(*side, findings);
+            // Registers of a frame table that cannot be read would all
+            // look orphaned; the table's error says what is wrong.
+            if (readFrames(parGenFile, *side, tables.ethernetDevice, strings, findings))
+                readRegisters(*side, findings);
         }
     }
     findings.append(crossCheck(tables));

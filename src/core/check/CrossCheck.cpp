@@ -84,7 +84,9 @@ void checkDirection(const ConfigurationTables &tables, const ConfigDirection &si
                 QStringLiteral("%1 maps no byte: both halves are \"None\"").arg(who)));
             continue;
         }
-        for (const int part : { reg.hiPart, reg.loPart }) {
+        // A byte in both halves is one use of it.
+        const int parts[] = { reg.hiPart, reg.loPart == reg.hiPart ? 0 : reg.loPart };
+        for (const int part : parts) {
             if (part == 0)
                 continue;
             if (part > frame->dimension) {

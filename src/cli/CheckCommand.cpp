@@ -1,0 +1,101 @@
+#include "Command.h"
+
+#include "check/ConfigurationCheck.h"
+#include "localization/StringTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace mw::cli {
+
+namespace {
+
+QString severityName(const Finding &finding)
+{
+    return finding.isError() ? QStringLiteral("error") : QStringLiteral("warning");
+}
+
+QString countLine(const ConfigurationCheck &check)
+{
+    const int errors = check.count(Finding::Severity::Error);
+    const int warnings = check.count(Finding::Severity::Warning);
+    return QStringLiteral("%1 error%2, %3 warning%4")
+        .arg(errors)
+        .arg(errors == 1 ? QString() : QStringLiteral("s"))
+        .arg(warnings)
+        .arg(warnings == 1 ? QString() : QStringLiteral("s"));
+}
+
+// The folder argument of check and report: cleaned, and a folder.
+std::optional<int> configFolder(CommandLine &cli, QString &folder)
+{
+    const QStringList positional = cli.positional();
+    if (positional.size() > 1)
+        return cli.usageError(QStringLiteral("unexpected argument \"%1\"").arg(positional[1]));
+    if (positional.isEmpty() || positional[0].isEmpty())
+        return cli.usageError(QStringLiteral("no configuration folder given"));
+    folder = QDir::cleanPath(positional[0]);
+    if (!QFileInfo(folder).isDir())
+        return cli.failure(
+            QStringLiteral("the configuration folder \"%1\" does not exist").arg(QDir::toNativeSeparators(folder)));
+    return std::nullopt;
+}
+
+} // namespace
+
+QJsonArray findingsToJson(const Findings &findings)
+{
+    QJsonArray array;
+    for (const Finding &f : findings) {
+        QJsonObject object;
+        object.insert(QStringLiteral("file"), QFileInfo(f.location.file).fileName());
+        object.insert(QStringLiteral("row"), f.location.row);
+        if (!f.location.field.isEmpty())
+            object.insert(QStringLiteral("field"), f.location.field);
+        if (f.location.line > 0) {
+            object.insert(QStringLiteral("line"), f.location.line);
+            object.insert(QStringLiteral("column"), f.location.column);
+        }
+        object.insert(QStringLiteral("severity"), severityName(f));
+        object.insert(QStringLiteral("message"), f.text);
+        array.append(object);
+    }
+    return array;
+}
+
+std::optional<int> readConfigFolderArgument(CommandLine &cli, QString &folder)
+{
+    return configFolder(cli, folder);
+}
+
+int runCheck(CommandLine &cli)
+{
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("print the findings as a JSON array"));
+    cli.addPositional(QStringLiteral("CONFIG_DIR"), QStringLiteral("the configuration folder (PROJECTS/NAME)"));
+    cli.addOption(json);
+    if (const auto exit = cli.parse())
+        return *exit;
+    QString folder;
+    if (const auto exit = configFolder(cli, folder))
+        return *exit;
+
+    StringTable strings;
+    strings.Load_Default_Texts();
+    const ConfigurationCheck check = checkConfiguration(folder, strings);
+    if (cli.parser().isSet(json)) {
+        cli.out << QJsonDocument(findingsToJson(check.findings)).toJson(QJsonDocument::Indented);
+    } else {
+        for (const Finding &f : check.findings) {
+            const QString file
+                = f.location.file.isEmpty() ? QStringLiteral("-") : QFileInfo(f.location.file).fileName();
+            cli.out << file << ':' << f.location.row << ": " << severityName(f) << ": " << f.text << '\n';
+        }
+        cli.out << countLine(check) << '\n';
+    }
+    return check.hasErrors() ? ExitFailure : ExitOk;
+}
+
+} // namespace mw::cli

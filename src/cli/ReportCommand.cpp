@@ -1,0 +1,55 @@
+#include "Command.h"
+
+#include "AppError.h"
+#include "check/ConfigurationCheck.h"
+#include "io/FileIO.h"
+#include "localization/StringTable.h"
+#include "report/RegisterMapReport.h"
+
+#include <QDir>
+
+namespace mw::cli {
+
+std::optional<int> readConfigFolderArgument(CommandLine &cli, QString &folder);
+
+int runReport(CommandLine &cli)
+{
+    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("html, csv or json (default html)"),
+        QStringLiteral("FORMAT"), QStringLiteral("html"));
+    const QCommandLineOption output(QStringList { QStringLiteral("o"), QStringLiteral("output") },
+        QStringLiteral("write to FILE instead of the standard output"), QStringLiteral("FILE"));
+    cli.addPositional(QStringLiteral("CONFIG_DIR"), QStringLiteral("the configuration folder (PROJECTS/NAME)"));
+    cli.addOption(format, QStringLiteral("--format needs html, csv or json"));
+    cli.addOption(output, QStringLiteral("-o needs a file"));
+    if (const auto exit = cli.parse())
+        return *exit;
+    QString folder;
+    if (const auto exit = readConfigFolderArgument(cli, folder))
+        return *exit;
+    const QString kind = cli.parser().value(format).toLower();
+    if (kind != u"html" && kind != u"csv" && kind != u"json")
+        return cli.usageError(QStringLiteral("unknown format \"%1\" (html, csv or json)").arg(kind));
+
+    StringTable strings;
+    strings.Load_Default_Texts();
+    const ConfigurationCheck check = checkConfiguration(folder, strings);
+    const RegisterMap map = buildRegisterMap(check.tables, check.findings);
+    const QByteArray data
+        = kind == u"csv" ? registerMapCsv(map) : (kind == u"json" ? registerMapJson(map) : registerMapHtml(map));
+    if (!cli.parser().isSet(output)) {
+        cli.out.flush();
+        std::fwrite(data.constData(), 1, size_t(data.size()), stdout);
+        std::fflush(stdout);
+        return ExitOk;
+    }
+    const QString path = QDir::cleanPath(cli.parser().value(output));
+    try {
+        writeFileAtomic(path, data);
+    } catch (const AppError &error) {
+        return cli.failure(error.message());
+    }
+    cli.out << QDir::toNativeSeparators(path) << " (" << data.size() << " bytes)\n";
+    return ExitOk;
+}
+
+} // namespace mw::cli
