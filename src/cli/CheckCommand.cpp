@@ -88,11 +88,8 @@ int runCheck(CommandLine &cli)
     if (cli.parser().isSet(json)) {
         cli.out << QJsonDocument(findingsToJson(check.findings)).toJson(QJsonDocument::Indented);
     } else {
-        for (const Finding &f : check.findings) {
-            const QString file
-                = f.location.file.isEmpty() ? QStringLiteral("-") : QFileInfo(f.location.file).fileName();
-            cli.out << file << ':' << f.location.row << ": " << severityName(f) << ": " << f.text << '\n';
-        }
+        for (const Finding &f : check.findings)
+            cli.out << f.line() << '\n';
         cli.out << countLine(check) << '\n';
     }
     return check.hasErrors() ? ExitFailure : ExitOk;

@@ -1,6 +1,8 @@
 #include "AppError.h"
+#include "Finding.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace mw {
 
@@ -18,6 +20,15 @@ QString composeErrorMessage(const QString &text, const ErrorLocation &location)
     if (location.row > 0)
         return QStringLiteral("Error in the file \"%1\", row %2: %3").arg(file).arg(location.row).arg(text);
     return QStringLiteral("Error in the file \"%1\": %2").arg(file, text);
+}
+
+QString Finding::line() const
+{
+    const QString file = location.file.isEmpty() ? QStringLiteral("-") : QFileInfo(location.file).fileName();
+    return QStringLiteral("%1:%2: %3: %4")
+        .arg(file)
+        .arg(location.row)
+        .arg(isError() ? QStringLiteral("error") : QStringLiteral("warning"), text);
 }
 
 } // namespace mw

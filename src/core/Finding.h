@@ -18,6 +18,9 @@ struct Finding {
     bool isError() const { return severity == Severity::Error; }
     // The sentence for a message box or a log.
     QString message() const { return composeErrorMessage(text, location); }
+    // "RCobDef.xml:3: error: text", the line of a findings list; row 0 is the
+    // whole file, "-" a finding of no file.
+    QString line() const;
 };
 
 using Findings = QList<Finding>;

@@ -43,6 +43,12 @@ Finding fromError(const AppError &error, const QString &file)
     if (finding.location.file.isEmpty()) {
         finding.location.file = file;
         finding.text = error.message();
+    } else if (finding.location.line > 0) {
+        // A file that does not parse: where in the text.
+        finding.text = QStringLiteral("line %1, column %2: %3")
+                           .arg(finding.location.line)
+                           .arg(finding.location.column)
+                           .arg(error.text());
     } else {
         finding.text = error.text();
     }

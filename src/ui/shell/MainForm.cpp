@@ -1,6 +1,7 @@
 #include "shell/MainForm.h"
 
 #include "AppError.h"
+#include "check/ConfigurationCheck.h"
 #include "frames/RowClipboard.h"
 #include "localization/StringTable.h"
 #include "localization/TextId.h"
@@ -385,6 +386,24 @@ void MainForm::Open_Project()
 
 void MainForm::Update_Device()
 {
+    // The whole configuration is checked first: with errors nothing is built,
+    // with warnings the user decides. All findings show in one list.
+    const ConfigurationCheck check = checkConfiguration(m_workspace.ProjectDir, m_strings);
+    if (!check.findings.isEmpty()) {
+        QStringList lines;
+        for (const Finding &finding : check.findings)
+            lines.append(finding.line());
+        if (check.hasErrors()) {
+            m_prompter.reviewFindings(QStringLiteral("The configuration has errors; nothing was built or sent. "
+                                                     "Correct them and press Update Device again."),
+                lines, false);
+            return;
+        }
+        if (!m_prompter.reviewFindings(
+                QStringLiteral("The configuration has warnings. Build the images and update the device anyway?"), lines,
+                true))
+            return;
+    }
     // The build, the writing and the choice of the path live in core; an error
     // ends the step before any dialog opens.
     const UpdatePath path = mw::Update_Device(m_workspace, m_context.clock);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace mw {
 
@@ -22,6 +23,13 @@ public:
     virtual Answer questionYesNoCancel(const QString &text) = 0;
     // A file-open dialog; the chosen path, or empty when the user cancels.
     virtual QString openFile(const QString &caption, const QString &dir, const QString &filter) = 0;
+    // A file-save dialog starting at `path`; the chosen path, or empty when
+    // the user cancels.
+    virtual QString saveFile(const QString &caption, const QString &path, const QString &filter) = 0;
+    // The problems a check found, one line each, in one list rather than a
+    // box per problem. With `canGoOn` the user may go on despite them (true
+    // for Continue); otherwise there is only Close (false).
+    virtual bool reviewFindings(const QString &heading, const QStringList &lines, bool canGoOn) = 0;
 };
 
 } // namespace mw

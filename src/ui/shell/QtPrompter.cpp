@@ -3,8 +3,13 @@
 #include "workspace/Workspace.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace mw {
 
@@ -63,6 +68,41 @@ Prompter::Answer QtPrompter::questionYesNoCancel(const QString &text)
 QString QtPrompter::openFile(const QString &caption, const QString &dir, const QString &filter)
 {
     return QFileDialog::getOpenFileName(parentWindow(), caption, dir, filter);
+}
+
+QString QtPrompter::saveFile(const QString &caption, const QString &path, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parentWindow(), caption, path, filter);
+}
+
+bool QtPrompter::reviewFindings(const QString &heading, const QStringList &lines, bool canGoOn)
+{
+    QDialog dialog(parentWindow());
+    dialog.setObjectName(QStringLiteral("Findings"));
+    dialog.setWindowTitle(title());
+    dialog.resize(760, 360);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *label = new QLabel(heading, &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto *list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("LB_Findings"));
+    list->setAccessibleName(heading);
+    list->addItems(lines);
+    list->setAlternatingRowColors(true);
+    layout->addWidget(list);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    if (canGoOn) {
+        QPushButton *goOn = buttons->addButton(QStringLiteral("Continue"), QDialogButtonBox::AcceptRole);
+        goOn->setAccessibleName(goOn->text());
+        buttons->addButton(QDialogButtonBox::Cancel)->setDefault(true);
+    } else {
+        buttons->addButton(QDialogButtonBox::Close);
+    }
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return dialog.exec() == QDialog::Accepted && canGoOn;
 }
 
 } // namespace mw

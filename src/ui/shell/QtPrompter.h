@@ -19,6 +19,8 @@ public:
     bool question(const QString &text) override;
     Answer questionYesNoCancel(const QString &text) override;
     QString openFile(const QString &caption, const QString &dir, const QString &filter) override;
+    QString saveFile(const QString &caption, const QString &path, const QString &filter) override;
+    bool reviewFindings(const QString &heading, const QStringList &lines, bool canGoOn) override;
 
 private:
     QWidget *parentWindow() const;

@@ -322,9 +322,12 @@ TEST_F(MainFormTest, ParGenThatDoesNotParseIsShownAndOpensNothing)
     exe.write(QStringLiteral("PROJECTS/Hall/ParGen.xml"), "<Par_Gen><Select_Device>Device</Par_Gen>");
     for (ImageButton *b : { mainForm->Btn_Receive_COB, mainForm->Btn_Transmit_COB, mainForm->Btn_CreateBin }) {
         prompter.clear();
+        prompter.findingLists.clear();
         click(b);
-        ASSERT_EQ(prompter.errors().size(), 1) << b->objectName().toStdString();
-        const QString message = prompter.errors()[0];
+        // Update Device checks the whole configuration first and lists what it found.
+        const QStringList shown = b == mainForm->Btn_CreateBin ? prompter.findingLists.value(0) : prompter.errors();
+        ASSERT_EQ(shown.size(), 1) << b->objectName().toStdString();
+        const QString message = shown[0];
         EXPECT_TRUE(message.contains(QStringLiteral("ParGen.xml")) && message.contains(QStringLiteral("line 1")))
             << message.toStdString();
     }

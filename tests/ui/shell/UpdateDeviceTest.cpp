@@ -36,7 +36,8 @@ protected:
             QByteArray("<Par_Gen><Select_Device>") + selectDevice
                 + "</Select_Device><BaudRateCAN>5</BaudRateCAN><CANType>0</CANType><Baud_Ser>3</Baud_Ser>"
                   "<Par_Ser>0</Par_Ser><IDDev_Ser>1</IDDev_Ser></Par_Gen>");
-        exe.write(QStringLiteral("PROJECTS/Press/RCobDef.xml"), "<COBID><row CobID=\"0x181\" Dimensin=\"8\"/></COBID>");
+        exe.write(QStringLiteral("PROJECTS/Press/RCobDef.xml"),
+            "<COBID><row CobID=\"0x181\" Dimensin=\"8\" Mnemonic=\"status\"/></COBID>");
     }
 
     // Presses Update Device; the update dialog that opens gets `whileOpen`
@@ -137,12 +138,15 @@ TEST_F(UpdateDeviceTest, BuildErrorIsShownAndNothingIsWrittenOrOpened)
     prompter.clear();
 
     exe.write(QStringLiteral("PROJECTS/Press/RCobDef.xml"),
-        "<COBID><row CobID=\"0x181\" Dimensin=\"8\"/>"
-        "<row Dimensin=\"8\"/></COBID>");
+        "<COBID><row CobID=\"0x181\" Dimensin=\"8\" Mnemonic=\"a\"/>"
+        "<row Dimensin=\"8\" Mnemonic=\"b\"/></COBID>");
     press();
-    ASSERT_EQ(prompter.errors().size(), 1);
-    EXPECT_TRUE(prompter.errors()[0].contains(QStringLiteral("RCobDef.xml"))) << prompter.errors()[0].toStdString();
-    EXPECT_TRUE(prompter.errors()[0].contains(QStringLiteral("CobID"))) << prompter.errors()[0].toStdString();
+    // The check shows every finding in one list and nothing is built.
+    EXPECT_TRUE(prompter.errors().isEmpty());
+    ASSERT_EQ(prompter.findingLists.size(), 1);
+    const QString findings = prompter.findingLists[0].join(u'\n');
+    EXPECT_TRUE(findings.contains(QStringLiteral("RCobDef.xml:2: error:"))) << findings.toStdString();
+    EXPECT_TRUE(findings.contains(QStringLiteral("CobID"))) << findings.toStdString();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(exe.read(QStringLiteral("PROJECTS/Press/bin/bank_K60.bin")), firstK60);
 }

@@ -11,7 +11,7 @@ namespace mw::test {
 // scripted lists (No, Cancel and "no file" once the lists run out).
 class RecordingPrompter : public Prompter {
 public:
-    enum class Kind { Error, Information, Question, QuestionYesNoCancel, OpenFile };
+    enum class Kind { Error, Information, Question, QuestionYesNoCancel, OpenFile, SaveFile, Findings };
     struct Call {
         Kind kind;
         QString text;
@@ -41,6 +41,22 @@ public:
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
 
+    QString saveFile(const QString &caption, const QString &path, const QString &filter) override
+    {
+        calls.append({ Kind::SaveFile, caption });
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+
+    // Records the heading and the lines; goes on unless told otherwise, so a
+    // test of what follows a warning sees it.
+    bool reviewFindings(const QString &heading, const QStringList &lines, bool canGoOn) override
+    {
+        calls.append({ Kind::Findings, heading });
+        findingLists.append(lines);
+        const bool goOn = findingsAnswers.isEmpty() ? true : findingsAnswers.takeFirst();
+        return canGoOn && goOn;
+    }
+
     // The texts of the error boxes shown so far, in order.
     QStringList errors() const
     {
@@ -58,6 +74,9 @@ public:
     QList<bool> questionAnswers;
     QList<Answer> threeWayAnswers;
     QStringList fileAnswers;
+    QStringList saveAnswers;
+    QList<bool> findingsAnswers;
+    QList<QStringList> findingLists;
     // The starting folder and filter of each file dialog, in order.
     QStringList openFileDirs;
     QStringList openFileFilters;
