@@ -2,6 +2,7 @@
 
 #include "frames/FrameFile.h"
 #include "io/FileIO.h"
+#include "settings/ParGen.h"
 #include "text/TextUtil.h"
 #include "xml/Xml.h"
 
@@ -12,14 +13,8 @@ namespace mw {
 
 int readCanType(const QString &parGenFile, int withoutFile)
 {
-    // Only this one value is needed here; the communication settings model
-    // will take over this reading once it exists.
-    if (!QFileInfo::exists(parGenFile))
-        return withoutFile;
-    pugi::xml_document doc;
-    xml::loadFile(doc, parGenFile);
-    const std::optional<QString> text = xml::childText(xml::firstNode(doc), "CANType");
-    return text ? intOrDefault(*text, 0) : 0;
+    const EditorParGen settings = readEditorParGen(parGenFile);
+    return settings.exists ? settings.canType : withoutFile;
 }
 
 FrameTable::FrameTable(const FrameLayout &layout)

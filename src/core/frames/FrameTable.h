@@ -62,9 +62,9 @@ private:
     QList<TextGrid::RowId> m_openedIds;
 };
 
-// The CAN type as the frame tables read it from the communication settings:
-// the root's `CANType` element as integer-or-default 0; `withoutFile` when the
-// file does not exist. AppError when the file does not parse.
+// The CAN type as the frame tables read it from the communication settings
+// (readEditorParGen); `withoutFile` when the file does not exist. AppError
+// when the file does not parse.
 int readCanType(const QString &parGenFile, int withoutFile);
 
 } // namespace mw

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "config/ConfigurationSnapshot.h"
+#include "frames/FrameFile.h"
 #include "image/LittleEndian.h"
 #include "text/TextUtil.h"
 
@@ -58,7 +59,7 @@ void BankBuilder::Build_Banks(const ConfigurationSnapshot &config, const QDateTi
     int receiveCount = 0;
     const ConfigView receive = config.view(ConfigKind::RCobDef, ConfigReader::Banks);
     if (receive.exists()) {
-        const auto rows = receive.rows();
+        const auto rows = frameFileRows(receive.file().document(), receive.file().path());
         receiveCount = int(rows.size());
         for (int n = 0; n < receiveCount; ++n) {
             const int rowNumber = n + 1;
@@ -86,7 +87,7 @@ void BankBuilder::Build_Banks(const ConfigurationSnapshot &config, const QDateTi
     int transmitCount = 0;
     const ConfigView transmit = config.view(ConfigKind::TCobDef, ConfigReader::Banks);
     if (transmit.exists()) {
-        const auto rows = transmit.rows();
+        const auto rows = frameFileRows(transmit.file().document(), transmit.file().path());
         transmitCount = int(rows.size());
         for (int n = 0; n < transmitCount; ++n) {
             const int rowNumber = n + 1;

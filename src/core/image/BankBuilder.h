@@ -13,6 +13,8 @@ class ConfigurationSnapshot;
 
 // The five 16 KB banks of the serial update, from the configuration files as
 // the banks read them (document element as root). Only Bank1 and Bank2 carry data.
+// Which values come through the editors' readers and which are read here by
+// the banks' own rules is listed in one place, in ImageLoader.h.
 class BankBuilder {
 public:
     static constexpr int BankSize = 16384;

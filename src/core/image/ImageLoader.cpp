@@ -2,6 +2,8 @@
 
 #include "AppError.h"
 #include "config/ConfigurationSnapshot.h"
+#include "frames/FrameFile.h"
+#include "settings/ParGen.h"
 #include "text/TextUtil.h"
 
 #include <QList>
@@ -88,27 +90,28 @@ void ImageLoader::Load_ParGen(ImageModel &model) const
     const ConfigView parGen = m_config.view(ConfigKind::ParGen, ConfigReader::Tables);
     if (!parGen.exists())
         return;
+    // The values the settings dialog edits are read by its reader; Serial and
+    // Ethernet_EN_GAT are read here by their own rules (see ImageLoader.h).
+    const ParGenSettings settings = readParGen(parGenRoot(parGen.file().document(), parGen.file().path()));
     TParGen_Rec &rec = model.ParGen;
 
-    rec.Can_Bitrate = canBitrate(parGen.intOr("BaudRateCAN", 8));
+    rec.Can_Bitrate = canBitrate(settings.BaudRateCAN);
     if (parGen.text("Serial") == std::string_view("0"))
         rec.Ser_Flags |= 0x01; // RS232
-    rec.Ser_Bitrate = serialBitrate(parGen.intOr("Baud_Ser", 7));
+    rec.Ser_Bitrate = serialBitrate(settings.Baud_Ser);
     rec.Ser2_Bitrate = rec.Ser_Bitrate;
-    rec.Ser_Parity = std::uint16_t(parGen.intOr("Par_Ser", 0));
+    rec.Ser_Parity = std::uint16_t(settings.Par_Ser);
     rec.Ser2_Parity = rec.Ser_Parity;
-    rec.Dev_Address = std::uint32_t(parGen.intOr("IDDev_Ser", 1));
-
-    static const char *const ipNames[] = { "Ethernet_IP1", "Ethernet_IP2", "Ethernet_IP3", "Ethernet_IP4" };
-    static const char *const maskNames[] = { "Ethernet_SM1", "Ethernet_SM2", "Ethernet_SM3", "Ethernet_SM4" };
-    static const char *const gatewayNames[] = { "Ethernet_GAT1", "Ethernet_GAT2", "Ethernet_GAT3", "Ethernet_GAT4" };
-    static const std::int32_t ipDefaults[] = { 192, 168, 0, 5 };
-    static const std::int32_t maskDefaults[] = { 255, 255, 255, 0 };
-    static const std::int32_t gatewayDefaults[] = { 192, 168, 0, 1 };
-    for (int i = 0; i < 4; ++i) {
-        rec.Ip_Address[i] = std::uint8_t(parGen.intOr(ipNames[i], ipDefaults[i]));
-        rec.Ip_Mask[i] = std::uint8_t(parGen.intOr(maskNames[i], maskDefaults[i]));
-        rec.Ip_Gateway[i] = std::uint8_t(parGen.intOr(gatewayNames[i], gatewayDefaults[i]));
+    // The edits keep their text; a text that is no integer gives the value the
+    // dialog shows for a missing element.
+    const ParGenSettings defaults;
+    rec.Dev_Address = std::uint32_t(intOrDefault(settings.IDDev_Ser, intOrDefault(defaults.IDDev_Ser, 0)));
+    for (std::size_t i = 0; i < 4; ++i) {
+        rec.Ip_Address[i]
+            = std::uint8_t(intOrDefault(settings.Ethernet_IP[i], intOrDefault(defaults.Ethernet_IP[i], 0)));
+        rec.Ip_Mask[i] = std::uint8_t(intOrDefault(settings.Ethernet_SM[i], intOrDefault(defaults.Ethernet_SM[i], 0)));
+        rec.Ip_Gateway[i]
+            = std::uint8_t(intOrDefault(settings.Ethernet_GAT[i], intOrDefault(defaults.Ethernet_GAT[i], 0)));
     }
     const std::optional<std::string_view> gatewayEnabled = parGen.text("Ethernet_EN_GAT");
     if (!gatewayEnabled || *gatewayEnabled == "0")
@@ -122,8 +125,8 @@ void ImageLoader::Load_Frames(ImageModel &model) const
     {
         const ConfigView parGen = m_config.view(ConfigKind::ParGen, ConfigReader::Tables);
         if (parGen.exists()) {
-            canType = parGen.intOr("CANType", 0);
-            generalTimeOut = parGen.intOr("CANTimeOut", 0);
+            canType = readParGen(parGenRoot(parGen.file().document(), parGen.file().path())).CANType;
+            generalTimeOut = parGen.intOr("CANTimeOut", 0); // no element of the settings dialog
         }
     }
     const ConfigView receive = m_config.view(ConfigKind::RCobDef, ConfigReader::Tables);
@@ -142,7 +145,7 @@ void ImageLoader::loadFrameRows(
     std::uint32_t &count = transmit ? model.ParGen.TCob_Count : model.ParGen.RCob_Count;
 
     int rowNumber = 0;
-    for (const pugi::xml_node row : file.rows()) {
+    for (const pugi::xml_node row : frameFileRows(file.file().document(), file.file().path())) {
         ++rowNumber;
         if (count >= std::uint32_t(ImageModel::CobCapacity)) {
             throw file.rowError(rowNumber,

@@ -1,7 +1,9 @@
 #include "mapping/MappingSources.h"
 
 #include "AppError.h"
+#include "frames/FrameFile.h"
 #include "mapping/MappingFile.h"
+#include "settings/ParGen.h"
 #include "text/TextUtil.h"
 #include "xml/Xml.h"
 
@@ -9,42 +11,12 @@
 
 namespace mw {
 
-namespace {
-
-ErrorLocation fileLocation(const QString &file, int row = 0, const char *field = nullptr)
-{
-    ErrorLocation location;
-    location.file = file;
-    location.row = row;
-    if (field)
-        location.field = QString::fromLatin1(field);
-    return location;
-}
-
-QString requiredAttribute(pugi::xml_node row, const char *name, const QString &file, int rowNumber)
-{
-    std::optional<QString> value = xml::attribute(row, name);
-    if (!value) {
-        throw AppError(QStringLiteral("the attribute \"%1\" is missing").arg(QLatin1String(name)),
-            fileLocation(file, rowNumber, name));
-    }
-    return *value;
-}
-
-} // namespace
-
 MappingDevice readMappingDevice(const QString &parGenFile)
 {
+    const EditorParGen settings = readEditorParGen(parGenFile);
     MappingDevice device;
-    if (!QFileInfo::exists(parGenFile))
-        return device;
-    pugi::xml_document doc;
-    xml::loadFile(doc, parGenFile);
-    const pugi::xml_node root = xml::firstNode(doc);
-    if (const std::optional<QString> kind = xml::childText(root, "Select_Device"))
-        device.ethernetPort = trimBlanks(*kind).toUpper() == QLatin1String("DEVICE WITH ETHERNET PORT");
-    if (const std::optional<QString> canType = xml::childText(root, "CANType"))
-        device.canType = intOrDefault(*canType, 0);
+    device.ethernetPort = settings.ethernetPort;
+    device.canType = settings.canType;
     return device;
 }
 
@@ -52,22 +24,28 @@ std::vector<FrameSummary> readFrameSummaries(const QString &frameFile, const Map
 {
     pugi::xml_document doc;
     xml::loadFile(doc, frameFile);
-    const pugi::xml_node root = xml::firstNode(doc);
-    if (root.type() != pugi::node_element)
-        throw AppError(
-            QStringLiteral("the first node of the document is not the root element"), fileLocation(frameFile));
+    // Checked here before frameFileRows does it, to keep the wording these
+    // editors have always used for such a file.
+    if (xml::firstNode(doc).type() != pugi::node_element) {
+        ErrorLocation location;
+        location.file = frameFile;
+        throw AppError(QStringLiteral("the first node of the document is not the root element"), location);
+    }
 
     const QString derivedType
         = device.canType != 0 ? QStringLiteral("2.0B (29 bits)") : QStringLiteral("2.0A (11 bits)");
     std::vector<FrameSummary> frames;
     int rowNumber = 0;
-    for (const pugi::xml_node node : root.children()) {
+    for (const pugi::xml_node node : frameFileRows(doc, frameFile)) {
         ++rowNumber;
         FrameSummary frame;
         frame.position = rowNumber;
-        frame.cobId = requiredAttribute(node, "CobID", frameFile, rowNumber);
-        frame.cobType = device.ethernetPort ? requiredAttribute(node, "CobType", frameFile, rowNumber) : derivedType;
-        frame.dimension = intOrDefault(requiredAttribute(node, "Dimensin", frameFile, rowNumber), 8);
+        frame.cobId = requiredFrameAttribute(node, rowNumber, frameFile, "CobID");
+        // The mapping editors take the type from CANType for any value but 0,
+        // where the frame tables take 29 bits only for 1 (readFrameTable).
+        frame.cobType
+            = device.ethernetPort ? requiredFrameAttribute(node, rowNumber, frameFile, "CobType") : derivedType;
+        frame.dimension = intOrDefault(requiredFrameAttribute(node, rowNumber, frameFile, "Dimensin"), 8);
         frame.mnemonic = xml::attribute(node, "Mnemonic").value_or(QString());
         frames.push_back(std::move(frame));
     }

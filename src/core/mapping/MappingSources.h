@@ -9,15 +9,14 @@
 namespace mw {
 
 // What the mapping editors take from the communication settings.
-// To be replaced by the settings model's reader when it lands.
 struct MappingDevice {
     bool ethernetPort = false; // "DEVICE WITH ETHERNET PORT"
     std::int32_t canType = 0; // CANType, integer-or-default 0
 };
 
-// Reads Select_Device and CANType from ParGen.xml. A missing file gives the
-// device without Ethernet port and CAN type 0; a file that does not parse
-// throws AppError naming it.
+// Select_Device and CANType of ParGen.xml as the editors read them
+// (readEditorParGen). A missing file gives the device without Ethernet port
+// and CAN type 0; a file that does not parse throws AppError naming it.
 MappingDevice readMappingDevice(const QString &parGenFile);
 
 // What the mapping editors show of one frame of RCobDef.xml / TCobDef.xml.
@@ -32,7 +31,8 @@ struct FrameSummary {
 // Reads the frames of a frame file: the first node must be the root element,
 // every child node of it is a frame, in order. CobID and Dimensin are required,
 // and CobType on the device with Ethernet port. Throws AppError naming the file
-// and the row. To be replaced by the frames module's reader when it lands.
+// and the row. The rows are those of frameFileRows; only the message for a
+// file not led by its root element is the mapping editors' own.
 std::vector<FrameSummary> readFrameSummaries(const QString &frameFile, const MappingDevice &device);
 
 // The files one mapping editor reads.

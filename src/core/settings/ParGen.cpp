@@ -153,6 +153,21 @@ ParGenSettings loadParGen(const QString &path)
     return readParGen(parGenRoot(doc, path));
 }
 
+EditorParGen readEditorParGen(const QString &path)
+{
+    EditorParGen device;
+    if (!QFileInfo::exists(path))
+        return device;
+    pugi::xml_document doc;
+    xml::loadFile(doc, path);
+    const pugi::xml_node root = xml::firstNode(doc); // not parGenRoot: see the header
+    device.exists = true;
+    device.canType = readParGen(root).CANType;
+    if (const std::optional<QString> kind = xml::childText(root, "Select_Device"))
+        device.ethernetPort = isEthernetDeviceText(*kind);
+    return device;
+}
+
 QByteArray serializeParGen(const ParGenSettings &settings, const QString &fileName)
 {
     pugi::xml_document doc;

@@ -79,6 +79,26 @@ ParGenSettings readParGen(pugi::xml_node root);
 // file when it cannot be read, does not parse or its first node is not Par_Gen.
 ParGenSettings loadParGen(const QString &path);
 
+// What the frame and mapping editors take from ParGen.xml. They read by the
+// rules of readParGen, except for three differences that are kept here and
+// nowhere else, because changing them would change which files the editors
+// open and what they show:
+// - the root is the document's first node as it stands, without the check of
+//   parGenRoot (a first node that is not Par_Gen simply reads as "every
+//   element missing"; the settings dialog and the build refuse such a file);
+// - the device kind is isEthernetDeviceText of the stored text, not the
+//   dialog's list entry;
+// - a missing file is reported as such (`exists` false), so that each editor
+//   applies its own value: the mapping editors take the defaults, some frame
+//   tables take the CAN type -1 (FrameLayout::canTypeWithoutSettings).
+// AppError naming the file when it cannot be read or does not parse.
+struct EditorParGen {
+    bool exists = false;
+    bool ethernetPort = false;
+    std::int32_t canType = 0; // CANType as readParGen reads it
+};
+EditorParGen readEditorParGen(const QString &path);
+
 // The file's exact bytes: root Par_Gen with the 26 elements in table order,
 // then the version comment at document level; raw UTF-8 without declaration.
 // AppError naming `fileName` when a text holds a character that an XML file

@@ -7,6 +7,7 @@
 #include "xml/Xml.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -204,6 +205,40 @@ TEST(ParGen, FileNotLedByParGenIsRefusedNamingIt)
                                    "begins with %2")
                         .arg(QDir::toNativeSeparators(file), c.found));
             }
+        }
+    }
+}
+
+TEST(ParGen, EditorsReadTheDialogsValuesButTakeTheFirstNodeAndTheTrimmedDeviceText)
+{
+    const struct {
+        QByteArray text; // empty: no file
+        bool exists;
+        bool ethernet;
+        int canType;
+    } cases[] = {
+        { QByteArray(), false, false, 0 },
+        { "<Par_Gen><CANType>1</CANType><Select_Device> Device With Ethernet Port</Select_Device></Par_Gen>", true,
+            true, 1 },
+        { "<Par_Gen><CANType>0x1</CANType></Par_Gen>", true, false, 1 },
+        { "<Par_Gen><CANType>two</CANType></Par_Gen>", true, false, 0 },
+        // Refused by the dialog, read by the editors: a comment first reads as
+        // every element missing, another root name is read like Par_Gen.
+        { "<!--x--><Par_Gen><CANType>1</CANType></Par_Gen>", true, false, 0 },
+        { "<ParGen><CANType>1</CANType></ParGen>", true, false, 1 },
+    };
+    TempDir dir;
+    for (const auto &c : cases) {
+        const QString file = dir.filePath(QStringLiteral("ParGen.xml"));
+        QFile::remove(file);
+        if (!c.text.isEmpty())
+            dir.write(QStringLiteral("ParGen.xml"), c.text);
+        const EditorParGen read = readEditorParGen(file);
+        EXPECT_EQ(read.exists, c.exists) << c.text.constData();
+        EXPECT_EQ(read.ethernetPort, c.ethernet) << c.text.constData();
+        EXPECT_EQ(read.canType, c.canType) << c.text.constData();
+        if (c.text.startsWith("<Par_Gen>")) {
+            EXPECT_EQ(read.canType, loadParGen(file).CANType) << c.text.constData();
         }
     }
 }
