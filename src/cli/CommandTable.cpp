@@ -4,6 +4,8 @@ namespace mw::cli {
 
 // Each run function lives in its own <Name>Command.cpp.
 int runBuild(CommandLine &cli);
+int runDbcExport(CommandLine &cli);
+int runDbcImport(CommandLine &cli);
 int runFirmware(CommandLine &cli);
 int runStrings(CommandLine &cli);
 
@@ -11,6 +13,9 @@ namespace {
 
 const Command Commands[] = {
     { "build", "CONFIG_DIR [--out DIR]", "compile a configuration folder into the device's image files", runBuild },
+    { "dbc-import", "FILE.dbc CONFIG_DIR --receive|--transmit [--messages ID,...] [--map-signals START_INDEX]",
+        "append a DBC file's messages to a frame table, and optionally map their signals to registers", runDbcImport },
+    { "dbc-export", "CONFIG_DIR OUT.dbc", "write a configuration's frames and registers to a DBC file", runDbcExport },
     { "firmware", "FIRMWARE_SX BANK_DIR OUT_SX",
         "merge bank1.bin and bank2.bin into an S-record firmware file for serial flashing", runFirmware },
     { "strings", "[--language FILE | --template]", "print the 800 texts, or write a language file to translate",
