@@ -6,6 +6,8 @@ namespace mw::cli {
 int runBuild(CommandLine &cli);
 int runCheck(CommandLine &cli);
 int runReport(CommandLine &cli);
+int runDbcExport(CommandLine &cli);
+int runDbcImport(CommandLine &cli);
 int runFirmware(CommandLine &cli);
 int runStrings(CommandLine &cli);
 
@@ -15,6 +17,9 @@ const Command Commands[] = {
     { "build", "CONFIG_DIR [--out DIR]", "compile a configuration folder into the device's image files", runBuild },
     { "check", "CONFIG_DIR [--json]", "list every problem of a configuration folder; exit 1 when there is an error",
         runCheck },
+    { "dbc-import", "FILE.dbc CONFIG_DIR --receive|--transmit [--messages ID,...] [--map-signals START_INDEX]",
+        "append a DBC file's messages to a frame table, and optionally map their signals to registers", runDbcImport },
+    { "dbc-export", "CONFIG_DIR OUT.dbc", "write a configuration's frames and registers to a DBC file", runDbcExport },
     { "report", "CONFIG_DIR [--format html|csv|json] [-o FILE]",
         "the register map: every Modbus register and every frame byte", runReport },
     { "firmware", "FIRMWARE_SX BANK_DIR OUT_SX",

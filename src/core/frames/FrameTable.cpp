@@ -2,6 +2,7 @@
 
 #include "frames/FrameFile.h"
 #include "io/FileIO.h"
+#include "mapping/MappingFile.h"
 #include "settings/ParGen.h"
 #include "text/TextUtil.h"
 #include "xml/Xml.h"
@@ -27,6 +28,7 @@ void FrameTable::startOpening(int canType)
 {
     m_grid.clearAndNumber();
     m_openedIds.clear();
+    m_pendingRegisters.clear();
     m_canType = canType;
 }
 
@@ -94,13 +96,62 @@ FrameTable::SaveResult FrameTable::save(const QString &frameFile, const QString 
         if (result.mapping.changed)
             files.append({ mappingFile, result.mapping.data });
     }
+    if (!m_pendingRegisters.isEmpty()) {
+        // The mapping as it stands after following the frames, with the new
+        // registers on their frames, written by the mapping module's writer.
+        const MappingSide side
+            = m_layout.direction == FrameDirection::Receive ? MappingSide::Receive : MappingSide::Transmit;
+        QByteArray current;
+        if (result.mapping.changed)
+            current = result.mapping.data;
+        else if (QFileInfo::exists(mappingFile))
+            current = readWholeFile(mappingFile);
+        const int frames = frameRowCount(m_grid, m_layout);
+        std::vector<TCAN_Frame> mapped(std::size_t(frames), TCAN_Frame {});
+        if (!current.isEmpty()) {
+            pugi::xml_document doc;
+            xml::loadBuffer(doc, current, mappingFile);
+            attachMappingRows(mapped, readMappingRows(doc, mappingFile, frames), side);
+        }
+        QHash<TextGrid::RowId, int> positionOf;
+        for (int r = 1; r <= frames; ++r)
+            positionOf.insert(m_grid.rowId(r), r);
+        for (const PendingRegister &reg : m_pendingRegisters) {
+            const int position = positionOf.value(reg.row, 0);
+            if (position > 0) {
+                mapped[std::size_t(position - 1)].Lista_Mod_Reg.push_back({ reg.index, reg.hiPart, reg.loPart, 0 });
+                ++result.mapping.added;
+            }
+        }
+        const QByteArray data = mappingFileData(mapped, side);
+        if (files.size() > 1)
+            files[1].data = data;
+        else
+            files.append({ mappingFile, data });
+        result.mapping.changed = true;
+        result.mapping.data = data;
+    }
     writeFilesAtomic(files);
+    m_pendingRegisters.clear();
     // The saved file is what the next save compares with.
     m_openedIds.clear();
     const int frames = frameRowCount(m_grid, m_layout);
     for (int r = 1; r <= frames; ++r)
         m_openedIds.append(m_grid.rowId(r));
     return result;
+}
+
+void FrameTable::addRegister(int row, const QString &index, int hiPart, int loPart)
+{
+    m_pendingRegisters.append({ m_grid.rowId(row), index, hiPart, loPart });
+}
+
+QStringList FrameTable::pendingRegisterIndexes() const
+{
+    QStringList indexes;
+    for (const PendingRegister &reg : m_pendingRegisters)
+        indexes.append(reg.index);
+    return indexes;
 }
 
 } // namespace mw

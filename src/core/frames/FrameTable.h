@@ -51,6 +51,13 @@ public:
     // either both are replaced or neither. AppError names the file.
     SaveResult save(const QString &frameFile, const QString &mappingFile);
 
+    // A register to add to the mapping file with the next save, on the frame
+    // of data row `row` (it follows that frame if rows move before the save,
+    // and is dropped with it). Frames and registers are saved as one set.
+    void addRegister(int row, const QString &index, int hiPart, int loPart);
+    int pendingRegisterCount() const { return int(m_pendingRegisters.size()); }
+    QStringList pendingRegisterIndexes() const;
+
 private:
     void startOpening(int canType);
 
@@ -60,6 +67,14 @@ private:
     // The identity of the row that held each frame of the file when it was
     // opened (index = position - 1); 0 for frames beyond the table.
     QList<TextGrid::RowId> m_openedIds;
+
+    struct PendingRegister {
+        TextGrid::RowId row = 0;
+        QString index;
+        int hiPart = 0;
+        int loPart = 0;
+    };
+    QList<PendingRegister> m_pendingRegisters;
 };
 
 // The CAN type as the frame tables read it from the communication settings

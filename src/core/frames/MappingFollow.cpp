@@ -79,11 +79,18 @@ QString mappingFollowMessage(const MappingUpdate &update, const QString &path)
 {
     // Not one of the translated texts: the table of those is fixed in size
     // and order, and language files would not know this one.
-    return QStringLiteral("The register mappings in \"%1\" follow their frames: %2 register(s) renumbered, %3 "
-                          "register(s) of frames that no longer exist removed.")
-        .arg(QDir::toNativeSeparators(path))
-        .arg(update.moved)
-        .arg(update.removed);
+    if (update.moved == 0 && update.removed == 0) {
+        return QStringLiteral("%1 register(s) added to \"%2\".").arg(update.added).arg(QDir::toNativeSeparators(path));
+    }
+    QString message
+        = QStringLiteral("The register mappings in \"%1\" follow their frames: %2 register(s) renumbered, %3 "
+                         "register(s) of frames that no longer exist removed.")
+              .arg(QDir::toNativeSeparators(path))
+              .arg(update.moved)
+              .arg(update.removed);
+    if (update.added > 0)
+        message += QStringLiteral(" %1 register(s) added.").arg(update.added);
+    return message;
 }
 
 MappingUpdate followFrames(const QByteArray &mappingData, const QString &path, const FrameMoves &moves)

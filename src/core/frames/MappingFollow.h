@@ -23,6 +23,7 @@ struct MappingUpdate {
     QByteArray data; // the new bytes when changed
     int moved = 0; // registers whose NrPdo was renumbered
     int removed = 0; // registers of frames that are gone
+    int added = 0; // registers added with the frames (DBC import)
 };
 
 // Renumbers `NrPdo` in a register mapping file's bytes so that every register

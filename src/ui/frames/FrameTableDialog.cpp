@@ -1,6 +1,7 @@
 #include "frames/FrameTableDialog.h"
 
 #include "AppError.h"
+#include "dbc/TFImportDbc.h"
 #include "frames/FrameGridModel.h"
 #include "frames/RowClipboard.h"
 #include "frames/RowProcedures.h"
@@ -59,6 +60,9 @@ FrameTableDialog::FrameTableDialog(AppContext &context, const FrameLayout &layou
         connect(Btn_CopyRow, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_CopyRowClick);
         connect(Btn_PasteRow, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_PasteRowClick);
     }
+    Btn_Import_DBC = rowButton("Btn_Import_DBC", P_Button);
+    rowButtons << Btn_Import_DBC;
+    connect(Btn_Import_DBC, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_Import_DBCClick);
     for (int i = 0; i < rowButtons.size(); ++i)
         rowButtons[i]->setGeometry(ButtonLeft + (i + 2) * ButtonStep, ButtonTop, ButtonWidth, ButtonHeight);
     connect(Btn_OK, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_OKClick);
@@ -90,6 +94,9 @@ void FrameTableDialog::Set_Lang()
         Btn_CopyRow->setText(m_strings[l.copyRow]);
         Btn_PasteRow->setText(m_strings[l.pasteRow]);
     }
+    // Not one of the translated texts: their table is fixed in size.
+    Btn_Import_DBC->setText(QStringLiteral("Import DBC..."));
+    Btn_Import_DBC->setAccessibleName(Btn_Import_DBC->text());
     for (int c = 0; c < l.columns.size(); ++c)
         m_table.grid().setCell(0, c, m_strings[l.columns[c].title]);
     m_model->titlesChanged();
@@ -154,6 +161,18 @@ void FrameTableDialog::Btn_OKClick()
     FrameTable::SaveResult saved;
     if (acceptAfter([&] { saved = m_table.save(frameFile(), mappingFile()); }) && saved.mapping.changed)
         m_prompter.information(mappingFollowMessage(saved.mapping, saved.mappingFile));
+}
+
+void FrameTableDialog::Btn_Import_DBCClick()
+{
+    ASG->commitEdit();
+    TFImportDbc import(m_context, m_table, mappingFile(), this);
+    if (import.exec() != QDialog::Accepted)
+        return;
+    m_model->gridChanged();
+    if (!import.appendedRows().isEmpty())
+        ASG->setCurrentCell(import.appendedRows().first(), 1);
+    ASG->setFocus();
 }
 
 void FrameTableDialog::afterRowChange(int row)

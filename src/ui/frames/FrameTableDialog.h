@@ -36,6 +36,9 @@ public:
     void Btn_InsRowClick();
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
+    // Appends a DBC file's messages (and proposes their registers) through
+    // TFImportDbc; saved with the table's OK like typed rows.
+    void Btn_Import_DBCClick();
 
     const FrameLayout &layout() const { return m_table.layout(); }
     FrameTable &table() { return m_table; }
@@ -50,6 +53,7 @@ public:
     ImageButton *Btn_InsRow;
     ImageButton *Btn_CopyRow = nullptr;
     ImageButton *Btn_PasteRow = nullptr;
+    ImageButton *Btn_Import_DBC;
 
 private:
     QString frameFile() const;

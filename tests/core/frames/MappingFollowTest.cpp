@@ -2,8 +2,10 @@
 #include "AppError.h"
 #include "frames/FrameTable.h"
 #include "frames/RowProcedures.h"
+#include "io/FileIO.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -141,6 +143,49 @@ TEST(MappingFollow, TransmitMappingsKeepTheirSendFlag)
     EXPECT_EQ(dir.read(QStringLiteral("TInfoCob.xml")),
         "<TInfoCob><row Index=\"5\" NrPdo=\"1\" PosComp=\"18\" Send_on_Write=\"1\"/></TInfoCob>"
         "<!--SW_VERSION = 2.001-->");
+}
+
+} // namespace
+} // namespace mw
+
+namespace mw {
+namespace {
+
+// Registers added before the save (the DBC import's proposals) ride on their
+// rows: rows deleted afterwards take them along, the rest follow their frame.
+TEST_F(SavedTable, AddedRegistersFollowTheirRowsAndAreWrittenWithTheMovedOnes)
+{
+    table.grid().setRowTexts(4, { "4", "8", "four" });
+    table.grid().renewRowId(4);
+    table.grid().setRowTexts(5, { "5", "8", "five" });
+    table.grid().renewRowId(5);
+    table.addRegister(4, QStringLiteral("400"), 2, 1);
+    table.addRegister(5, QStringLiteral("500"), 0, 1);
+    table.addRegister(2, QStringLiteral("201"), 0, 5);
+    Delete_Row(5, table.grid()); // the proposal on it goes too
+    Delete_Row(1, table.grid()); // registers 100 and 101 go, the others move up
+
+    const FrameTable::SaveResult result = table.save(frames, mapping);
+    EXPECT_EQ(readWholeFile(mapping),
+        "<RInfoCob><row Index=\"200\" NrPdo=\"1\" PosComp=\"18\"/><row Index=\"201\" NrPdo=\"1\" PosComp=\"5\"/>"
+        "<row Index=\"300\" NrPdo=\"2\" PosComp=\"33\"/><row Index=\"400\" NrPdo=\"3\" PosComp=\"33\"/>"
+        "</RInfoCob><!--SW_VERSION = 2.001-->");
+    EXPECT_EQ(result.mapping.moved, 2);
+    EXPECT_EQ(result.mapping.removed, 2);
+    EXPECT_EQ(result.mapping.added, 2);
+    EXPECT_TRUE(mappingFollowMessage(result.mapping, mapping).endsWith("2 register(s) added."));
+    EXPECT_EQ(table.pendingRegisterCount(), 0);
+
+    // Added registers alone write the file too, and a fresh opening forgets
+    // proposals that were never saved.
+    table.addRegister(1, QStringLiteral("7"), 0, 1);
+    table.open(parGen, frames);
+    EXPECT_EQ(table.pendingRegisterCount(), 0);
+    table.addRegister(3, QStringLiteral("8"), 0, 2);
+    const FrameTable::SaveResult second = table.save(frames, mapping);
+    EXPECT_TRUE(readWholeFile(mapping).contains("<row Index=\"8\" NrPdo=\"3\" PosComp=\"2\"/></RInfoCob>"));
+    EXPECT_EQ(mappingFollowMessage(second.mapping, mapping),
+        QStringLiteral("1 register(s) added to \"%1\".").arg(QDir::toNativeSeparators(mapping)));
 }
 
 } // namespace

@@ -142,11 +142,12 @@ TEST_F(FrameTableDialogTest, EachVariantHasItsSizeButtonsColumnsAndNames)
         if (c.copyPaste)
             expected << "Btn_CopyRow=Copy Row"
                      << "Btn_PasteRow=Paste Row";
+        expected << "Btn_Import_DBC=Import DBC...";
         EXPECT_EQ(buttons, expected);
         // Left to right, inside the bar, not overlapping.
         int right = 0;
         for (const QString &name :
-            { "Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow" }) {
+            { "Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow", "Btn_Import_DBC" }) {
             if (auto *b = d->P_Button->findChild<ImageButton *>(name)) {
                 EXPECT_GE(b->x(), right) << name.toStdString();
                 right = b->geometry().right();

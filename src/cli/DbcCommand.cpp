@@ -1,0 +1,213 @@
+#include "Command.h"
+
+#include "AppError.h"
+#include "check/ConfigurationCheck.h"
+#include "dbc/Dbc.h"
+#include "dbc/DbcImport.h"
+#include "frames/FrameDbcImport.h"
+#include "frames/FrameTable.h"
+#include "io/FileIO.h"
+#include "localization/StringTable.h"
+#include "text/TextUtil.h"
+#include "workspace/ConfigurationFiles.h"
+#include "workspace/DeviceKind.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace mw::cli {
+
+namespace {
+
+QString inFolder(const QString &folder, const QString &name)
+{
+    return QDir(folder).filePath(name);
+}
+
+// "0x181" or "385"; -1 when the text is neither.
+std::int64_t parseIdentifier(const QString &text)
+{
+    const QString trimmed = trimBlanks(text);
+    bool ok = false;
+    std::int64_t value = -1;
+    if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        value = trimmed.mid(2).toLongLong(&ok, 16);
+    else
+        value = trimmed.toLongLong(&ok, 10);
+    return ok && value >= 0 && value <= 0x1FFFFFFF ? value : -1;
+}
+
+} // namespace
+
+int runDbcImport(CommandLine &cli)
+{
+    const QCommandLineOption receiveOption(QStringLiteral("receive"), QStringLiteral("import into the receive frames"));
+    const QCommandLineOption transmitOption(
+        QStringLiteral("transmit"), QStringLiteral("import into the transmit frames"));
+    const QCommandLineOption messagesOption(QStringLiteral("messages"),
+        QStringLiteral("import only these messages (identifiers, \"0x181\" or decimal, separated by commas)"),
+        QStringLiteral("ID,..."));
+    const QCommandLineOption mapOption(QStringLiteral("map-signals"),
+        QStringLiteral("also map the 8- and 16-bit byte-aligned signals to registers, numbered from START_INDEX"),
+        QStringLiteral("START_INDEX"));
+    cli.addPositional(QStringLiteral("FILE.dbc"), QStringLiteral("the DBC file to import"));
+    cli.addPositional(QStringLiteral("CONFIG_DIR"), QStringLiteral("the configuration folder (PROJECTS/NAME)"));
+    cli.addOption(receiveOption);
+    cli.addOption(transmitOption);
+    cli.addOption(messagesOption, QStringLiteral("--messages needs a list of identifiers"));
+    cli.addOption(mapOption, QStringLiteral("--map-signals needs a start index"));
+    if (const auto exit = cli.parse())
+        return *exit;
+
+    const QStringList positional = cli.positional();
+    if (positional.size() > 2)
+        return cli.usageError(QStringLiteral("unexpected argument \"%1\"").arg(positional[2]));
+    if (positional.size() < 2 || positional[0].isEmpty() || positional[1].isEmpty())
+        return cli.usageError(QStringLiteral("a DBC file and a configuration folder are needed"));
+    const bool receive = cli.parser().isSet(receiveOption);
+    const bool transmit = cli.parser().isSet(transmitOption);
+    if (receive == transmit)
+        return cli.usageError(QStringLiteral("give either --receive or --transmit"));
+    for (const QCommandLineOption *option : { &messagesOption, &mapOption }) {
+        if (cli.count(*option) > 1)
+            return cli.usageError(QStringLiteral("--%1 given twice").arg(option->names().first()));
+    }
+
+    QList<std::int64_t> wanted;
+    if (cli.parser().isSet(messagesOption)) {
+        const QStringList ids = cli.parser().value(messagesOption).split(u',');
+        for (const QString &text : ids) {
+            const std::int64_t id = parseIdentifier(text);
+            if (id < 0)
+                return cli.usageError(QStringLiteral("--messages: \"%1\" is not an identifier").arg(text));
+            wanted.append(id);
+        }
+    }
+    int startIndex = -1;
+    if (cli.parser().isSet(mapOption)) {
+        bool ok = false;
+        startIndex = trimBlanks(cli.parser().value(mapOption)).toInt(&ok);
+        if (!ok || startIndex < 0 || startIndex > 65535) {
+            return cli.usageError(QStringLiteral("--map-signals: \"%1\" is not a register index (0 to 65535)")
+                                      .arg(cli.parser().value(mapOption)));
+        }
+    }
+
+    const QString dbcPath = positional[0];
+    const QString configDir = QDir::cleanPath(positional[1]);
+    if (!QFileInfo(configDir).isDir()) {
+        return cli.failure(
+            QStringLiteral("the configuration folder \"%1\" does not exist").arg(QDir::toNativeSeparators(configDir)));
+    }
+
+    StringTable strings;
+    strings.Load_Default_Texts();
+    try {
+        const DbcFile dbc = readDbcFile(dbcPath);
+
+        QList<qsizetype> chosen;
+        if (wanted.isEmpty()) {
+            for (qsizetype m = 0; m < dbc.messages.size(); ++m)
+                chosen.append(m);
+        } else {
+            for (std::int64_t id : wanted) {
+                qsizetype found = -1;
+                for (qsizetype m = 0; m < dbc.messages.size() && found < 0; ++m) {
+                    if (dbc.messages[m].id == std::uint32_t(id))
+                        found = m;
+                }
+                if (found < 0) {
+                    bool refused = false;
+                    for (const DbcRefusedMessage &r : dbc.refused)
+                        refused = refused || r.id == std::uint32_t(id);
+                    if (!refused) {
+                        return cli.failure(QStringLiteral("\"%1\" has no message %2")
+                                               .arg(QDir::toNativeSeparators(dbcPath), hexCobId(std::uint32_t(id))));
+                    }
+                    continue; // its reason is listed with the skipped messages
+                }
+                chosen.append(found);
+            }
+        }
+
+        const QString parGen = inFolder(configDir, ConfigurationFiles::ParGen);
+        const FrameVariant variant = isEthernetDevice(parGen) ? FrameVariant::Extended : FrameVariant::Basic;
+        const FrameLayout &layout
+            = FrameLayout::of(receive ? FrameDirection::Receive : FrameDirection::Transmit, variant);
+        const QString frameFile = inFolder(configDir, layout.fileName());
+        const QString mappingFile = inFolder(configDir, layout.mappingFileName());
+        FrameTable table(layout);
+        table.open(parGen, frameFile);
+
+        const FrameImportPlan plan = planFrameImport(dbc, chosen, tableFrames(table), MaxFrames, frameTypeRule(table));
+        const QList<int> positions = appendPlannedFrames(table, plan);
+        const FrameCheckResult check = table.check();
+        if (!check.ok) {
+            return cli.failure(QStringLiteral("%1: %2 (nothing was written)")
+                                   .arg(QDir::toNativeSeparators(frameFile), check.message(strings)));
+        }
+
+        SignalMappingPlan signalPlan;
+        if (startIndex >= 0) {
+            signalPlan
+                = planSignalMapping(dbc, chosen, tableFrames(table), startIndex, mappingFileIndexes(mappingFile));
+            for (const RegisterProposal &reg : signalPlan.registers)
+                table.addRegister(reg.framePosition, QString::number(reg.index), reg.hiPart, reg.loPart);
+        }
+
+        table.save(frameFile, mappingFile);
+
+        for (qsizetype i = 0; i < plan.rows.size() && i < positions.size(); ++i) {
+            cli.out << "added frame " << positions[i] << ": " << plan.rows[i].cobId << " " << plan.rows[i].type << ", "
+                    << plan.rows[i].dimension << " byte(s), " << plan.rows[i].mnemonic << "\n";
+        }
+        for (const RegisterProposal &reg : signalPlan.registers) {
+            cli.out << "added register " << reg.index << " on frame " << reg.framePosition << ": " << reg.message << "."
+                    << reg.signal << "\n";
+        }
+        for (const QString &line : plan.skipped)
+            cli.out << "skipped: " << line << "\n";
+        for (const QString &line : signalPlan.skipped)
+            cli.out << "skipped: " << line << "\n";
+        cli.out << positions.size() << " frame(s) and " << signalPlan.registers.size() << " register(s) added to "
+                << QDir::toNativeSeparators(configDir) << "\n";
+    } catch (const AppError &e) {
+        return cli.failure(e.message());
+    }
+    return ExitOk;
+}
+
+int runDbcExport(CommandLine &cli)
+{
+    cli.addPositional(QStringLiteral("CONFIG_DIR"), QStringLiteral("the configuration folder (PROJECTS/NAME)"));
+    cli.addPositional(QStringLiteral("OUT.dbc"), QStringLiteral("the DBC file to write"));
+    if (const auto exit = cli.parse())
+        return *exit;
+    const QStringList positional = cli.positional();
+    if (positional.size() > 2)
+        return cli.usageError(QStringLiteral("unexpected argument \"%1\"").arg(positional[2]));
+    if (positional.size() < 2 || positional[0].isEmpty() || positional[1].isEmpty())
+        return cli.usageError(QStringLiteral("a configuration folder and an output file are needed"));
+    const QString configDir = QDir::cleanPath(positional[0]);
+    const QString outFile = positional[1];
+    if (!QFileInfo(configDir).isDir()) {
+        return cli.failure(
+            QStringLiteral("the configuration folder \"%1\" does not exist").arg(QDir::toNativeSeparators(configDir)));
+    }
+
+    StringTable strings;
+    strings.Load_Default_Texts();
+    const ConfigurationCheck checked = checkConfiguration(configDir, strings);
+    const DbcExport exported = exportToDbc(checked.tables.receive, checked.tables.transmit);
+    try {
+        writeFileAtomic(outFile, writeDbc(exported.file));
+    } catch (const AppError &e) {
+        return cli.failure(e.message());
+    }
+    for (const QString &note : exported.notes)
+        cli.out << "note: " << note << "\n";
+    cli.out << exported.file.messages.size() << " message(s) written to " << QDir::toNativeSeparators(outFile) << "\n";
+    return ExitOk;
+}
+
+} // namespace mw::cli

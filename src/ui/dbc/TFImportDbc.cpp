@@ -1,0 +1,210 @@
+#include "dbc/TFImportDbc.h"
+
+#include "AppError.h"
+#include "dbc/DbcImport.h"
+#include "frames/FrameDbcImport.h"
+#include "frames/FrameTable.h"
+#include "shell/AppContext.h"
+#include "shell/ImageButton.h"
+#include "shell/Prompter.h"
+#include "workspace/Workspace.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+namespace mw {
+
+namespace {
+
+constexpr int Margin = 8;
+// The message's index in the file, or -1 for a refused message.
+constexpr int MessageRole = Qt::UserRole + 1;
+
+enum Column { ColId, ColType, ColDlc, ColName, ColNote, ColumnCount };
+
+} // namespace
+
+TFImportDbc::TFImportDbc(AppContext &context, FrameTable &table, const QString &mappingFile, QWidget *parent)
+    : DialogFrame(context, parent)
+    , m_table(table)
+    , m_mappingFile(mappingFile)
+{
+    setObjectName(QStringLiteral("TFImportDbc"));
+    setClientSize(QSize(760, 440), true, QSize(480, 320));
+
+    L_File = new QLabel(this);
+    L_File->setObjectName(QStringLiteral("L_File"));
+    L_File->setTextFormat(Qt::PlainText);
+    LV_Messages = new QTreeWidget(this);
+    LV_Messages->setObjectName(QStringLiteral("LV_Messages"));
+    LV_Messages->setColumnCount(ColumnCount);
+    LV_Messages->setRootIsDecorated(false);
+    LV_Messages->setUniformRowHeights(true);
+    LV_Messages->setColumnWidth(ColId, 110);
+    LV_Messages->setColumnWidth(ColType, 60);
+    LV_Messages->setColumnWidth(ColDlc, 40);
+    LV_Messages->setColumnWidth(ColName, 180);
+    L_File->setBuddy(LV_Messages);
+
+    CB_MapSignals = new QCheckBox(this);
+    CB_MapSignals->setObjectName(QStringLiteral("CB_MapSignals"));
+    L_StartIndex = new QLabel(this);
+    L_StartIndex->setObjectName(QStringLiteral("L_StartIndex"));
+    SE_StartIndex = new QSpinBox(this);
+    SE_StartIndex->setObjectName(QStringLiteral("SE_StartIndex"));
+    SE_StartIndex->setRange(0, 65535);
+    SE_StartIndex->setEnabled(false);
+    L_StartIndex->setBuddy(SE_StartIndex);
+    connect(CB_MapSignals, &QCheckBox::toggled, SE_StartIndex, &QWidget::setEnabled);
+
+    placeButtons(Margin, Margin + ButtonWidth + Margin);
+    connect(Btn_OK, &QAbstractButton::clicked, this, &TFImportDbc::Btn_OKClick);
+
+    setTabOrder(LV_Messages, CB_MapSignals);
+    setTabOrder(CB_MapSignals, SE_StartIndex);
+    setTabOrder(SE_StartIndex, Btn_OK);
+    setTabOrder(Btn_OK, Btn_Cancel);
+
+    Set_Lang();
+    layoutClient();
+}
+
+void TFImportDbc::Set_Lang()
+{
+    // Fixed English texts: the string table's entries are fixed in number.
+    setWindowTitle(QStringLiteral("Import DBC"));
+    setDescription(QStringLiteral("Tick the messages to append to the frame table"));
+    Btn_OK->setText(QStringLiteral("OK"));
+    Btn_Cancel->setText(QStringLiteral("Cancel"));
+    Btn_OK->setAccessibleName(Btn_OK->text());
+    Btn_Cancel->setAccessibleName(Btn_Cancel->text());
+    LV_Messages->setHeaderLabels({ QStringLiteral("Identifier"), QStringLiteral("Type"), QStringLiteral("DLC"),
+        QStringLiteral("Name"), QStringLiteral("Not importable") });
+    if (L_File->text().isEmpty())
+        L_File->setText(QStringLiteral("Messages:"));
+    LV_Messages->setAccessibleName(QStringLiteral("Messages"));
+    CB_MapSignals->setText(QStringLiteral("Map signals to registers"));
+    CB_MapSignals->setAccessibleName(CB_MapSignals->text());
+    CB_MapSignals->setAccessibleDescription(
+        QStringLiteral("Byte-aligned 8- and 16-bit signals become registers when the frame table is saved"));
+    L_StartIndex->setText(QStringLiteral("Start index:"));
+    SE_StartIndex->setAccessibleName(QStringLiteral("Start index"));
+    SE_StartIndex->setAccessibleDescription(
+        QStringLiteral("The first register index; indexes already in use are stepped over"));
+}
+
+void TFImportDbc::layoutClient()
+{
+    const int width = this->width() - 2 * Margin;
+    const int bottom = P_Button->y() - Margin;
+    int y = TitleHeight + Margin;
+    L_File->setGeometry(Margin, y, width, 20);
+    y += 22;
+    const int optionsHeight = 26;
+    LV_Messages->setGeometry(Margin, y, width, bottom - optionsHeight - Margin - y);
+    const int optionsTop = bottom - optionsHeight;
+    CB_MapSignals->setGeometry(Margin, optionsTop, 240, optionsHeight);
+    L_StartIndex->setGeometry(Margin + 250, optionsTop, 90, optionsHeight);
+    SE_StartIndex->setGeometry(Margin + 345, optionsTop, 90, optionsHeight);
+}
+
+int TFImportDbc::exec()
+{
+    const QString path = m_prompter.openFile(
+        QStringLiteral("Import DBC..."), m_workspace.ProjectDir, QStringLiteral("DBC File (*.dbc)"));
+    if (path.isEmpty() || !loadFile(path)) {
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return DialogFrame::exec();
+}
+
+bool TFImportDbc::loadFile(const QString &path)
+{
+    try {
+        m_dbc = readDbcFile(path);
+    } catch (const AppError &error) {
+        m_prompter.error(error.message());
+        return false;
+    }
+    L_File->setText(QStringLiteral("Messages of %1:").arg(QDir::toNativeSeparators(path)));
+    LV_Messages->clear();
+    auto addRow = [&](std::uint32_t id, bool extended, const QString &dlc, const QString &name, const QString &note,
+                      int message) {
+        auto *item = new QTreeWidgetItem(LV_Messages);
+        item->setText(ColId, hexCobId(id));
+        item->setText(ColType, extended ? QStringLiteral("29-bit") : QStringLiteral("11-bit"));
+        item->setText(ColDlc, dlc);
+        item->setText(ColName, name);
+        item->setText(ColNote, note);
+        item->setToolTip(ColNote, note);
+        item->setData(ColId, MessageRole, message);
+        if (message >= 0) {
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(ColId, Qt::Checked);
+        } else {
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(ColId, Qt::Unchecked);
+        }
+    };
+    for (qsizetype m = 0; m < m_dbc.messages.size(); ++m) {
+        const DbcMessage &message = m_dbc.messages[m];
+        addRow(message.id, message.extended, QString::number(message.dlc), message.name, QString(), int(m));
+    }
+    for (const DbcRefusedMessage &refused : m_dbc.refused)
+        addRow(refused.id, refused.extended, QString(), refused.name, refused.reason, -1);
+    if (LV_Messages->topLevelItemCount() > 0)
+        LV_Messages->setCurrentItem(LV_Messages->topLevelItem(0));
+    return true;
+}
+
+void TFImportDbc::Btn_OKClick()
+{
+    QList<qsizetype> chosen;
+    for (int i = 0; i < LV_Messages->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = LV_Messages->topLevelItem(i);
+        const int message = item->data(ColId, MessageRole).toInt();
+        if (message >= 0 && item->checkState(ColId) == Qt::Checked)
+            chosen.append(message);
+    }
+    const bool mapSignals = CB_MapSignals->isChecked();
+    QSet<int> used;
+    if (mapSignals) {
+        // Read before anything changes: a mapping file that cannot be read
+        // leaves the table as it was.
+        try {
+            used = mappingFileIndexes(m_mappingFile);
+        } catch (const AppError &error) {
+            m_prompter.error(error.message());
+            return;
+        }
+        for (const QString &index : m_table.pendingRegisterIndexes())
+            used.insert(index.toInt());
+    }
+
+    const FrameImportPlan plan
+        = planFrameImport(m_dbc, chosen, tableFrames(m_table), MaxFrames, frameTypeRule(m_table));
+    m_appended = appendPlannedFrames(m_table, plan);
+    SignalMappingPlan signalPlan;
+    if (mapSignals) {
+        signalPlan = planSignalMapping(m_dbc, chosen, tableFrames(m_table), SE_StartIndex->value(), used);
+        for (const RegisterProposal &reg : signalPlan.registers)
+            m_table.addRegister(reg.framePosition, QString::number(reg.index), reg.hiPart, reg.loPart);
+    }
+
+    QString summary = QStringLiteral("%1 frame(s) appended").arg(m_appended.size());
+    if (mapSignals)
+        summary += QStringLiteral(", %1 register(s) proposed").arg(signalPlan.registers.size());
+    summary += QStringLiteral(". Nothing is saved before the frame table's OK.");
+    const QStringList skipped = plan.skipped + signalPlan.skipped;
+    if (!skipped.isEmpty())
+        summary += QStringLiteral("\n\nSkipped:\n") + skipped.join(u'\n');
+    m_prompter.information(summary);
+    accept();
+}
+
+} // namespace mw

@@ -1,0 +1,162 @@
+#include "ui/support/ShellFixture.h"
+
+#include "dbc/TFImportDbc.h"
+#include "frames/FrameTableDialog.h"
+#include "shell/ImageButton.h"
+
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace mw;
+using namespace mw::test;
+
+namespace {
+
+const QString NetworkDbc = QStringLiteral(MELDWERK_FIXTURES_DIR "/dbc/network.dbc");
+
+class ImportDbcDialogTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigFolder folder = makeProject(QStringLiteral("Hall"));
+        folder.parGen("<Select_Device>DEVICE WITH ETHERNET PORT</Select_Device>");
+        folder.receiveFrames(R"x(<row CobID="0x100" CobType="2.0A (11 bits)" Dimensin="2" Mnemonic="Old"/>)x");
+        folder.receiveMapping(R"x(<row Index="101" NrPdo="1" PosComp="2"/>)x");
+        rememberProject(QStringLiteral("Hall"));
+        start();
+    }
+
+    QByteArray read(const QString &name) const { return exe.read(QStringLiteral("PROJECTS/Hall/") + name); }
+
+    FrameTableDialog *receiveTable() const
+    {
+        return qobject_cast<FrameTableDialog *>(mainForm->dialog(Dialog::TFReceiveCANFrames_K));
+    }
+
+    // Clicks Import DBC... in `table` and runs `inImport` in the import
+    // dialog once it is up; it is cancelled afterwards if still open.
+    static void importWith(FrameTableDialog *table, std::function<void(TFImportDbc *)> inImport)
+    {
+        QTimer::singleShot(0, table, [table, inImport] {
+            auto *import = table->findChild<TFImportDbc *>();
+            ASSERT_NE(import, nullptr);
+            inImport(import);
+            if (import->isVisible())
+                import->reject();
+        });
+        QTest::mouseClick(table->Btn_Import_DBC, Qt::LeftButton);
+    }
+};
+
+TEST_F(ImportDbcDialogTest, ImportsTickedMessagesAndTheirRegistersWithTheTablesOk)
+{
+    FrameTableDialog *d = receiveTable();
+    prompter.fileAnswers = { NetworkDbc };
+    whenModal(d, [&] {
+        EXPECT_EQ(d->Btn_Import_DBC->accessibleName(), "Import DBC...");
+        importWith(d, [&](TFImportDbc *import) {
+            QTreeWidget *list = import->LV_Messages;
+            ASSERT_EQ(list->topLevelItemCount(), 4);
+            QStringList rows;
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem *item = list->topLevelItem(i);
+                rows << QStringList { item->text(0), item->text(1), item->text(2), item->text(3),
+                    item->checkState(0) == Qt::Checked ? "ticked" : "unticked",
+                    item->flags().testFlag(Qt::ItemIsEnabled) ? "enabled" : "disabled" }
+                            .join(u' ');
+            }
+            EXPECT_EQ(rows,
+                (QStringList { "0x181 11-bit 8 EngineStatus ticked enabled",
+                    "0x18FEF1FE 29-bit 8 BatteryPack ticked enabled", "0x500 11-bit 8 Diagnostics ticked enabled",
+                    "0x600 11-bit  FdFrame unticked disabled" }));
+            EXPECT_TRUE(list->topLevelItem(3)->text(4).contains("CAN FD"));
+            list->topLevelItem(2)->setCheckState(0, Qt::Unchecked); // not Diagnostics
+            EXPECT_FALSE(import->SE_StartIndex->isEnabled());
+            QTest::mouseClick(import->CB_MapSignals, Qt::LeftButton);
+            EXPECT_TRUE(import->SE_StartIndex->isEnabled());
+            import->SE_StartIndex->setValue(100);
+            QTest::mouseClick(import->Btn_OK, Qt::LeftButton);
+        });
+        // Appended after the last frame, not yet saved.
+        EXPECT_EQ(d->table().grid().cell(2, 1), "0x181");
+        EXPECT_EQ(d->table().grid().cell(3, 1), "0x18FEF1FE");
+        EXPECT_EQ(d->table().grid().cell(3, 2), "2.0B (29 bits)");
+        EXPECT_EQ(d->table().grid().cell(4, 1), "");
+        EXPECT_FALSE(read("RCobDef.xml").contains("0x181"));
+        QTest::mouseClick(d->Btn_OK, Qt::LeftButton);
+    });
+    EXPECT_EQ(d->exec(), QDialog::Accepted);
+
+    ASSERT_GE(prompter.openFileDirs.size(), 1);
+    EXPECT_EQ(QDir::cleanPath(prompter.openFileDirs.first()), QDir::cleanPath(projectPath("Hall")));
+    ASSERT_GE(prompter.calls.size(), 3);
+    EXPECT_TRUE(prompter.calls[1].text.contains("2 frame(s) appended, 5 register(s) proposed"))
+        << prompter.calls[1].text.toStdString();
+    EXPECT_TRUE(prompter.calls[1].text.contains("0x600 FdFrame")) << prompter.calls[1].text.toStdString();
+
+    EXPECT_EQ(read("RCobDef.xml"),
+        R"x(<COBID><row CobID="0x100" CobType="2.0A (11 bits)" Dimensin="2" TimeOut_Time="0" TimeOut="N" RTR="N" TimeRTR="" DefaultValues="" Mnemonic="Old"/>)x"
+        R"x(<row CobID="0x181" CobType="2.0A (11 bits)" Dimensin="8" TimeOut_Time="0" TimeOut="N" RTR="N" TimeRTR="" DefaultValues="" Mnemonic="EngineStatus"/>)x"
+        R"x(<row CobID="0x18FEF1FE" CobType="2.0B (29 bits)" Dimensin="8" TimeOut_Time="0" TimeOut="N" RTR="N" TimeRTR="" DefaultValues="" Mnemonic="BatteryPack"/>)x"
+        R"x(</COBID><!--SW_VERSION = 2.001-->)x");
+    // 101 was in use; the new registers step over it.
+    EXPECT_EQ(read("RInfoCob.xml"),
+        R"x(<RInfoCob><row Index="101" NrPdo="1" PosComp="2"/><row Index="100" NrPdo="2" PosComp="33"/>)x"
+        R"x(<row Index="102" NrPdo="2" PosComp="3"/><row Index="103" NrPdo="2" PosComp="4"/>)x"
+        R"x(<row Index="104" NrPdo="3" PosComp="18"/><row Index="105" NrPdo="3" PosComp="52"/>)x"
+        R"x(</RInfoCob><!--SW_VERSION = 2.001-->)x");
+}
+
+TEST_F(ImportDbcDialogTest, CancellingTheTableDropsTheImportedRowsAndRegisters)
+{
+    FrameTableDialog *d = receiveTable();
+    const QByteArray frames = read("RCobDef.xml");
+    const QByteArray mapping = read("RInfoCob.xml");
+    prompter.fileAnswers = { NetworkDbc };
+    whenModal(d, [&] {
+        importWith(d, [&](TFImportDbc *import) {
+            import->CB_MapSignals->setChecked(true);
+            QTest::mouseClick(import->Btn_OK, Qt::LeftButton);
+        });
+        EXPECT_EQ(d->table().grid().cell(4, 1), "0x500");
+        QTest::mouseClick(d->Btn_Cancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(d->exec(), QDialog::Rejected);
+    EXPECT_EQ(read("RCobDef.xml"), frames);
+    EXPECT_EQ(read("RInfoCob.xml"), mapping);
+    // The next opening starts from the files again, without the proposals.
+    whenModal(d, [&] { QTest::mouseClick(d->Btn_OK, Qt::LeftButton); });
+    EXPECT_EQ(d->exec(), QDialog::Accepted);
+    EXPECT_EQ(read("RInfoCob.xml"), mapping);
+}
+
+} // namespace
+
+namespace {
+
+// Not a check: saves pictures of the import dialog and of the table after
+// the import into the folder named by MELDWERK_SCREENSHOT_DIR.
+TEST_F(ImportDbcDialogTest, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("MELDWERK_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "MELDWERK_SCREENSHOT_DIR is not set";
+    FrameTableDialog *d = receiveTable();
+    prompter.fileAnswers = { NetworkDbc };
+    whenModal(d, [&] {
+        importWith(d, [&](TFImportDbc *import) {
+            import->CB_MapSignals->setChecked(true);
+            import->SE_StartIndex->setValue(100);
+            QTest::qWait(20);
+            EXPECT_TRUE(import->grab().save(QDir(folder).filePath(QStringLiteral("import-dbc.png"))));
+            QTest::mouseClick(import->Btn_OK, Qt::LeftButton);
+        });
+        QTest::qWait(20);
+        EXPECT_TRUE(d->grab().save(QDir(folder).filePath(QStringLiteral("import-dbc-table.png"))));
+    });
+    d->exec();
+}
+
+} // namespace
