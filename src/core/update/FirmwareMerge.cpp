@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -24,7 +25,10 @@ namespace mw {
 
 namespace {
 
-constexpr qint64 OutputChunk = 1 << 20;
+constexpr size_t InputChunk = 1 << 20;
+constexpr size_t OutputChunk = 256 * 1024;
+// Longer runs of unchanged lines go from the input buffer straight to the file.
+constexpr size_t DirectWrite = 64 * 1024;
 constexpr qint64 ProgressStep = 64 * 1024;
 
 const QString Abort = QStringLiteral(",Abort Procedure");
@@ -189,38 +193,38 @@ struct StageState {
     int result = -1;
 };
 
-// Writes through one large buffer; with no file it only discards (a merge
-// that will stop at a later bank still checks the earlier ones).
+// Writes short pieces through one buffer and long runs straight to the file;
+// with no file it only discards (a merge that will stop at a later bank still
+// checks the earlier ones). The buffers are not cleared first: only what is
+// written into them is read.
 class Sink {
 public:
     explicit Sink(QFile *file)
         : m_file(file)
+        , m_data(file ? new char[OutputChunk] : nullptr)
     {
-        if (m_file)
-            m_data.resize(size_t(OutputChunk));
     }
     void append(const char *data, size_t size)
     {
-        if (!m_file)
+        if (!m_file || size == 0)
             return;
-        if (m_used + size > m_data.size()) {
+        if (m_used + size > OutputChunk || size >= DirectWrite) {
             flush();
-            if (size >= m_data.size()) {
+            if (size >= DirectWrite) {
                 write(data, size);
                 return;
             }
         }
-        std::memcpy(m_data.data() + m_used, data, size);
+        std::memcpy(m_data.get() + m_used, data, size);
         m_used += size;
     }
     bool flush()
     {
         if (m_used > 0)
-            write(m_data.data(), m_used);
+            write(m_data.get(), m_used);
         m_used = 0;
         return m_ok;
     }
-    bool ok() const { return m_ok; }
 
 private:
     void write(const char *data, size_t size)
@@ -229,7 +233,7 @@ private:
             m_ok = m_file->write(data, qint64(size)) == qint64(size);
     }
     QFile *m_file;
-    std::vector<char> m_data;
+    std::unique_ptr<char[]> m_data;
     size_t m_used = 0;
     bool m_ok = true;
 };
@@ -399,7 +403,8 @@ FirmwareMerge::Outcome FirmwareMerge::ExeModFileSx()
 
     // Lines that end in CR LF are copied as they are, in runs; any other line
     // end becomes CR LF, as the flashing tool expects.
-    std::vector<char> buffer(size_t(OutputChunk) * 4);
+    size_t capacity = InputChunk;
+    std::unique_ptr<char[]> buffer(new char[capacity]);
     size_t filled = 0;
     qint64 consumed = 0; // input bytes before buffer[0]
     qint64 nextReport = ProgressStep;
@@ -409,7 +414,7 @@ FirmwareMerge::Outcome FirmwareMerge::ExeModFileSx()
     StageState *problemStage = nullptr;
     while (problem.isEmpty() && !(atEnd && filled == 0)) {
         if (!atEnd) {
-            const qint64 got = in.read(buffer.data() + filled, qint64(buffer.size() - filled));
+            const qint64 got = in.read(buffer.get() + filled, qint64(capacity - filled));
             if (got < 0) {
                 readFailed = true;
                 break;
@@ -418,7 +423,7 @@ FirmwareMerge::Outcome FirmwareMerge::ExeModFileSx()
                 atEnd = true;
             filled += size_t(got);
         }
-        const char *const data = buffer.data();
+        const char *const data = buffer.get();
         size_t pos = 0;
         size_t run = 0; // start of the pending run of lines copied unchanged
         for (;;) {
@@ -505,10 +510,15 @@ FirmwareMerge::Outcome FirmwareMerge::ExeModFileSx()
         sink.append(data + run, pos - run);
         consumed += qint64(pos);
         // The unfinished line moves to the front for the next read.
-        std::memmove(buffer.data(), buffer.data() + pos, filled - pos);
+        std::memmove(buffer.get(), buffer.get() + pos, filled - pos);
         filled -= pos;
-        if (!atEnd && filled == buffer.size())
-            buffer.resize(buffer.size() * 2); // a line longer than the whole buffer
+        if (!atEnd && filled == capacity) {
+            // A line longer than the whole buffer.
+            std::unique_ptr<char[]> larger(new char[capacity * 2]);
+            std::memcpy(larger.get(), buffer.get(), filled);
+            buffer = std::move(larger);
+            capacity *= 2;
+        }
         if (atEnd && filled == 0)
             break;
     }
