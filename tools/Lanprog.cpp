@@ -1,6 +1,7 @@
-// Stand-in for the Ethernet update tool. Reads Lanprog.xml beside itself,
-// checks it as the real tool does before a transfer, and prints what it would
-// transfer. Exit code 0 when everything is in order, 1 with the reasons.
+// Stand-in for the Ethernet update tool. Reads Lanprog.xml beside itself (or
+// in the folder it runs in), checks it as the real tool does before a
+// transfer, and prints what it would transfer. Exit code 0 when everything
+// is in order, 1 with the reasons.
 
 #include "AppError.h"
 #include "image/TargetImages.h"
@@ -124,7 +125,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const QString xmlPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Lanprog.xml"));
+    // Beside the tool, as in a portable copy; an installed tool instead runs in
+    // the program's data folder, where the program wrote the file.
+    QString xmlPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Lanprog.xml"));
+    if (!QFileInfo::exists(xmlPath))
+        xmlPath = QDir::current().filePath(QStringLiteral("Lanprog.xml"));
     out << "Lanprog stand-in: reading " << QDir::toNativeSeparators(xmlPath) << "\n";
 
     Checker check;

@@ -285,7 +285,8 @@ void TFBootTCP::LbButton4Click()
     try {
         const LanprogOptions options = collectValues();
         ProgramBusyWindow::run(this, QStringLiteral("Lanprog"), [&](const ProgramRunner::Observer &observer) {
-            return runEthernetUpdate(m_context.programRunner, m_workspace, options, observer, toolBound);
+            return runEthernetUpdate(m_context.programRunner, m_workspace, options, observer, toolBound,
+                QCoreApplication::applicationDirPath());
         });
     } catch (const AppError &error) {
         m_prompter.error(error.message());

@@ -123,7 +123,8 @@ bool TFModifyFileSx::ExeModFileSxClick()
 
 void TFModifyFileSx::ExeUpdateFirClick()
 {
-    const QString problem = ExeUpdateFir(m_context.programRunner, m_workspace, cbport->currentIndex());
+    const QString problem = ExeUpdateFir(
+        m_context.programRunner, m_workspace, cbport->currentIndex(), QCoreApplication::applicationDirPath());
     if (!problem.isEmpty())
         m_prompter.error(problem);
 }
