@@ -64,4 +64,20 @@ void BM_FirmwareMerge(benchmark::State &state)
 }
 BENCHMARK(BM_FirmwareMerge)->Unit(benchmark::kMillisecond);
 
+// The floor the merge is measured against: a plain copy of the same file.
+void BM_FirmwareCopy(benchmark::State &state)
+{
+    static Installation installation;
+    const QDir dir(installation.dir.path());
+    const QString source = dir.filePath(QStringLiteral("VE41830.sx"));
+    const QString copy = dir.filePath(QStringLiteral("Copy.sx"));
+    for (auto _ : state) {
+        QFile::remove(copy);
+        if (!QFile::copy(source, copy))
+            state.SkipWithError("copy failed");
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(source).size());
+}
+BENCHMARK(BM_FirmwareCopy)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -1,6 +1,7 @@
-// Stand-in for the Ethernet update tool. Reads Lanprog.xml beside itself,
-// checks it as the real tool does before a transfer, and prints what it would
-// transfer. Exit code 0 when everything is in order, 1 with the reasons.
+// Stand-in for the Ethernet update tool. Reads Lanprog.xml in the folder it
+// runs in (or beside itself), checks it as the real tool does before a
+// transfer, and prints what it would transfer. Exit code 0 when everything
+// is in order, 1 with the reasons.
 
 #include "AppError.h"
 #include "image/TargetImages.h"
@@ -124,7 +125,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const QString xmlPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Lanprog.xml"));
+    // The program starts the tool in the folder where it has just written the
+    // file (beside the tool in a portable copy, the user's data folder when
+    // installed); beside the tool is for a run by hand.
+    QString xmlPath = QDir::current().filePath(QStringLiteral("Lanprog.xml"));
+    if (!QFileInfo::exists(xmlPath))
+        xmlPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Lanprog.xml"));
     out << "Lanprog stand-in: reading " << QDir::toNativeSeparators(xmlPath) << "\n";
 
     Checker check;

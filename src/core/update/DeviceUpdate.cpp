@@ -21,17 +21,17 @@ UpdatePath Update_Device(const Workspace &workspace, const Clock &clock)
 }
 
 ProgramRun runEthernetUpdate(ProgramRunner &runner, const Workspace &workspace, const LanprogOptions &options,
-    const ProgramRunner::Observer &observer, std::chrono::milliseconds bound)
+    const ProgramRunner::Observer &observer, std::chrono::milliseconds bound, const QString &appDir)
 {
     writeLanprogXml(options, workspace.ExeDir, workspace.ProjectDir);
-    const QString tool = UpdateTools::lanprogPath(workspace.ExeDir);
+    const QString lanprog = QStringLiteral("Lanprog");
+    const QString tool = UpdateTools::findTool(lanprog, appDir, workspace.ExeDir);
     // A missing tool used to end the update without a word; say so instead.
-    if (!QFileInfo(tool).isFile()) {
-        throw AppError(QStringLiteral("%1 Not Found, Procedure Aborted. The Ethernet update tool belongs in \"%2\".")
-                           .arg(UpdateTools::executableName(QStringLiteral("Lanprog")),
-                               QDir::toNativeSeparators(workspace.ExeDir)));
-    }
-    const ProgramRun run = runner.Start_Program(tool, {}, false, observer, bound);
+    if (tool.isEmpty())
+        throw AppError(UpdateTools::missingToolMessage(lanprog, appDir, workspace.ExeDir));
+    // The tool takes no arguments: it runs where Lanprog.xml was written,
+    // which is beside it too in a portable copy.
+    const ProgramRun run = runner.Start_Program(tool, {}, false, observer, bound, workspace.ExeDir);
     if (run.outcome == ProgramRun::Outcome::NotStarted)
         throw AppError(QStringLiteral("The Ethernet update tool did not start: %1").arg(run.problem));
     return run;
@@ -59,14 +59,14 @@ QString serialUpdateOpeningProblem(const Workspace &workspace)
     return QString();
 }
 
-QString ExeUpdateFir(ProgramRunner &runner, const Workspace &workspace, int portIndex)
+QString ExeUpdateFir(ProgramRunner &runner, const Workspace &workspace, int portIndex, const QString &appDir)
 {
     const FirmwareMerge::Paths paths = serialUpdatePaths(workspace);
     const QString result = joinPath(paths.outputDir, paths.resultName);
     if (!QFileInfo(result).isFile())
         return QStringLiteral("File *.Sx Not Found,Abort Procedure");
-    const QString tool = UpdateTools::serprogPath(workspace.ExeDir);
-    if (!QFileInfo(tool).isFile())
+    const QString tool = UpdateTools::findTool(QStringLiteral("Serprog"), appDir, workspace.ExeDir);
+    if (tool.isEmpty())
         return UpdateTools::executableName(QStringLiteral("Serprog")) + QStringLiteral(" Not Found, Procedure Aborted");
     // The tool starts in MASTER, where it finds its own files; the program's
     // current folder is left alone.

@@ -24,12 +24,15 @@ enum class UpdatePath {
 // ParGen.xml does not parse.
 UpdatePath Update_Device(const Workspace &workspace, const Clock &clock);
 
-// The Ethernet update: writes Lanprog.xml beside the executable, then runs the
-// tool and waits for it (up to `bound`). A missing tool is reported instead
-// of the silent return of a failed start. Throws AppError when the parameter
-// file cannot be written or the tool is missing or does not start.
+// The Ethernet update: writes Lanprog.xml into ExeDir, then runs the tool in
+// that folder and waits for it (up to `bound`). The tool is looked for as
+// UpdateTools::findTool says, `appDir` being the running executable's folder
+// (empty: ExeDir only). A missing tool is reported instead of the silent
+// return of a failed start. Throws AppError when the parameter file cannot be
+// written or the tool is missing or does not start.
 ProgramRun runEthernetUpdate(ProgramRunner &runner, const Workspace &workspace, const LanprogOptions &options,
-    const ProgramRunner::Observer &observer = {}, std::chrono::milliseconds bound = ProgramRunner::DefaultBound);
+    const ProgramRunner::Observer &observer = {}, std::chrono::milliseconds bound = ProgramRunner::DefaultBound,
+    const QString &appDir = QString());
 
 // The serial update's files for the open configuration: the firmware in
 // MASTER, the bank folder (empty when ProjectDir/bin is missing), the result
@@ -42,7 +45,9 @@ QString serialUpdateOpeningProblem(const Workspace &workspace);
 
 // The flashing step: checks the result file and the tool, then starts the tool
 // without waiting, in MASTER, with the result path and the zero-based port.
-// Returns the message to show, empty when the tool was started.
-QString ExeUpdateFir(ProgramRunner &runner, const Workspace &workspace, int portIndex);
+// Returns the message to show, empty when the tool was started. The tool is
+// looked for as for the Ethernet update.
+QString ExeUpdateFir(
+    ProgramRunner &runner, const Workspace &workspace, int portIndex, const QString &appDir = QString());
 
 } // namespace mw

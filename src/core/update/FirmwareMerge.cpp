@@ -8,16 +8,28 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <system_error>
 
 namespace mw {
 
 namespace {
 
-constexpr qint64 OutputChunk = 1 << 20;
-constexpr qint64 ProgressStep = 256 * 1024;
+constexpr size_t InputChunk = 1 << 20;
+constexpr size_t OutputChunk = 256 * 1024;
+// Longer runs of unchanged lines go from the input buffer straight to the file.
+constexpr size_t DirectWrite = 64 * 1024;
+constexpr qint64 ProgressStep = 64 * 1024;
 
 const QString Abort = QStringLiteral(",Abort Procedure");
 
@@ -30,40 +42,6 @@ std::filesystem::path fsPath(const QString &path)
 {
     return std::filesystem::path(path.toStdU16String());
 }
-
-// Collects the output in one reused buffer and writes it in large blocks.
-class OutputBuffer {
-public:
-    explicit OutputBuffer(QFile &file)
-        : m_file(file)
-    {
-        m_data.reserve(size_t(OutputChunk) + 4096);
-    }
-    void append(const char *data, size_t size)
-    {
-        m_data.insert(m_data.end(), data, data + size);
-        if (qint64(m_data.size()) >= OutputChunk)
-            flush();
-    }
-    void appendLine(std::string_view line)
-    {
-        append(line.data(), line.size());
-        append("\r\n", 2);
-    }
-    bool flush()
-    {
-        if (!m_data.empty() && m_ok)
-            m_ok = m_file.write(m_data.data(), qint64(m_data.size())) == qint64(m_data.size());
-        m_data.clear();
-        return m_ok;
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    QFile &m_file;
-    std::vector<char> m_data;
-    bool m_ok = true;
-};
 
 } // namespace
 
@@ -121,22 +99,33 @@ QByteArray FirmwareMerge::bankRecords(int bank, const QByteArray &data)
 
 FirmwareMerge::StageReport FirmwareMerge::Merge_Bank(int bank, const QString &input, const QString &output)
 {
-    return mergeBank(bank, input, output, true);
+    const QFileInfo target(output);
+    FirmwareMerge single({ input, m_paths.bankDir, target.absolutePath(), target.fileName() });
+    single.selected = {};
+    single.selected[size_t(bank - 1)] = true;
+    single.progress = progress;
+    const Outcome outcome = single.ExeModFileSx();
+    for (const StageReport &stage : outcome.stages) {
+        if (stage.bank == bank)
+            return stage;
+    }
+    StageReport stopped;
+    stopped.bank = bank;
+    stopped.selected = true;
+    stopped.message = outcome.message;
+    return stopped;
 }
 
-FirmwareMerge::StageReport FirmwareMerge::mergeBank(
-    int bank, const QString &input, const QString &output, bool checkRecords)
+FirmwareMerge::StageReport FirmwareMerge::prepareBank(int bank, const QString &input, QByteArray &records)
 {
     StageReport stage;
     stage.bank = bank;
     stage.selected = true;
-    report(0, 1);
     const auto stop = [&stage](const QString &message) {
         stage.result = -1;
         stage.message = message;
         return stage;
     };
-
     if (!QFileInfo(input).isFile())
         return stop(QStringLiteral("File *.Sx Not Found") + Abort);
     if (m_paths.resultName.isEmpty())
@@ -171,152 +160,400 @@ FirmwareMerge::StageReport FirmwareMerge::mergeBank(
     bankFile.close();
 
     // The bank's records go through the work file, as the flashing procedure
-    // has always left them for inspection while a stage runs.
-    const QByteArray records = bankRecords(bank, bankData);
+    // has always left them for inspection while the merge runs.
+    records = bankRecords(bank, bankData);
     const QString workPath = joinPath(m_paths.bankDir, QString::fromLatin1(WorkFileName));
-    {
-        QFile work(workPath);
-        if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate) || work.write(records) != records.size()
-            || !work.flush()) {
-            const QString reason = work.errorString();
-            work.close();
-            QFile::remove(workPath);
-            return stop(QStringLiteral("File %1 Not Create (%2): %3")
-                            .arg(QString::fromLatin1(WorkFileName), QDir::toNativeSeparators(workPath), reason)
-                + Abort);
-        }
-    }
-    const auto removeWork = [&workPath] { QFile::remove(workPath); };
-
-    QFile in(input);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        removeWork();
-        return stop(QStringLiteral("File %1 cannot be read: %2").arg(QDir::toNativeSeparators(input), in.errorString())
+    QFile work(workPath);
+    if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate) || work.write(records) != records.size()
+        || !work.flush()) {
+        const QString reason = work.errorString();
+        work.close();
+        QFile::remove(workPath);
+        return stop(QStringLiteral("File %1 Not Create (%2): %3")
+                        .arg(QString::fromLatin1(WorkFileName), QDir::toNativeSeparators(workPath), reason)
             + Abort);
     }
-    QFile out(output);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        removeWork();
-        return stop(QStringLiteral("File New Sx Not Create") + Abort
-            + QStringLiteral(": %1: %2").arg(QDir::toNativeSeparators(output), out.errorString()));
-    }
+    m_workWritten = true;
+    stage.result = 0;
+    return stage;
+}
 
-    const qint64 total = in.size() + records.size();
-    const uint32_t first = bankFirst(bank);
-    const uint32_t last = bankLast(bank);
-    srec::LineReader reader(in);
-    OutputBuffer buffer(out);
-    std::string_view line;
-    qint64 lineNumber = 0;
-    qint64 reported = 0;
+namespace {
+
+// One selected bank while the stream passes through it.
+struct StageState {
+    FirmwareMerge::StageReport report;
+    QByteArray records;
+    QString input; // the file this stage reads, as the messages name it
+    uint32_t first = 0;
+    uint32_t last = 0;
+    qint64 line = 0; // the stage's own input line number
     bool inserted = false;
     bool sawEnd = false;
     int result = -1;
-    QString problem;
-    while (reader.next(line)) {
-        ++lineNumber;
-        if (srec::isRecord(line)) {
-            srec::RecordInfo info;
-            const bool parsed
-                = checkRecords ? srec::parseRecord(line, info, &problem) : srec::parseAddress(line, info, &problem);
-            if (!parsed) {
-                problem = QStringLiteral("Error in the file \"%1\" at line %2: %3")
-                              .arg(QDir::toNativeSeparators(input))
-                              .arg(lineNumber)
-                              .arg(problem);
-                break;
-            }
-            // Only the start address counts: a record that begins below the
-            // bank and runs into it is kept.
-            if ((info.type == 1 || info.type == 2) && info.address >= first && info.address <= last) {
-                if (!inserted) {
-                    buffer.append(records.constData(), size_t(records.size()));
-                    inserted = true;
-                    stage.insertedAtLine = lineNumber;
-                }
-                ++stage.droppedRecords;
-                continue;
-            }
-            if (info.type == 9) {
-                result = inserted ? 1 : 0;
-                sawEnd = true;
-            }
-        }
-        buffer.appendLine(line);
-        if (reader.consumed() - reported >= ProgressStep) {
-            reported = reader.consumed();
-            report(reported + (inserted ? records.size() : 0), total);
-        }
-    }
-    if (problem.isEmpty() && reader.failed())
-        problem = QStringLiteral("File %1 cannot be read: %2").arg(QDir::toNativeSeparators(input), in.errorString());
-    if (problem.isEmpty() && (!buffer.flush() || !out.flush()))
-        problem = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(output), out.errorString());
-    out.close();
-    in.close();
-    report(total, total);
-    removeWork();
+};
 
-    if (!problem.isEmpty())
-        return stop(problem + QStringLiteral("\nFile New Sx Not Create") + Abort);
-    // Without an end record the flashing tool would not know where the file
-    // ends; stopping silently left the user guessing.
-    if (!sawEnd)
-        return stop(QStringLiteral("File %1 has no S9 record").arg(fileName(input)) + Abort);
-    stage.result = result;
-    return stage;
+// Writes short pieces through one buffer and long runs straight to the file;
+// with no file it only discards (a merge that will stop at a later bank still
+// checks the earlier ones). The buffers are not cleared first: only what is
+// written into them is read.
+class Sink {
+public:
+    explicit Sink(QFile *file)
+        : m_file(file)
+        , m_data(file ? new char[OutputChunk] : nullptr)
+    {
+    }
+    void append(const char *data, size_t size)
+    {
+        if (!m_file || size == 0)
+            return;
+        if (m_used + size > OutputChunk || size >= DirectWrite) {
+            flush();
+            if (size >= DirectWrite) {
+                write(data, size);
+                return;
+            }
+        }
+        std::memcpy(m_data.get() + m_used, data, size);
+        m_used += size;
+    }
+    bool flush()
+    {
+        if (m_used > 0)
+            write(m_data.get(), m_used);
+        m_used = 0;
+        return m_ok;
+    }
+
+private:
+    void write(const char *data, size_t size)
+    {
+        if (m_ok)
+            m_ok = m_file->write(data, qint64(size)) == qint64(size);
+    }
+    QFile *m_file;
+    std::unique_ptr<char[]> m_data;
+    size_t m_used = 0;
+    bool m_ok = true;
+};
+
+bool syncToDisk(QFile &file)
+{
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
 }
+
+} // namespace
 
 FirmwareMerge::Outcome FirmwareMerge::ExeModFileSx()
 {
     Outcome outcome;
+    m_workWritten = false;
     const auto cleanUp = [this] {
-        for (int stage = 1; stage <= BankCount; ++stage)
-            QFile::remove(stagePath(stage));
+        for (int stage = 1; stage <= BankCount; ++stage) {
+            if (stagePath(stage) != resultPath())
+                QFile::remove(stagePath(stage));
+        }
+        if (m_workWritten)
+            QFile::remove(joinPath(m_paths.bankDir, QString::fromLatin1(WorkFileName)));
+        m_workWritten = false;
     };
+
+    // The stages are chained: each reads what the one before wrote, and a
+    // bank that is not selected passes the content on unchanged. They all run
+    // together in one pass over the firmware; what each stage would have read
+    // is followed by its own line count. Its checks happen in bank order, so
+    // that a stop names the same stage and reason as stage after stage would.
+    std::vector<StageReport> reports; // in bank order, up to a stop found before the pass
+    std::vector<StageState> stages;
+    std::optional<StageReport> stopBefore; // a selected bank that cannot run
     for (int bank = 1; bank <= BankCount; ++bank) {
         const QString input = bank == 1 ? m_paths.firmwareSource : stagePath(bank - 1);
-        const QString output = stagePath(bank);
-        if (selected[size_t(bank - 1)]) {
-            // Records are checked once, in the first stage that reads the firmware.
-            const bool checked
-                = std::any_of(selected.begin(), selected.begin() + (bank - 1), [](bool earlier) { return earlier; });
-            outcome.stages.push_back(mergeBank(bank, input, output, !checked));
-            if (outcome.stages.back().result == -1) {
-                outcome.message = outcome.stages.back().message;
+        if (!selected[size_t(bank - 1)]) {
+            StageReport passed;
+            passed.bank = bank;
+            passed.result = 0;
+            reports.push_back(passed);
+            // The firmware itself is never moved; without it there is no copy to pass on.
+            if (bank == 1 && !QFileInfo(m_paths.firmwareSource).isFile()) {
+                outcome.stages = reports;
+                outcome.message = QStringLiteral("File %1 Not Create").arg(fileName(stagePath(1))) + Abort;
                 cleanUp();
                 return outcome;
             }
             continue;
         }
-        StageReport passed;
-        passed.bank = bank;
-        passed.result = 0;
-        outcome.stages.push_back(passed);
-        QFile::remove(output);
-        // The content passes on unchanged; the firmware source itself is
-        // copied, never moved out of its folder.
-        const bool moved = bank == 1 ? QFile::copy(input, output) : QFile::rename(input, output);
-        if (!moved) {
-            outcome.message = QStringLiteral("File %1 Not Create").arg(fileName(output)) + Abort;
+        StageState state;
+        // Every stage reads the firmware's content, passed on by the earlier ones.
+        state.report = prepareBank(bank, m_paths.firmwareSource, state.records);
+        if (state.report.result == -1) {
+            stopBefore = state.report;
+            break;
+        }
+        state.report.result = -1;
+        state.input = input;
+        state.first = bankFirst(bank);
+        state.last = bankLast(bank);
+        reports.push_back(state.report);
+        stages.push_back(std::move(state));
+    }
+
+    const auto stopAt = [&](const StageReport &stop) {
+        for (const StageReport &report : reports) {
+            if (report.bank >= stop.bank)
+                break;
+            outcome.stages.push_back(report);
+        }
+        outcome.stages.push_back(stop);
+        outcome.message = stop.message;
+        cleanUp();
+        return outcome;
+    };
+    const auto finish = [&](const QString &written) {
+        // The result replaces the previous one in a single rename, so a merge
+        // that stops anywhere leaves the old file whole.
+        std::error_code error;
+        std::filesystem::rename(fsPath(written), fsPath(resultPath()), error);
+        cleanUp();
+        if (error) {
+            outcome.message = QStringLiteral("File %1 Not Create (%2): %3")
+                                  .arg(m_paths.resultName, QDir::toNativeSeparators(resultPath()),
+                                      QString::fromLocal8Bit(error.message().c_str()))
+                + Abort;
+            return outcome;
+        }
+        outcome.completed = true;
+        return outcome;
+    };
+
+    if (stages.empty()) {
+        if (stopBefore)
+            return stopAt(*stopBefore);
+        // Nothing selected: the result is the firmware as it is.
+        QFile::remove(stagePath(1));
+        if (!QFile::copy(m_paths.firmwareSource, stagePath(1))) {
+            outcome.stages = reports;
+            outcome.message = QStringLiteral("File %1 Not Create").arg(fileName(stagePath(1))) + Abort;
             cleanUp();
             return outcome;
         }
+        outcome.stages = reports;
+        return finish(stagePath(1));
     }
-    // The result replaces the previous one in a single rename, so a merge
-    // that stops anywhere leaves the old file whole.
-    std::error_code error;
-    std::filesystem::rename(fsPath(stagePath(BankCount)), fsPath(resultPath()), error);
-    cleanUp();
-    if (error) {
-        outcome.message = QStringLiteral("File %1 Not Create (%2): %3")
-                              .arg(m_paths.resultName, QDir::toNativeSeparators(resultPath()),
-                                  QString::fromLocal8Bit(error.message().c_str()))
-            + Abort;
-        return outcome;
+
+    StageState &firstStage = stages.front();
+    const QString input = m_paths.firmwareSource;
+    const QString output = stagePath(firstStage.report.bank);
+    const auto stop = [&](StageState &state, const QString &message) {
+        StageReport report = state.report;
+        report.result = -1;
+        report.message = message;
+        return stopAt(report);
+    };
+
+    QFile in(input);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        return stop(firstStage,
+            QStringLiteral("File %1 cannot be read: %2")
+                    .arg(QDir::toNativeSeparators(firstStage.input), in.errorString())
+                + Abort);
     }
-    outcome.completed = true;
-    return outcome;
+    // When a later bank cannot run, the earlier ones are still read through
+    // for their own stops, but nothing is written.
+    QFile out(output);
+    if (!stopBefore) {
+        QFile::remove(output);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            return stop(firstStage,
+                QStringLiteral("File New Sx Not Create") + Abort
+                    + QStringLiteral(": %1: %2").arg(QDir::toNativeSeparators(output), out.errorString()));
+        }
+    }
+    Sink sink(stopBefore ? nullptr : &out);
+
+    // Progress: the pass is shown as the stages' shares of it, one after the other.
+    report(0, 1);
+    const qint64 inputSize = std::max<qint64>(in.size(), 1);
+    const qint64 shares = qint64(stages.size());
+    int share = 0;
+    qint64 lastDone = 0;
+    const auto progressTo = [&](qint64 consumed) {
+        while (share < shares) {
+            const qint64 begin = inputSize * share / shares;
+            const qint64 end = inputSize * (share + 1) / shares;
+            const qint64 total = end - begin;
+            if (consumed < end) {
+                const qint64 done = consumed - begin;
+                if (done > lastDone) {
+                    report(done, total);
+                    lastDone = done;
+                }
+                return;
+            }
+            report(total, total);
+            lastDone = 0;
+            if (++share < shares)
+                report(0, 1);
+        }
+    };
+
+    // Lines that end in CR LF are copied as they are, in runs; any other line
+    // end becomes CR LF, as the flashing tool expects.
+    size_t capacity = InputChunk;
+    std::unique_ptr<char[]> buffer(new char[capacity]);
+    size_t filled = 0;
+    qint64 consumed = 0; // input bytes before buffer[0]
+    qint64 nextReport = ProgressStep;
+    bool atEnd = false;
+    bool readFailed = false;
+    QString problem;
+    StageState *problemStage = nullptr;
+    while (problem.isEmpty() && !(atEnd && filled == 0)) {
+        if (!atEnd) {
+            const qint64 got = in.read(buffer.get() + filled, qint64(capacity - filled));
+            if (got < 0) {
+                readFailed = true;
+                break;
+            }
+            if (got == 0)
+                atEnd = true;
+            filled += size_t(got);
+        }
+        const char *const data = buffer.get();
+        size_t pos = 0;
+        size_t run = 0; // start of the pending run of lines copied unchanged
+        for (;;) {
+            const char *lf = static_cast<const char *>(std::memchr(data + pos, '\n', filled - pos));
+            size_t next = 0;
+            size_t stopAtChar = 0;
+            bool crlf = false;
+            if (lf) {
+                const size_t at = size_t(lf - data);
+                next = at + 1;
+                stopAtChar = at;
+                if (stopAtChar > pos && data[stopAtChar - 1] == '\r') {
+                    --stopAtChar;
+                    crlf = true;
+                }
+            } else if (atEnd && pos < filled) {
+                next = filled;
+                stopAtChar = filled;
+                if (data[stopAtChar - 1] == '\r')
+                    --stopAtChar;
+            } else {
+                break;
+            }
+            const std::string_view line(data + pos, stopAtChar - pos);
+
+            bool keep = true;
+            if (srec::isRecord(line)) {
+                srec::RecordInfo info;
+                StageState &checker = stages.front();
+                if (!srec::parseRecord(line, info, &problem)) {
+                    ++checker.line;
+                    problem = QStringLiteral("Error in the file \"%1\" at line %2: %3")
+                                  .arg(QDir::toNativeSeparators(checker.input))
+                                  .arg(checker.line)
+                                  .arg(problem);
+                    problemStage = &checker;
+                    break;
+                }
+                const bool data12 = info.type == 1 || info.type == 2;
+                for (size_t s = 0; s < stages.size(); ++s) {
+                    StageState &stage = stages[s];
+                    ++stage.line;
+                    // Only the start address counts: a record that begins below
+                    // the bank and runs into it is kept.
+                    if (data12 && info.address >= stage.first && info.address <= stage.last) {
+                        if (!stage.inserted) {
+                            sink.append(data + run, pos - run);
+                            sink.append(stage.records.constData(), size_t(stage.records.size()));
+                            stage.inserted = true;
+                            stage.report.insertedAtLine = stage.line;
+                            // The bank's records reach the later stages as lines of their own.
+                            for (size_t later = s + 1; later < stages.size(); ++later)
+                                stages[later].line += RecordsPerBank;
+                        }
+                        ++stage.report.droppedRecords;
+                        keep = false;
+                        break;
+                    }
+                    if (info.type == 9) {
+                        stage.result = stage.inserted ? 1 : 0;
+                        stage.sawEnd = true;
+                    }
+                }
+            } else {
+                for (StageState &stage : stages)
+                    ++stage.line;
+            }
+            if (!keep) {
+                run = next;
+            } else if (!crlf) {
+                sink.append(data + run, pos - run);
+                sink.append(line.data(), line.size());
+                sink.append("\r\n", 2);
+                run = next;
+            }
+            pos = next;
+            if (consumed + qint64(pos) >= nextReport) {
+                progressTo(consumed + qint64(pos));
+                nextReport = consumed + qint64(pos) + ProgressStep;
+            }
+        }
+        if (!problem.isEmpty())
+            break;
+        sink.append(data + run, pos - run);
+        consumed += qint64(pos);
+        // The unfinished line moves to the front for the next read.
+        std::memmove(buffer.get(), buffer.get() + pos, filled - pos);
+        filled -= pos;
+        if (!atEnd && filled == capacity) {
+            // A line longer than the whole buffer.
+            std::unique_ptr<char[]> larger(new char[capacity * 2]);
+            std::memcpy(larger.get(), buffer.get(), filled);
+            buffer = std::move(larger);
+            capacity *= 2;
+        }
+        if (atEnd && filled == 0)
+            break;
+    }
+    in.close();
+
+    if (readFailed) {
+        problem = QStringLiteral("File %1 cannot be read: %2")
+                      .arg(QDir::toNativeSeparators(firstStage.input), in.errorString());
+        problemStage = &firstStage;
+    }
+    if (problem.isEmpty() && !stopBefore && (!sink.flush() || !out.flush() || !syncToDisk(out))) {
+        problem = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(output), out.errorString());
+        problemStage = &firstStage;
+    }
+    out.close();
+    if (problemStage) {
+        progressTo(inputSize);
+        return stop(*problemStage, problem + QStringLiteral("\nFile New Sx Not Create") + Abort);
+    }
+    progressTo(inputSize);
+    for (StageState &stage : stages) {
+        // Without an end record the flashing tool would not know where the file
+        // ends; stopping silently left the user guessing.
+        if (!stage.sawEnd)
+            return stop(stage, QStringLiteral("File %1 has no S9 record").arg(fileName(stage.input)) + Abort);
+        stage.report.result = stage.result;
+        for (StageReport &report : reports) {
+            if (report.bank == stage.report.bank)
+                report = stage.report;
+        }
+    }
+    if (stopBefore)
+        return stopAt(*stopBefore);
+    outcome.stages = reports;
+    return finish(output);
 }
 
 } // namespace mw

@@ -12,8 +12,9 @@ namespace mw {
 
 // Merges the configuration banks into the device's S-record firmware: each
 // bank's 512 records take the place of the firmware's records in the bank's
-// address range. Five stages, one per bank, each reading the previous
-// stage's output; banks 1 and 2 are selected.
+// address range. Five stages, one per bank, each taking the previous
+// stage's output; banks 1 and 2 are selected. The stages run together in one
+// streaming pass over the firmware.
 class FirmwareMerge {
 public:
     static constexpr int BankCount = 5;
@@ -59,7 +60,8 @@ public:
     // Banks 1 and 2 selected, 3 to 5 not.
     std::array<bool, BankCount> selected { true, true, false, false, false };
 
-    // Progress of the current stage in bytes: done of total.
+    // Progress of the current stage: done of total. The single pass is shown
+    // as the selected stages' shares of it, each from 0 to its total.
     std::function<void(qint64 done, qint64 total)> progress;
 
     // Merges one bank into `input` and writes `output`. Stops (result -1, with
@@ -77,11 +79,12 @@ public:
 
 private:
     void report(qint64 done, qint64 total) const;
-    // `checkRecords` false: the input is an earlier stage's output, whose
-    // records were checked when that stage read them; only addresses are read.
-    StageReport mergeBank(int bank, const QString &input, const QString &output, bool checkRecords);
+    // The checks of a selected bank before its records can go in; writes the
+    // work file. Result -1 with the message when the bank cannot run.
+    StageReport prepareBank(int bank, const QString &input, QByteArray &records);
 
     Paths m_paths;
+    bool m_workWritten = false;
 };
 
 } // namespace mw

@@ -77,7 +77,7 @@ void ProcessRunner::reapAbandoned()
 }
 
 ProgramRun ProcessRunner::Start_Program(const QString &program, const QStringList &arguments, bool hidden,
-    const Observer &observer, std::chrono::milliseconds bound)
+    const Observer &observer, std::chrono::milliseconds bound, const QString &workingDir)
 {
     reapAbandoned();
     ProgramRun run;
@@ -126,9 +126,11 @@ ProgramRun ProcessRunner::Start_Program(const QString &program, const QStringLis
         commandLine += QLatin1Char(' ') + quoteWindowsArgument(arg);
     std::wstring nativeProgram = QDir::toNativeSeparators(program).toStdWString();
     std::wstring nativeCommandLine = commandLine.toStdWString();
+    const std::wstring nativeWorkingDir = QDir::toNativeSeparators(workingDir).toStdWString();
     PROCESS_INFORMATION process {};
     const BOOL started = CreateProcessW(nativeProgram.c_str(), nativeCommandLine.data(), nullptr, nullptr, TRUE,
-        hidden ? CREATE_NO_WINDOW : 0, nullptr, nullptr, &startup, &process);
+        hidden ? CREATE_NO_WINDOW : 0, nullptr, workingDir.isEmpty() ? nullptr : nativeWorkingDir.c_str(), &startup,
+        &process);
     CloseHandle(output);
     if (!started) {
         CloseHandle(reader);
@@ -199,6 +201,9 @@ ProgramRun ProcessRunner::Start_Program(const QString &program, const QStringLis
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fd, 1);
     posix_spawn_file_actions_adddup2(&actions, fd, 2);
+    const QByteArray directory = QFile::encodeName(workingDir);
+    if (!workingDir.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, path.constData(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

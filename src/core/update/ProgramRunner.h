@@ -40,9 +40,11 @@ public:
     // Starts `program` (a full path) with `arguments` as they are, never
     // through a shell, with its window hidden or shown, and polls its end
     // every 10 ms. Returns when it has ended, when `bound` has passed (the
-    // program is left running), or at once when it cannot be started.
+    // program is left running), or at once when it cannot be started. It runs
+    // in `workingDir`, or in the current folder when that is empty.
     virtual ProgramRun Start_Program(const QString &program, const QStringList &arguments, bool hidden,
-        const Observer &observer = {}, std::chrono::milliseconds bound = DefaultBound)
+        const Observer &observer = {}, std::chrono::milliseconds bound = DefaultBound,
+        const QString &workingDir = QString())
         = 0;
 
     // Starts `program` without waiting for it, in `workingDir` (the current
@@ -61,7 +63,8 @@ public:
     ProcessRunner &operator=(const ProcessRunner &) = delete;
 
     ProgramRun Start_Program(const QString &program, const QStringList &arguments, bool hidden,
-        const Observer &observer = {}, std::chrono::milliseconds bound = DefaultBound) override;
+        const Observer &observer = {}, std::chrono::milliseconds bound = DefaultBound,
+        const QString &workingDir = QString()) override;
     bool startDetached(const QString &program, const QStringList &arguments, const QString &workingDir,
         QString *problem = nullptr) override;
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -19,15 +20,20 @@ struct RecordInfo {
 };
 
 // Value of one hexadecimal digit (either case), -1 for anything else.
+// A table, as the merge looks up every digit of a firmware file.
 inline int hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    static constexpr auto table = [] {
+        std::array<signed char, 256> values {};
+        for (int i = 0; i < 256; ++i) {
+            values[size_t(i)] = i >= '0' && i <= '9' ? static_cast<signed char>(i - '0')
+                : i >= 'A' && i <= 'F'               ? static_cast<signed char>(i - 'A' + 10)
+                : i >= 'a' && i <= 'f'               ? static_cast<signed char>(i - 'a' + 10)
+                                                     : static_cast<signed char>(-1);
+        }
+        return values;
+    }();
+    return table[static_cast<unsigned char>(c)];
 }
 
 // True when `line` looks like a record: an upper-case "S" and a digit. Lines

@@ -3,6 +3,7 @@
 #include "io/FileIO.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace mw::UpdateTools {
 
@@ -15,14 +16,41 @@ QString executableName(const QString &baseName)
 #endif
 }
 
-QString lanprogPath(const QString &exeDir)
+QStringList toolFolders(const QString &appDir, const QString &exeDir)
 {
-    return joinPath(exeDir, executableName(QStringLiteral("Lanprog")));
+    QStringList folders;
+    const auto add = [&folders](const QString &folder) {
+        if (folder.isEmpty())
+            return;
+        const QString clean = QDir::cleanPath(folder);
+        if (!folders.contains(clean))
+            folders.append(clean);
+    };
+    if (!appDir.isEmpty()) {
+        add(appDir);
+        add(joinPath(appDir, QStringLiteral("../lib/meldwerk")));
+    }
+    add(exeDir);
+    return folders;
 }
 
-QString serprogPath(const QString &exeDir)
+QString findTool(const QString &baseName, const QString &appDir, const QString &exeDir)
 {
-    return joinPath(exeDir, executableName(QStringLiteral("Serprog")));
+    for (const QString &folder : toolFolders(appDir, exeDir)) {
+        const QString path = joinPath(folder, executableName(baseName));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
+QString missingToolMessage(const QString &baseName, const QString &appDir, const QString &exeDir)
+{
+    QStringList shown;
+    for (const QString &folder : toolFolders(appDir, exeDir))
+        shown.append(QLatin1Char('"') + QDir::toNativeSeparators(folder) + QLatin1Char('"'));
+    return QStringLiteral("%1 Not Found, Procedure Aborted. Looked in %2.")
+        .arg(executableName(baseName), shown.join(QStringLiteral(", ")));
 }
 
 QString lanprogXmlPath(const QString &exeDir)

@@ -5,13 +5,26 @@
 
 namespace mw {
 
-// Where the device update finds its tools and files. The tools lie beside the
-// program's executable under their platform names (".exe" on Windows).
+// Where the device update finds its tools and files. The tools carry their
+// platform names (".exe" on Windows). A portable copy has them beside the
+// executable; an installed package keeps them in lib/meldwerk beside its bin
+// folder, while ExeDir is then the user's data folder.
 namespace UpdateTools {
 
 QString executableName(const QString &baseName);
-QString lanprogPath(const QString &exeDir);
-QString serprogPath(const QString &exeDir);
+
+// The folders searched for a tool, in order: `appDir` (the running
+// executable's folder; skipped when empty), `appDir`/../lib/meldwerk, then
+// `exeDir`. Without duplicates.
+QStringList toolFolders(const QString &appDir, const QString &exeDir);
+
+// The first of toolFolders() holding the tool; empty when none does.
+QString findTool(const QString &baseName, const QString &appDir, const QString &exeDir);
+
+// The message for a tool that is in none of the folders, naming where it looked.
+QString missingToolMessage(const QString &baseName, const QString &appDir, const QString &exeDir);
+
+// Lanprog.xml lies in ExeDir; the Ethernet update tool runs in that folder.
 QString lanprogXmlPath(const QString &exeDir);
 
 // The serial flashing tool's arguments: the result file and the port as a

@@ -53,6 +53,7 @@ QCheckBox *makeCheckBox(QWidget *parent, const char *name, int x, int y)
 
 TFBootTCP::TFBootTCP(AppContext &context, QWidget *parent)
     : DialogFrame(context, parent)
+    , appDir(QCoreApplication::applicationDirPath())
 {
     setObjectName(QStringLiteral("TFBootTCP"));
     setClientSize(QSize(350, 233), false);
@@ -285,7 +286,7 @@ void TFBootTCP::LbButton4Click()
     try {
         const LanprogOptions options = collectValues();
         ProgramBusyWindow::run(this, QStringLiteral("Lanprog"), [&](const ProgramRunner::Observer &observer) {
-            return runEthernetUpdate(m_context.programRunner, m_workspace, options, observer, toolBound);
+            return runEthernetUpdate(m_context.programRunner, m_workspace, options, observer, toolBound, appDir);
         });
     } catch (const AppError &error) {
         m_prompter.error(error.message());

@@ -37,6 +37,9 @@ public:
     // How long the ping check and the update tool may take; tests shorten them.
     PingBounds pingBounds;
     std::chrono::milliseconds toolBound = ProgramRunner::DefaultBound;
+    // The running executable's folder, where the update tool is looked for
+    // first (UpdateTools::findTool); tests point it at their own folder.
+    QString appDir;
 
     // True when the last ping check succeeded; Next requires it.
     bool Esegui_Ping = false;

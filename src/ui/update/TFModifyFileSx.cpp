@@ -27,6 +27,7 @@ constexpr int ProgressSteps = 1000;
 
 TFModifyFileSx::TFModifyFileSx(AppContext &context, QWidget *parent)
     : DialogFrame(context, parent)
+    , appDir(QCoreApplication::applicationDirPath())
 {
     setObjectName(QStringLiteral("TFModifyFileSx"));
     setClientSize(QSize(ClientWidth, ClientHeight), false);
@@ -123,7 +124,7 @@ bool TFModifyFileSx::ExeModFileSxClick()
 
 void TFModifyFileSx::ExeUpdateFirClick()
 {
-    const QString problem = ExeUpdateFir(m_context.programRunner, m_workspace, cbport->currentIndex());
+    const QString problem = ExeUpdateFir(m_context.programRunner, m_workspace, cbport->currentIndex(), appDir);
     if (!problem.isEmpty())
         m_prompter.error(problem);
 }

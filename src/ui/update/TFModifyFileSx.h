@@ -29,6 +29,9 @@ public:
     void ExeUpdateFirClick();
 
     std::array<bool, FirmwareMerge::BankCount> selectedBanks {};
+    // The running executable's folder, where the flashing tool is looked for
+    // first (UpdateTools::findTool); tests point it at their own folder.
+    QString appDir;
 
     QLabel *L_Port;
     QComboBox *cbport;

@@ -224,3 +224,78 @@ TEST_F(FirmwareMergeTest, ProgressAdvancesToTheEndOfEachStage)
 }
 
 } // namespace
+
+namespace {
+
+// Each stage counts the lines of what the stage before it passed on, and a stop
+// names the earliest stage that cannot go through.
+TEST_F(FirmwareMergeTest, StagesFollowTheEarlierStagesOutput)
+{
+    // Header, 0x387000 .. 0x39D000 with only every other record in bank 1:
+    // its 256 records become 512, which moves bank 2 on by 256 lines in the
+    // second stage's input.
+    QList<QByteArray> lines;
+    for (const QByteArray &line : firmwareLines(0x387000, 0x39D000)) {
+        const uint32_t address = line.startsWith("S2") ? line.mid(4, 6).toUInt(nullptr, 16) : 0;
+        if (address < 0x388000 || address > 0x38BFFF || address % 64 == 0)
+            lines.append(line);
+    }
+    const qint64 bank1Line = 2 + (0x388000 - 0x387000) / 32;
+    const qint64 bank2Line = bank1Line + 256 + (0x398000 - 0x38C000) / 32;
+    const struct {
+        const char *name;
+        std::array<bool, FirmwareMerge::BankCount> selected;
+        qint64 firstInsert; // line of the first selected stage's insertion
+        qint64 secondInsert; // 0: only one stage selected
+    } cases[] = {
+        { "banks 1 and 2", { true, true, false, false, false }, bank1Line, bank2Line + 256 },
+        { "bank 2 alone", { false, true, false, false, false }, bank2Line, 0 },
+        { "banks 1 and 3", { true, false, true, false, false }, bank1Line, -1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFirmware(joinLines(lines));
+        exe.write(QStringLiteral("PROJECTS/P/bin/bank3.bin"), bankImage(3));
+        FirmwareMerge m = merge();
+        m.selected = c.selected;
+        const FirmwareMerge::Outcome outcome = m.ExeModFileSx();
+        ASSERT_TRUE(outcome.completed) << outcome.message.toStdString();
+        std::vector<FirmwareMerge::StageReport> chosen;
+        for (const auto &stage : outcome.stages) {
+            if (stage.selected)
+                chosen.push_back(stage);
+        }
+        ASSERT_FALSE(chosen.empty());
+        EXPECT_EQ(chosen[0].insertedAtLine, c.firstInsert);
+        if (c.secondInsert > 0)
+            EXPECT_EQ(chosen[1].insertedAtLine, c.secondInsert);
+        if (c.secondInsert < 0)
+            EXPECT_EQ(chosen[1].result, 0) << "bank 3 has no records in the firmware";
+        EXPECT_EQ(outcome.stages.size(), 5u);
+        EXPECT_EQ(leftovers(), QStringList { QStringLiteral("bank3.bin") });
+    }
+
+    // A bad record stops the first stage even when a later bank's file is missing.
+    QList<QByteArray> bad = lines;
+    bad[4] = bad[4].chopped(2) + (bad[4].endsWith("00") ? "01" : "00");
+    writeFirmware(joinLines(bad));
+    const QByteArray previous = result();
+    QFile::remove(exe.filePath(QStringLiteral("PROJECTS/P/bin/bank2.bin")));
+    FirmwareMerge m = merge();
+    FirmwareMerge::Outcome outcome = m.ExeModFileSx();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("at line 5: the checksum"))) << outcome.message.toStdString();
+    ASSERT_EQ(outcome.stages.size(), 1u);
+    EXPECT_EQ(outcome.stages[0].result, -1);
+
+    // With good records the missing bank stops its own stage, after bank 1 went through.
+    writeFirmware(joinLines(lines));
+    outcome = m.ExeModFileSx();
+    EXPECT_EQ(outcome.message, QStringLiteral("File bank2.bin Not Found,Abort Procedure"));
+    ASSERT_EQ(outcome.stages.size(), 2u);
+    EXPECT_EQ(outcome.stages[0].result, 1);
+    EXPECT_EQ(outcome.stages[1].result, -1);
+    EXPECT_EQ(result(), previous);
+    EXPECT_EQ(leftovers(), QStringList { QStringLiteral("bank3.bin") });
+}
+
+} // namespace

@@ -24,9 +24,9 @@ public:
     };
 
     ProgramRun Start_Program(const QString &program, const QStringList &arguments, bool hidden,
-        const Observer &observer, std::chrono::milliseconds bound) override
+        const Observer &observer, std::chrono::milliseconds bound, const QString &workingDir) override
     {
-        Call call { program, arguments, hidden, false, QString(), scripted, QByteArray() };
+        Call call { program, arguments, hidden, false, workingDir, scripted, QByteArray() };
         if (runForReal) {
             call.run = m_real.Start_Program(
                 program, arguments, hidden,
@@ -35,7 +35,7 @@ public:
                     if (observer)
                         observer(elapsed, fresh);
                 },
-                std::min(bound, this->bound));
+                std::min(bound, this->bound), workingDir);
         } else {
             call.output = scriptedOutput;
             if (observer)

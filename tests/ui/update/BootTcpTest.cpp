@@ -29,6 +29,8 @@ protected:
         dialog = qobject_cast<TFBootTCP *>(mainForm->dialog(Dialog::TFBootTCP));
         ASSERT_NE(dialog, nullptr);
         dialog->pingBounds = PingBounds { 150ms, 10ms, 0ms };
+        // A portable copy: the executable's folder is ExeDir.
+        dialog->appDir = workspace.ExeDir;
     }
 
     void TearDown() override { dialog->hide(); }

@@ -25,6 +25,8 @@ protected:
         start();
         dialog = qobject_cast<TFModifyFileSx *>(mainForm->dialog(Dialog::TFModifyFileSx));
         ASSERT_NE(dialog, nullptr);
+        // A portable copy: the executable's folder is ExeDir.
+        dialog->appDir = workspace.ExeDir;
     }
 
     void TearDown() override { dialog->hide(); }
