@@ -5,6 +5,7 @@
 #include "mapping/TFDefineTraCAN.h"
 #include "options/TFAbout.h"
 #include "options/TFSoftOptions.h"
+#include "report/TFRegisterMap.h"
 #include "settings/TFParGen2.h"
 #include "shell/AppContext.h"
 #include "shell/TFNew_Project.h"
@@ -42,6 +43,8 @@ constexpr WindowEntry Windows[] = {
     { D::TFCOBSetting, "TFCOBSetting", 14, nullptr },
     { D::TFParGen2, "TFParGen2", 6, &make<TFParGen2> },
     { D::TFModifyFileSx, "TFModifyFileSx", -1, &make<TFModifyFileSx> },
+    // Beyond the maker's windows, with fixed English texts.
+    { D::TFRegisterMap, "TFRegisterMap", -1, &make<TFRegisterMap> },
 };
 static_assert(std::size(Windows) == MainForm::DialogCount, "every dialog id has its entry");
 

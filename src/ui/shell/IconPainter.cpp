@@ -230,6 +230,21 @@ void paintIcon(QPainter &p, IconPainter::Icon icon, const Inks &ink)
     case Icon::Options:
         drawGear(p, ink, QPointF(12, 12), 10.2, 7.6, 3.2, 8);
         return;
+    case Icon::RegisterMap: {
+        // A frame's bytes as a grid, two of them coloured as one register.
+        p.setPen(pen(ink.line, 1.4));
+        p.setBrush(ink.fill);
+        p.drawRoundedRect(QRectF(2.5, 4.5, 19, 15), 1.5, 1.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink.line);
+        p.drawRect(QRectF(7.25, 9.5, 9.5, 4.75));
+        p.setPen(pen(ink.line, 1.1));
+        for (const double x : { 7.25, 12.0, 16.75 })
+            p.drawLine(QPointF(x, 4.5), QPointF(x, 19.5));
+        for (const double y : { 9.5, 14.25 })
+            p.drawLine(QPointF(2.5, y), QPointF(21.5, y));
+        return;
+    }
     case Icon::Close: {
         // The power symbol: close the configurator.
         p.setPen(pen(ink.danger, 2.2));

@@ -33,6 +33,7 @@ public:
         Previous,
         Next,
         Web,
+        RegisterMap,
     };
 
     // Draws `icon` into `box` (a square works best). Disabled icons are grey.

@@ -116,7 +116,7 @@ void MainForm::createControls()
     LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     LL_Update->setOpenExternalLinks(false);
     LL_Update->setWordWrap(true);
-    LL_Update->setFixedWidth(516 - 8 - 208);
+    LL_Update->setFixedWidth(458 - 8 - 208);
     LL_Update->hide();
     connect(LL_Update, &QLabel::linkActivated, this, &MainForm::LL_UpdateLinkClick);
 
@@ -126,6 +126,7 @@ void MainForm::createControls()
         button->setGeometry(x, 8, 50, 50);
         return button;
     };
+    Btn_Map = titleButton("Btn_Map", IconPainter::Icon::RegisterMap, 458);
     Btn_Info = titleButton("Btn_Info", IconPainter::Icon::Information, 516);
     Btn_Opz = titleButton("Btn_Opz", IconPainter::Icon::Options, 574);
     Btn_Close = titleButton("Btn_Close", IconPainter::Icon::Close, 632);
@@ -170,12 +171,13 @@ void MainForm::createControls()
     setTabOrder(Btn_Rec_Define_COB, Btn_Transmit_COB);
     setTabOrder(Btn_Transmit_COB, Btn_Tra_Define_COB);
     setTabOrder(Btn_Tra_Define_COB, Btn_CreateBin);
-    setTabOrder(Btn_CreateBin, Btn_Info);
+    setTabOrder(Btn_CreateBin, Btn_Map);
+    setTabOrder(Btn_Map, Btn_Info);
     setTabOrder(Btn_Info, Btn_Opz);
     setTabOrder(Btn_Opz, Btn_Close);
 
     for (ImageButton *button :
-        { Btn_New, Btn_Open, Btn_Close, Btn_Info, Btn_Opz, Btn_Prm_Gen, Btn_Receive_COB, Btn_Rec_Define_COB,
+        { Btn_New, Btn_Open, Btn_Close, Btn_Map, Btn_Info, Btn_Opz, Btn_Prm_Gen, Btn_Receive_COB, Btn_Rec_Define_COB,
             Btn_Transmit_COB, Btn_Tra_Define_COB, Btn_COB_Request, Btn_COB_Setting, Btn_CreateBin }) {
         connect(button, &QAbstractButton::clicked, this, [this, button] { Btn_COB_RequestClick(button); });
     }
@@ -216,6 +218,8 @@ void MainForm::Set_Lang()
     QLabel *steps[8] = { L_Step_1, L_Step_2, L_Step_3, L_Step_4, L_Step_5, L_Step_6, L_Step_7, L_Step_8 };
     for (int i = 0; i < 8; ++i)
         setLabelText(steps[i], m_strings[MainStep1 + i]);
+    // A window beyond the string table's: its hint is fixed English.
+    Btn_Map->setHint(QStringLiteral("Register Map"));
     Btn_Info->setHint(m_strings[MainInformation]);
     Btn_Opz->setHint(m_strings[MainOptions]);
     Btn_Close->setHint(m_strings[MainCloseConfigurator]);
@@ -326,6 +330,7 @@ void MainForm::Btn_COB_RequestClick(QObject *sender)
         { &MainForm::Btn_Open, false, [](MainForm &f) { f.Open_Project(); } },
         { &MainForm::Btn_Close, false, [](MainForm &f) { f.close(); } },
         { &MainForm::Btn_Info, false, [](MainForm &f) { f.execDialog(Dialog::TFAbout); } },
+        { &MainForm::Btn_Map, true, [](MainForm &f) { f.execDialog(Dialog::TFRegisterMap); } },
         { &MainForm::Btn_Opz, false,
             [](MainForm &f) {
                 if (f.execDialog(Dialog::TFSoftOptions) == QDialog::Accepted) {

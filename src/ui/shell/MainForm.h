@@ -48,8 +48,9 @@ public:
         TFCOBSetting,
         TFParGen2,
         TFModifyFileSx,
+        TFRegisterMap,
     };
-    static constexpr int DialogCount = int(Dialog::TFModifyFileSx) + 1;
+    static constexpr int DialogCount = int(Dialog::TFRegisterMap) + 1;
 
     static constexpr int ClientWidth = 694;
 
@@ -90,6 +91,7 @@ public:
     QLabel *L_Name_Conf;
     QLabel *L_Name_Conf_L2;
     QLabel *LL_Update;
+    ImageButton *Btn_Map;
     ImageButton *Btn_Info;
     ImageButton *Btn_Opz;
     ImageButton *Btn_Close;

@@ -1,0 +1,396 @@
+#include "report/TFRegisterMap.h"
+
+#include "AppError.h"
+#include "check/ConfigurationCheck.h"
+#include "io/FileIO.h"
+#include "report/RegisterMapReport.h"
+#include "shell/AppStyle.h"
+#include "shell/ImageButton.h"
+#include "shell/Prompter.h"
+#include "workspace/Workspace.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QTableWidget>
+
+namespace mw {
+
+namespace {
+
+const QColor ConflictColour(242, 160, 160);
+const QColor AbsentColour(238, 238, 238);
+constexpr int ByteColumn = 4; // first byte column of the frame grid
+
+QStringList frameHeaders()
+{
+    QStringList headers { QStringLiteral("Direction"), QStringLiteral("Frame"), QStringLiteral("Cob-ID"),
+        QStringLiteral("Mnemonic") };
+    for (int b = 1; b <= 8; ++b)
+        headers.append(QStringLiteral("Byte %1").arg(b));
+    return headers;
+}
+
+const QStringList RegisterHeaders { QStringLiteral("Direction"), QStringLiteral("Index"), QStringLiteral("Frame"),
+    QStringLiteral("Cob-ID"), QStringLiteral("High byte"), QStringLiteral("Low byte"), QStringLiteral("Send on write"),
+    QStringLiteral("Findings") };
+
+QTableWidgetItem *item(const QString &text)
+{
+    auto *cell = new QTableWidgetItem(text);
+    cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return cell;
+}
+
+QString conflictReason(const RegisterMap &map, const QList<ByteUse> &uses)
+{
+    QStringList names;
+    for (const ByteUse &use : uses)
+        names.append(byteUseText(map, use));
+    return QStringLiteral("Mapped more than once: %1").arg(names.join(QStringLiteral(", ")));
+}
+
+QTableWidget *makeTable(QWidget *parent, const char *name, const QStringList &headers)
+{
+    auto *table = new QTableWidget(0, int(headers.size()), parent);
+    table->setObjectName(QString::fromLatin1(name));
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setWordWrap(false);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    return table;
+}
+
+} // namespace
+
+TFRegisterMap::TFRegisterMap(AppContext &context, QWidget *parent)
+    : DialogFrame(context, parent)
+{
+    setObjectName(QStringLiteral("TFRegisterMap"));
+    setClientSize(QSize(1000, 600), true, QSize(760, 420));
+
+    L_Frames = new QLabel(this);
+    L_Frames->setObjectName(QStringLiteral("L_Frames"));
+    L_Registers = new QLabel(this);
+    L_Registers->setObjectName(QStringLiteral("L_Registers"));
+    TW_Frames = makeTable(this, "TW_Frames", frameHeaders());
+    TW_Frames->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    TW_Frames->setSelectionBehavior(QAbstractItemView::SelectItems);
+    TW_Registers = makeTable(this, "TW_Registers", RegisterHeaders);
+    TW_Registers->setSelectionMode(QAbstractItemView::SingleSelection);
+    TW_Registers->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TW_Registers->horizontalHeader()->setStretchLastSection(true);
+
+    Btn_Save_Report = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::None, P_Button);
+    Btn_Save_Report->setObjectName(QStringLiteral("Btn_Save_Report"));
+    Btn_Save_Picture = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::None, P_Button);
+    Btn_Save_Picture->setObjectName(QStringLiteral("Btn_Save_Picture"));
+    // The map is read-only: one button closes it.
+    Btn_Cancel->hide();
+    placeButtons(16, 16);
+    connect(Btn_OK, &QAbstractButton::clicked, this, &QDialog::accept);
+    connect(Btn_Save_Report, &QAbstractButton::clicked, this, &TFRegisterMap::Btn_Save_ReportClick);
+    connect(Btn_Save_Picture, &QAbstractButton::clicked, this, &TFRegisterMap::Btn_Save_PictureClick);
+    connect(TW_Registers, &QTableWidget::itemSelectionChanged, this, &TFRegisterMap::registerSelected);
+    connect(TW_Frames, &QTableWidget::itemSelectionChanged, this, &TFRegisterMap::byteSelected);
+
+    Set_Lang();
+    layoutClient();
+}
+
+void TFRegisterMap::Set_Lang()
+{
+    // A view beyond the string table's windows: fixed English texts.
+    setWindowTitle(QStringLiteral("Register Map"));
+    setDescription(QStringLiteral("Every Modbus register and every frame byte of the configuration"));
+    L_Frames->setText(QStringLiteral("Frames, byte by byte (H: high byte, L: low byte of a register)"));
+    L_Frames->adjustSize();
+    L_Registers->setText(QStringLiteral("Modbus registers"));
+    L_Registers->adjustSize();
+    TW_Frames->setAccessibleName(QStringLiteral("Frames, byte by byte"));
+    TW_Registers->setAccessibleName(QStringLiteral("Modbus registers"));
+    Btn_OK->setText(QStringLiteral("Close"));
+    Btn_OK->setHint(QStringLiteral("Close the register map"));
+    Btn_Save_Report->setText(QStringLiteral("Save report..."));
+    Btn_Save_Report->setHint(QStringLiteral("Save the map as an HTML, CSV or JSON file"));
+    Btn_Save_Picture->setText(QStringLiteral("Save picture..."));
+    Btn_Save_Picture->setHint(QStringLiteral("Save the frame grid as a PNG picture"));
+}
+
+void TFRegisterMap::layoutClient()
+{
+    const int top = TitleHeight + 26;
+    const int bottom = height() - ButtonBarHeight - 8;
+    const int split = (width() - 48) * 58 / 100;
+    L_Frames->move(16, TitleHeight + 8);
+    TW_Frames->setGeometry(16, top, split, bottom - top);
+    L_Registers->move(16 + split + 16, TitleHeight + 8);
+    TW_Registers->setGeometry(16 + split + 16, top, width() - split - 48, bottom - top);
+    const int w = ButtonWidth + 20;
+    Btn_Save_Picture->setGeometry(width() - 16 - w, ButtonTop, w, ButtonHeight);
+    Btn_Save_Report->setGeometry(width() - 16 - 2 * w - 8, ButtonTop, w, ButtonHeight);
+}
+
+int TFRegisterMap::exec()
+{
+    if (!FormShow())
+        return QDialog::Rejected;
+    return DialogFrame::exec();
+}
+
+bool TFRegisterMap::FormShow()
+{
+    try {
+        const ConfigurationCheck check = checkConfiguration(m_workspace.ProjectDir, m_strings);
+        RegisterMap map = buildRegisterMap(check.tables, check.findings);
+        map.name = m_workspace.ProjectName;
+        showMap(map);
+    } catch (const AppError &error) {
+        m_prompter.error(error.message());
+        return false;
+    }
+    return true;
+}
+
+void TFRegisterMap::showMap(const RegisterMap &map)
+{
+    const QSignalBlocker quietFrames(TW_Frames);
+    const QSignalBlocker quietRegisters(TW_Registers);
+    m_map = map;
+    setDescription(QStringLiteral("Every Modbus register and every frame byte of \"%1\"").arg(map.name));
+
+    TW_Frames->clearContents();
+    TW_Frames->setRowCount(int(map.frames.size()));
+    for (int row = 0; row < map.frames.size(); ++row) {
+        const MapFrame &frame = map.frames.at(row);
+        TW_Frames->setItem(row, 0, item(directionName(frame.direction)));
+        TW_Frames->setItem(row, 1, item(QString::number(frame.frame.position)));
+        TW_Frames->setItem(row, 2, item(frame.frame.cobId));
+        QTableWidgetItem *mnemonic = item(frame.frame.mnemonic);
+        if (!frame.findings.isEmpty()) {
+            QStringList texts;
+            for (const Finding &f : frame.findings)
+                texts.append(f.text);
+            mnemonic->setToolTip(texts.join(u'\n'));
+        }
+        TW_Frames->setItem(row, 3, mnemonic);
+        for (int b = 1; b <= 8; ++b) {
+            QTableWidgetItem *cell = nullptr;
+            if (b > frame.bytes.size()) {
+                cell = item(QString());
+                cell->setBackground(AbsentColour);
+                cell->setFlags(Qt::NoItemFlags);
+                cell->setToolTip(QStringLiteral("The frame has %1 data bytes").arg(frame.frame.dimension));
+            } else {
+                const QList<ByteUse> &uses = frame.bytes.at(b - 1);
+                QStringList texts;
+                for (const ByteUse &use : uses)
+                    texts.append(byteUseText(map, use));
+                cell = item(texts.join(QStringLiteral(", ")));
+                if (uses.size() > 1) {
+                    cell->setBackground(ConflictColour);
+                    cell->setToolTip(conflictReason(map, uses));
+                } else if (uses.size() == 1) {
+                    cell->setBackground(QColor(registerColour(map.registers.at(uses.first().reg))));
+                }
+            }
+            TW_Frames->setItem(row, ByteColumn + b - 1, cell);
+        }
+    }
+    TW_Frames->resizeColumnsToContents();
+
+    TW_Registers->clearContents();
+    TW_Registers->setRowCount(int(map.registers.size()));
+    for (int row = 0; row < map.registers.size(); ++row) {
+        const MapRegister &reg = map.registers.at(row);
+        QStringList findings;
+        for (const Finding &f : reg.findings)
+            findings.append(f.text);
+        QTableWidgetItem *index = item(reg.index);
+        index->setBackground(QColor(registerColour(reg)));
+        const QString frameText = reg.frameExists ? QString::number(reg.framePosition)
+                                                  : QStringLiteral("%1 (missing)").arg(reg.framePosition);
+        const QString cells[] = { directionName(reg.direction), QString(), frameText, reg.frame.cobId,
+            byteName(reg.hiPart), byteName(reg.loPart),
+            reg.direction == Direction::Transmit ? (reg.sendOnWrite == 1 ? QStringLiteral("Yes") : QStringLiteral("No"))
+                                                 : QString(),
+            findings.join(QStringLiteral("; ")) };
+        for (int column = 0; column < int(std::size(cells)); ++column) {
+            QTableWidgetItem *cell = column == 1 ? index : item(cells[column]);
+            if (!findings.isEmpty()) {
+                cell->setToolTip(findings.join(u'\n'));
+                if (column == 7)
+                    cell->setBackground(ConflictColour);
+            }
+            TW_Registers->setItem(row, column, cell);
+        }
+    }
+    TW_Registers->resizeColumnsToContents();
+}
+
+void TFRegisterMap::registerSelected()
+{
+    if (m_syncing)
+        return;
+    const QList<QTableWidgetItem *> selected = TW_Registers->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int reg = selected.first()->row();
+    m_syncing = true;
+    TW_Frames->clearSelection();
+    QTableWidgetItem *first = nullptr;
+    for (int row = 0; row < m_map.frames.size(); ++row) {
+        const MapFrame &frame = m_map.frames.at(row);
+        for (int b = 0; b < frame.bytes.size(); ++b) {
+            for (const ByteUse &use : frame.bytes.at(b)) {
+                if (use.reg != reg)
+                    continue;
+                QTableWidgetItem *cell = TW_Frames->item(row, ByteColumn + b);
+                cell->setSelected(true);
+                if (!first)
+                    first = cell;
+            }
+        }
+    }
+    if (first)
+        TW_Frames->scrollToItem(first);
+    m_syncing = false;
+}
+
+void TFRegisterMap::byteSelected()
+{
+    if (m_syncing)
+        return;
+    QTableWidgetItem *cell = TW_Frames->currentItem();
+    if (!cell || cell->column() < ByteColumn || !cell->isSelected())
+        return;
+    const MapFrame &frame = m_map.frames.value(cell->row());
+    const int byte = cell->column() - ByteColumn;
+    if (byte >= frame.bytes.size() || frame.bytes.at(byte).isEmpty())
+        return;
+    m_syncing = true;
+    TW_Registers->selectRow(frame.bytes.at(byte).first().reg);
+    TW_Registers->scrollToItem(TW_Registers->item(frame.bytes.at(byte).first().reg, 0));
+    m_syncing = false;
+}
+
+void TFRegisterMap::Btn_Save_ReportClick()
+{
+    const QString path = m_prompter.saveFile(QStringLiteral("Save report"),
+        joinPath(m_workspace.ProjectDir, QStringLiteral("RegisterMap.html")),
+        QStringLiteral("HTML report (*.html);;CSV for spreadsheets (*.csv);;JSON (*.json)"));
+    if (path.isEmpty())
+        return;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QByteArray data;
+    if (suffix == u"csv")
+        data = registerMapCsv(m_map);
+    else if (suffix == u"json")
+        data = registerMapJson(m_map);
+    else
+        data = registerMapHtml(m_map);
+    try {
+        writeFileAtomic(path, data);
+    } catch (const AppError &error) {
+        m_prompter.error(error.message());
+    }
+}
+
+void TFRegisterMap::Btn_Save_PictureClick()
+{
+    const QString path = m_prompter.saveFile(QStringLiteral("Save picture"),
+        joinPath(m_workspace.ProjectDir, QStringLiteral("RegisterMap.png")), QStringLiteral("PNG picture (*.png)"));
+    if (path.isEmpty())
+        return;
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    renderFrameGrid(m_map).save(&buffer, "PNG");
+    try {
+        writeFileAtomic(path, data);
+    } catch (const AppError &error) {
+        m_prompter.error(error.message());
+    }
+}
+
+QImage renderFrameGrid(const RegisterMap &map)
+{
+    const QFont font = AppStyle::font();
+    const QFontMetrics metrics(font);
+    const int rowHeight = metrics.height() + 8;
+    const QStringList headers = frameHeaders();
+    // Column widths from the widest text of each column.
+    QList<int> widths;
+    for (const QString &h : headers)
+        widths.append(metrics.horizontalAdvance(h) + 12);
+    const auto cellText = [&](const MapFrame &frame, int column) -> QString {
+        switch (column) {
+        case 0:
+            return directionName(frame.direction);
+        case 1:
+            return QString::number(frame.frame.position);
+        case 2:
+            return frame.frame.cobId;
+        case 3:
+            return frame.frame.mnemonic;
+        default: {
+            const int b = column - ByteColumn;
+            if (b >= frame.bytes.size())
+                return QString();
+            QStringList texts;
+            for (const ByteUse &use : frame.bytes.at(b))
+                texts.append(byteUseText(map, use));
+            return texts.join(QStringLiteral(", "));
+        }
+        }
+    };
+    for (const MapFrame &frame : map.frames) {
+        for (int c = 0; c < headers.size(); ++c)
+            widths[c] = std::max(widths[c], metrics.horizontalAdvance(cellText(frame, c)) + 12);
+    }
+    int totalWidth = 1;
+    for (int w : widths)
+        totalWidth += w;
+    QImage image(totalWidth, rowHeight * int(map.frames.size() + 1) + 1, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    const auto drawRow = [&](int row, const std::function<QString(int)> &text, const std::function<QColor(int)> &fill) {
+        int x = 0;
+        for (int c = 0; c < headers.size(); ++c) {
+            const QRect box(x, row * rowHeight, widths[c], rowHeight);
+            painter.fillRect(box, fill(c));
+            painter.setPen(QColor(170, 170, 170));
+            painter.drawRect(box);
+            painter.setPen(Qt::black);
+            painter.drawText(box.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, text(c));
+            x += widths[c];
+        }
+    };
+    drawRow(
+        0, [&](int c) { return headers.at(c); }, [](int) { return QColor(235, 235, 235); });
+    for (int r = 0; r < map.frames.size(); ++r) {
+        const MapFrame &frame = map.frames.at(r);
+        drawRow(
+            r + 1, [&](int c) { return cellText(frame, c); },
+            [&](int c) -> QColor {
+                if (c < ByteColumn)
+                    return Qt::white;
+                const int b = c - ByteColumn;
+                if (b >= frame.bytes.size())
+                    return AbsentColour;
+                const QList<ByteUse> &uses = frame.bytes.at(b);
+                if (uses.size() > 1)
+                    return ConflictColour;
+                if (uses.size() == 1)
+                    return QColor(registerColour(map.registers.at(uses.first().reg)));
+                return Qt::white;
+            });
+    }
+    return image;
+}
+
+} // namespace mw
