@@ -32,7 +32,7 @@ std::vector<std::string> linesOf(const QByteArray &input, qsizetype bufferSize)
 
 void checkRecords(const QByteArray &input)
 {
-    const std::vector<std::string> lines = linesOf(input, 1 << 20);
+    const std::vector<std::string> lines = linesOf(input, 4096);
     MW_FUZZ_CHECK(linesOf(input, 7) == lines, "a small buffer gives the same lines");
     for (const std::string &line : lines) {
         MW_FUZZ_CHECK(line.find('\n') == std::string::npos, "a line holds no line end");
