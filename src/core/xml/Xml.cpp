@@ -615,8 +615,10 @@ std::optional<QString> checkWritable(const pugi::xml_document &doc)
                 break;
             case pugi::node_cdata:
             case pugi::node_pi:
-                if (!canStore(value) || value.contains(u'\r') || value.contains(QStringLiteral("]]>"))
-                    || value.contains(QStringLiteral("?>")))
+                // Only its own end marker would cut a section short: "?>" in
+                // CDATA and "]]>" in a processing instruction are plain text.
+                if (!canStore(value) || value.contains(u'\r')
+                    || value.contains(node.type() == pugi::node_cdata ? QStringLiteral("]]>") : QStringLiteral("?>")))
                     return fail(QStringLiteral("The text \"%1\" cannot be written").arg(value));
                 break;
             default:
