@@ -195,6 +195,11 @@ TEST(Xml, SectionsHoldingTheOtherSectionsEndAreWritten)
     xml::loadBuffer(again, written, QStringLiteral("written.xml"));
     EXPECT_EQ(xml::childText(xml::firstNode(again), "c"), QStringLiteral("x ?> y"));
     EXPECT_EQ(xml::serialize(again), written);
+
+    // Line ends in a processing instruction read as LF, as everywhere else.
+    xml::loadBuffer(doc, "<a/><?pi a\r\nb\rc?>", QStringLiteral("in.xml"));
+    EXPECT_STREQ(xml::firstNode(doc).next_sibling().value(), "a\nb\nc");
+    EXPECT_EQ(xml::serialize(doc), QByteArray("<a/><?pi a\nb\nc?>"));
 }
 
 TEST(Xml, NulByteIsRefused)
