@@ -6,9 +6,9 @@
 
 #include "AppError.h"
 #include "FuzzSupport.h"
+#include "config/ProjectFiles.h"
 #include "image/Clock.h"
 #include "image/ImageBuilder.h"
-#include "image/ProjectFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -432,6 +432,28 @@ std::optional<Problem> checkTree(const pugi::xml_document &doc)
 }
 } // namespace
 
+namespace {
+// pugixml turns CR LF and a lone CR into LF everywhere except in processing
+// instructions. An XML reader must do it there too, and the writer could not
+// save a CR there.
+void normalizeInstructionLineEnds(pugi::xml_document &doc)
+{
+    struct Walker : pugi::xml_tree_walker {
+        bool for_each(pugi::xml_node &node) override
+        {
+            if (node.type() == pugi::node_pi && std::strchr(node.value(), '\r')) {
+                QByteArray value(node.value());
+                value.replace("\r\n", "\n");
+                value.replace('\r', '\n');
+                node.set_value(value.constData());
+            }
+            return true;
+        }
+    } walker;
+    doc.traverse(walker);
+}
+} // namespace
+
 void loadBuffer(pugi::xml_document &doc, const QByteArray &data, const QString &name)
 {
     doc.reset();
@@ -464,6 +486,7 @@ void loadBuffer(pugi::xml_document &doc, const QByteArray &data, const QString &
         const auto [line, column] = lineColumn(data, problem->offset);
         throw parseError(name, problem->message, line, column);
     }
+    normalizeInstructionLineEnds(doc);
 }
 
 void loadFile(pugi::xml_document &doc, const QString &path)
@@ -615,8 +638,10 @@ std::optional<QString> checkWritable(const pugi::xml_document &doc)
                 break;
             case pugi::node_cdata:
             case pugi::node_pi:
-                if (!canStore(value) || value.contains(u'\r') || value.contains(QStringLiteral("]]>"))
-                    || value.contains(QStringLiteral("?>")))
+                // Only its own end marker would cut a section short: "?>" in
+                // CDATA and "]]>" in a processing instruction are plain text.
+                if (!canStore(value) || value.contains(u'\r')
+                    || value.contains(node.type() == pugi::node_cdata ? QStringLiteral("]]>") : QStringLiteral("?>")))
                     return fail(QStringLiteral("The text \"%1\" cannot be written").arg(value));
                 break;
             default:

@@ -184,6 +184,24 @@ TEST(Xml, WellFormedInputStillReads)
     EXPECT_EQ(xml::elementText(xml::firstNode(doc)), QStringLiteral("\u00e9"));
 }
 
+TEST(Xml, SectionsHoldingTheOtherSectionsEndAreWritten)
+{
+    // "?>" ends a processing instruction but not CDATA, and "]]>" the other
+    // way round: a document read with them saves and reads back unchanged.
+    pugi::xml_document doc;
+    xml::loadBuffer(doc, "<a><c><![CDATA[x ?> y]]></c><?pi a ]]> b?></a>", QStringLiteral("in.xml"));
+    const QByteArray written = xml::serialize(doc);
+    pugi::xml_document again;
+    xml::loadBuffer(again, written, QStringLiteral("written.xml"));
+    EXPECT_EQ(xml::childText(xml::firstNode(again), "c"), QStringLiteral("x ?> y"));
+    EXPECT_EQ(xml::serialize(again), written);
+
+    // Line ends in a processing instruction read as LF, as everywhere else.
+    xml::loadBuffer(doc, "<a/><?pi a\r\nb\rc?>", QStringLiteral("in.xml"));
+    EXPECT_STREQ(xml::firstNode(doc).next_sibling().value(), "a\nb\nc");
+    EXPECT_EQ(xml::serialize(doc), QByteArray("<a/><?pi a\nb\nc?>"));
+}
+
 TEST(Xml, NulByteIsRefused)
 {
     pugi::xml_document doc;
