@@ -454,6 +454,39 @@ void normalizeInstructionLineEnds(pugi::xml_document &doc)
 }
 } // namespace
 
+namespace {
+
+bool isXmlWhitespace(const char *text)
+{
+    for (; *text; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
+            return false;
+    }
+    return true;
+}
+
+// Text of blanks and line ends beside other nodes is layout, not a value:
+// pugixml drops it when it is written out, but keeps it when references such
+// as "&#10;" spell it. Dropped here too, so a document reads the same before
+// and after it is saved. Blank text that is an element's only child is a
+// value and stays.
+void dropLayoutWhitespace(pugi::xml_node parent)
+{
+    for (pugi::xml_node node = parent.first_child(); node;) {
+        const pugi::xml_node next = node.next_sibling();
+        if (node.type() == pugi::node_pcdata) {
+            const bool alone = !node.previous_sibling() && !next && parent.type() == pugi::node_element;
+            if (!alone && isXmlWhitespace(node.value()))
+                parent.remove_child(node);
+        } else if (node.type() == pugi::node_element) {
+            dropLayoutWhitespace(node);
+        }
+        node = next;
+    }
+}
+
+} // namespace
+
 void loadBuffer(pugi::xml_document &doc, const QByteArray &data, const QString &name)
 {
     doc.reset();
@@ -487,6 +520,8 @@ void loadBuffer(pugi::xml_document &doc, const QByteArray &data, const QString &
         throw parseError(name, problem->message, line, column);
     }
     normalizeInstructionLineEnds(doc);
+    if (references)
+        dropLayoutWhitespace(doc);
 }
 
 void loadFile(pugi::xml_document &doc, const QString &path)

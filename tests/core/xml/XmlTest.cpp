@@ -441,3 +441,23 @@ TEST(Xml, EveryStorableValueReadsBackAsWritten)
 }
 
 } // namespace
+
+// Blank text spelled with references beside other nodes is layout: it reads
+// as nothing, as it would once saved; alone in an element it is a value.
+TEST(Xml, BlankTextBesideOtherNodesReadsTheSameBeforeAndAfterSaving)
+{
+    pugi::xml_document doc;
+    xml::loadBuffer(doc, QByteArray("<r><a>x</a>\n&#10; <b>&#32;</b></r>"), QStringLiteral("blank.xml"));
+    const pugi::xml_node root = xml::firstNode(doc);
+    int children = 0;
+    for (pugi::xml_node child : root.children()) {
+        EXPECT_EQ(child.type(), pugi::node_element);
+        ++children;
+    }
+    EXPECT_EQ(children, 2);
+    EXPECT_EQ(xml::childText(root, "b"), std::optional<QString>(QStringLiteral(" ")));
+    const QByteArray once = xml::serialize(doc);
+    pugi::xml_document again;
+    xml::loadBuffer(again, once, QStringLiteral("again.xml"));
+    EXPECT_EQ(xml::serialize(again), once);
+}
