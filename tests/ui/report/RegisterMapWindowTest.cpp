@@ -1,0 +1,107 @@
+#include "ui/support/ShellFixture.h"
+
+#include "report/TFRegisterMap.h"
+#include "shell/ImageButton.h"
+
+#include <QDir>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace mw;
+using namespace mw::test;
+
+namespace {
+
+class RegisterMapWindowTest : public ShellFixture {
+protected:
+    RegisterMapWindowTest()
+    {
+        makeProject(QStringLiteral("Line"));
+        rememberProject(QStringLiteral("Line"));
+        // Frame 1 (4 bytes): register 100 over bytes 1 and 2, register 7 on byte 2 as well (a conflict).
+        exe.write(QStringLiteral("PROJECTS/Line/ParGen.xml"),
+            "<Par_Gen><Select_Device>Device With Ethernet Port</Select_Device></Par_Gen>");
+        exe.write(QStringLiteral("PROJECTS/Line/TCobDef.xml"),
+            "<COBID><row CobID=\"0x201\" CobType=\"2.0A (11 bits)\" Dimensin=\"4\" Mnemonic=\"Set points\"/>"
+            "<row CobID=\"0x202\" CobType=\"2.0A (11 bits)\" Dimensin=\"8\" Mnemonic=\"Spare\"/></COBID>");
+        exe.write(QStringLiteral("PROJECTS/Line/TInfoCob.xml"),
+            "<TInfoCob><row Index=\"100\" NrPdo=\"1\" PosComp=\"18\" Send_on_Write=\"1\"/>"
+            "<row Index=\"7\" NrPdo=\"1\" PosComp=\"2\" Send_on_Write=\"0\"/></TInfoCob>");
+        start();
+        window = qobject_cast<TFRegisterMap *>(mainForm->dialog(Dialog::TFRegisterMap));
+    }
+
+    TFRegisterMap *window = nullptr;
+};
+
+TEST_F(RegisterMapWindowTest, ShowsRegistersAndBytesAndLinksTheirSelection)
+{
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(mainForm->Btn_Map->accessibleName(), QStringLiteral("Register Map"));
+    ASSERT_TRUE(window->FormShow());
+    QTableWidget *frames = window->TW_Frames;
+    QTableWidget *registers = window->TW_Registers;
+    ASSERT_EQ(frames->rowCount(), 2);
+    ASSERT_EQ(registers->rowCount(), 2);
+    // Sorted by index: 7 before 100.
+    EXPECT_EQ(registers->item(0, 1)->text(), QStringLiteral("7"));
+    EXPECT_EQ(registers->item(1, 1)->text(), QStringLiteral("100"));
+    // Byte 2 of frame 1 is filled twice: red, with the reason.
+    const int byteColumn = 4;
+    QTableWidgetItem *byte2 = frames->item(0, byteColumn + 1);
+    EXPECT_EQ(byte2->text(), QStringLiteral("7 L, 100 L"));
+    EXPECT_TRUE(byte2->toolTip().contains(QStringLiteral("more than once")));
+    EXPECT_NE(byte2->background().color(), frames->item(0, byteColumn)->background().color());
+    // Bytes beyond the frame's length are shown as absent.
+    EXPECT_EQ(frames->item(0, byteColumn + 5)->flags(), Qt::NoItemFlags);
+
+    // Selecting register 100 marks its two bytes; selecting byte 1 selects register 100.
+    registers->selectRow(1);
+    EXPECT_TRUE(frames->item(0, byteColumn)->isSelected());
+    EXPECT_TRUE(frames->item(0, byteColumn + 1)->isSelected());
+    registers->clearSelection();
+    frames->setCurrentItem(frames->item(0, byteColumn));
+    EXPECT_EQ(registers->currentRow(), 1);
+}
+
+TEST_F(RegisterMapWindowTest, SavesTheReportInTheFormatOfTheFileName)
+{
+    ASSERT_TRUE(window->FormShow());
+    const QString html = exe.filePath(QStringLiteral("map.html"));
+    const QString json = exe.filePath(QStringLiteral("map.json"));
+    const QString png = exe.filePath(QStringLiteral("map.png"));
+    prompter.saveAnswers = { html, json, png };
+    window->Btn_Save_ReportClick();
+    window->Btn_Save_ReportClick();
+    window->Btn_Save_PictureClick();
+    EXPECT_TRUE(exe.read(QStringLiteral("map.html")).startsWith("<!DOCTYPE html>"));
+    EXPECT_TRUE(exe.read(QStringLiteral("map.json")).trimmed().startsWith("{"));
+    EXPECT_TRUE(exe.read(QStringLiteral("map.png")).startsWith("\x89PNG"));
+    EXPECT_TRUE(prompter.errors().isEmpty());
+}
+
+TEST_F(RegisterMapWindowTest, NeedsAnOpenConfiguration)
+{
+    workspace.openProject(QString());
+    QTest::mouseClick(mainForm->Btn_Map, Qt::LeftButton);
+    ASSERT_EQ(prompter.errors().size(), 1);
+    EXPECT_EQ(prompter.errors()[0], strings[18]);
+}
+
+// Not a check: pictures of the main window and the map for the README, into
+// the folder named by MELDWERK_SCREENSHOT_DIR.
+TEST_F(RegisterMapWindowTest, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("MELDWERK_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "MELDWERK_SCREENSHOT_DIR is not set";
+    ASSERT_TRUE(window->FormShow());
+    window->show();
+    window->TW_Registers->selectRow(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(QDir(folder).filePath(QStringLiteral("register-map.png"))));
+    EXPECT_TRUE(mainForm->grab().save(QDir(folder).filePath(QStringLiteral("main-window-title-buttons.png"))));
+    window->hide();
+}
+
+} // namespace
