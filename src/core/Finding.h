@@ -15,6 +15,18 @@ struct Finding {
     ErrorLocation location;
     QString text;
 
+    // A finding about `field` of `row` (0: the whole file) of `file`.
+    static Finding at(Severity severity, const QString &file, int row, const QString &field, const QString &text)
+    {
+        Finding finding;
+        finding.severity = severity;
+        finding.location.file = file;
+        finding.location.row = row;
+        finding.location.field = field;
+        finding.text = text;
+        return finding;
+    }
+
     bool isError() const { return severity == Severity::Error; }
     // The sentence for a message box or a log.
     QString message() const { return composeErrorMessage(text, location); }

@@ -24,13 +24,7 @@ namespace {
 
 Finding errorAt(const QString &file, int row, const QString &field, const QString &text)
 {
-    Finding finding;
-    finding.severity = Finding::Severity::Error;
-    finding.location.file = file;
-    finding.location.row = row;
-    finding.location.field = field;
-    finding.text = text;
-    return finding;
+    return Finding::at(Finding::Severity::Error, file, row, field, text);
 }
 
 // An AppError of a reader as a finding: its location when it has one, else

@@ -13,13 +13,7 @@ const QString Type29 = QStringLiteral("2.0B (29 bits)");
 
 Finding warning(const QString &file, int row, const QString &field, const QString &text)
 {
-    Finding finding;
-    finding.severity = Finding::Severity::Warning;
-    finding.location.file = file;
-    finding.location.row = row;
-    finding.location.field = field;
-    finding.text = text;
-    return finding;
+    return Finding::at(Finding::Severity::Warning, file, row, field, text);
 }
 
 QString frameName(const ConfigFrame &frame)

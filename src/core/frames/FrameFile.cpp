@@ -8,26 +8,6 @@
 
 namespace mw {
 
-namespace {
-
-QString nodeKindName(pugi::xml_node node)
-{
-    switch (node.type()) {
-    case pugi::node_comment:
-        return QStringLiteral("a comment");
-    case pugi::node_declaration:
-        return QStringLiteral("an XML declaration");
-    case pugi::node_pi:
-        return QStringLiteral("a processing instruction");
-    case pugi::node_doctype:
-        return QStringLiteral("a document type declaration");
-    default:
-        return QStringLiteral("something other than an element");
-    }
-}
-
-} // namespace
-
 pugi::xml_node frameFileRoot(const pugi::xml_document &doc, const QString &path)
 {
     const pugi::xml_node first = xml::firstNode(doc);
@@ -36,7 +16,7 @@ pugi::xml_node frameFileRoot(const pugi::xml_document &doc, const QString &path)
         where.file = path;
         throw AppError(QStringLiteral("the frame table must start with its root element, but %1 comes first; "
                                       "move it after the root element")
-                           .arg(nodeKindName(first)),
+                           .arg(xml::describeNode(first)),
             where);
     }
     return first;
