@@ -3,6 +3,7 @@
 #include "text/TextUtil.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +83,14 @@ RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &
     map.name = tables.name;
     map.communication = tables.communication;
 
+    // The findings by file and row, so each register and frame finds its own
+    // without a pass over all of them.
+    QHash<std::pair<QString, int>, Findings> byRow;
+    for (const Finding &f : findings) {
+        if (f.location.row > 0)
+            byRow[{ f.location.file, f.location.row }].append(f);
+    }
+
     for (const ConfigDirection *side : { &tables.receive, &tables.transmit }) {
         for (const ConfigRegister &r : side->registers) {
             MapRegister reg;
@@ -97,10 +106,7 @@ RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &
             reg.loPart = r.loPart;
             reg.sendOnWrite = r.sendOnWrite;
             reg.fileRow = r.fileRow;
-            for (const Finding &f : findings) {
-                if (f.location.file == side->mappingFile && f.location.row == r.fileRow && r.fileRow > 0)
-                    reg.findings.append(f);
-            }
+            reg.findings = byRow.value({ side->mappingFile, r.fileRow });
             map.registers.append(reg);
         }
     }
@@ -120,10 +126,7 @@ RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &
             mapFrame.direction = side->direction;
             mapFrame.frame = frame;
             mapFrame.bytes.resize(std::clamp(frame.dimension, 0, 8));
-            for (const Finding &f : findings) {
-                if (f.location.file == side->frameFile && f.location.row == frame.position)
-                    mapFrame.findings.append(f);
-            }
+            mapFrame.findings = byRow.value({ side->frameFile, frame.position });
             map.frames.append(mapFrame);
         }
     }

@@ -1,0 +1,66 @@
+// The register map of the largest configuration (250 + 250 frames, about
+// 6500 registers): checking it, building the map and writing each report.
+#include "check/ConfigurationCheck.h"
+#include "localization/StringTable.h"
+#include "report/RegisterMap.h"
+#include "report/RegisterMapReport.h"
+#include "support/LargestConfiguration.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <stdexcept>
+
+namespace {
+
+struct MapFixture {
+    MapFixture()
+    {
+        if (!dir.isValid())
+            throw std::runtime_error("cannot create a temporary folder");
+        mw::test::writeLargestConfiguration(dir.path());
+        strings.Load_Default_Texts();
+        check = mw::checkConfiguration(dir.path(), strings);
+        map = mw::buildRegisterMap(check.tables, check.findings);
+    }
+    QTemporaryDir dir;
+    mw::StringTable strings;
+    mw::ConfigurationCheck check;
+    mw::RegisterMap map;
+};
+
+const MapFixture &fixture()
+{
+    static const MapFixture f;
+    return f;
+}
+
+void BM_CheckConfiguration(benchmark::State &state)
+{
+    const MapFixture &f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mw::checkConfiguration(f.dir.path(), f.strings));
+}
+BENCHMARK(BM_CheckConfiguration)->Unit(benchmark::kMillisecond);
+
+void BM_RegisterMapHtml(benchmark::State &state)
+{
+    const MapFixture &f = fixture();
+    for (auto _ : state) {
+        const mw::RegisterMap map = mw::buildRegisterMap(f.check.tables, f.check.findings);
+        benchmark::DoNotOptimize(mw::registerMapHtml(map));
+    }
+    state.counters["registers"] = double(f.map.registers.size());
+}
+BENCHMARK(BM_RegisterMapHtml)->Unit(benchmark::kMillisecond);
+
+void BM_RegisterMapCsvJson(benchmark::State &state)
+{
+    const MapFixture &f = fixture();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(mw::registerMapCsv(f.map));
+        benchmark::DoNotOptimize(mw::registerMapJson(f.map));
+    }
+}
+BENCHMARK(BM_RegisterMapCsvJson)->Unit(benchmark::kMillisecond);
+
+} // namespace
