@@ -600,7 +600,11 @@ std::optional<QString> attribute(pugi::xml_node element, const char *name)
     return toQString(attributeUtf8(element, name));
 }
 
-bool canStore(QStringView text)
+namespace {
+
+// The first character XML cannot hold (a surrogate pair counts as one), or
+// nullopt when every one can be stored.
+std::optional<char32_t> firstUnstorableChar(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
@@ -609,9 +613,16 @@ bool canStore(QStringView text)
             ++i;
         }
         if (!isXmlChar(c))
-            return false;
+            return c;
     }
-    return true;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool canStore(QStringView text)
+{
+    return !firstUnstorableChar(text);
 }
 
 namespace {
@@ -619,16 +630,8 @@ namespace {
 // The first character XML cannot hold, for the message.
 QString firstUnstorable(QStringView text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        if (!isXmlChar(c))
-            return QStringLiteral("U+%1").arg(unsigned(c), 4, 16, QLatin1Char('0')).toUpper();
-    }
-    return QString();
+    const std::optional<char32_t> c = firstUnstorableChar(text);
+    return c ? QStringLiteral("U+%1").arg(unsigned(*c), 4, 16, QLatin1Char('0')).toUpper() : QString();
 }
 
 void requireStorable(const QString &text, const QString &where)

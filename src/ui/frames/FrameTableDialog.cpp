@@ -130,14 +130,7 @@ void FrameTableDialog::FormShow()
 
 int FrameTableDialog::exec()
 {
-    try {
-        FormShow();
-    } catch (const AppError &error) {
-        m_prompter.error(error.message());
-        setResult(QDialog::Rejected);
-        return QDialog::Rejected;
-    }
-    return DialogFrame::exec();
+    return execAfter([this] { FormShow(); });
 }
 
 bool FrameTableDialog::Controllo_dati()

@@ -400,14 +400,7 @@ void TFParGen2::FormShow()
 
 int TFParGen2::exec()
 {
-    try {
-        FormShow();
-    } catch (const AppError &error) {
-        m_prompter.error(error.message());
-        setResult(QDialog::Rejected);
-        return QDialog::Rejected;
-    }
-    return DialogFrame::exec();
+    return execAfter([this] { FormShow(); });
 }
 
 bool TFParGen2::Controllo_Dati() const

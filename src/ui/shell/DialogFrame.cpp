@@ -112,4 +112,16 @@ bool DialogFrame::acceptAfter(const std::function<void()> &save)
     return true;
 }
 
+int DialogFrame::execAfter(const std::function<void()> &show)
+{
+    try {
+        show();
+    } catch (const AppError &error) {
+        m_prompter.error(error.message());
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
+}
+
 } // namespace mw

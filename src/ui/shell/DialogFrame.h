@@ -60,6 +60,10 @@ protected:
     // error box and the dialog stays open with everything as typed. Returns
     // true (and accepts) when `save` went through.
     bool acceptAfter(const std::function<void()> &save);
+    // The opening of an editor: runs `show` (FormShow, reading the files) and
+    // then the modal loop. An AppError it raises is shown in an error box and
+    // the dialog does not open (Rejected).
+    int execAfter(const std::function<void()> &show);
     // Called after every resize, once the title panel and button bar are placed.
     virtual void layoutClient() { }
 
