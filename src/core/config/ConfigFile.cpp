@@ -15,7 +15,7 @@ namespace {
 QString quoted(std::string_view utf8)
 {
     constexpr int MaxShown = 40;
-    const QString value = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    const QString value = fromUtf8Verbatim(utf8);
     QString shown = value.size() > MaxShown ? value.left(MaxShown) + QStringLiteral("...") : value;
     for (QChar &c : shown) {
         if (c.unicode() < 0x20)

@@ -1,5 +1,7 @@
 #include "text/TextUtil.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace mw {
@@ -154,6 +156,12 @@ std::int32_t intOrDefault(std::string_view utf8, std::int32_t fallback)
     return parseInt32(utf8).value_or(fallback);
 }
 
+QString fromUtf8Verbatim(std::string_view utf8)
+{
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+}
+
 bool upperEquals(std::string_view utf8, QLatin1String upper)
 {
     const bool ascii
@@ -161,7 +169,7 @@ bool upperEquals(std::string_view utf8, QLatin1String upper)
     if (!ascii) {
         // A few letters outside ASCII have an ASCII capital (dotless i, long s);
         // Qt's case mapping knows them all.
-        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toUpper() == upper;
+        return fromUtf8Verbatim(utf8).toUpper() == upper;
     }
     if (qsizetype(utf8.size()) != upper.size())
         return false;

@@ -29,6 +29,11 @@ std::string_view trimBlanks(std::string_view utf8);
 std::optional<std::int32_t> parseInt32(std::string_view utf8);
 std::int32_t intOrDefault(std::string_view utf8, std::int32_t fallback);
 
+// UTF-8 as it stands. Unlike QString::fromUtf8, a U+FEFF at the start is
+// kept: inside a file's values it is part of what the user typed, not a byte
+// order mark.
+QString fromUtf8Verbatim(std::string_view utf8);
+
 // True when the text in upper case (Qt's case mapping) is exactly `upper`.
 bool upperEquals(std::string_view utf8, QLatin1String upper);
 

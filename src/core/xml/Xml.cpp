@@ -580,7 +580,7 @@ std::optional<QString> toQString(std::optional<std::string_view> utf8)
 {
     if (!utf8)
         return std::nullopt;
-    return QString::fromUtf8(utf8->data(), qsizetype(utf8->size()));
+    return fromUtf8Verbatim(*utf8);
 }
 
 } // namespace
@@ -655,11 +655,11 @@ std::optional<QString> checkWritable(const pugi::xml_document &doc)
 
         bool for_each(pugi::xml_node &node) override
         {
-            const QString value = QString::fromUtf8(node.value());
+            const QString value = fromUtf8Verbatim(node.value());
             switch (node.type()) {
             case pugi::node_element:
                 for (pugi::xml_attribute attr : node.attributes()) {
-                    if (!canStore(QString::fromUtf8(attr.value())))
+                    if (!canStore(fromUtf8Verbatim(attr.value())))
                         return fail(QStringLiteral("The attribute \"%1\" of <%2> holds a character an XML file cannot "
                                                    "hold")
                                         .arg(QString::fromUtf8(attr.name()), QString::fromUtf8(node.name())));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/TextUtil.h"
+
 #include <QString>
 #include <optional>
 #include <pugixml.hpp>
@@ -73,7 +75,7 @@ void appendDocumentComment(pugi::xml_document &doc, const QString &text);
 
 inline QString toQString(const pugi::char_t *s)
 {
-    return QString::fromUtf8(s);
+    return fromUtf8Verbatim(s);
 }
 
 } // namespace mw::xml

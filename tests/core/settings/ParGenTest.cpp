@@ -30,7 +30,8 @@ ParGenSettings everythingChanged()
     s.Select_Device = 1;
     s.BaudRateCAN = 3;
     s.CANType = 1;
-    s.TimeOut_Data = QStringLiteral(" 250 ms");
+    // A leading U+FEFF is text, not a byte order mark; CR LF stays CR LF.
+    s.TimeOut_Data = QStringLiteral("\uFEFF 250\r\nms");
     s.TO_ModReg = QString();
     s.Serial = 1;
     s.Baud_Ser = 2;
@@ -161,6 +162,7 @@ TEST(ParGen, DeviceTextReadsDifferentlyInTheDialogAndForTheDeviceKind)
         { QStringLiteral("device with ethernet PORT"), 1, true },
         { QStringLiteral(" Device With Ethernet Port"), 0, true },
         { QStringLiteral("Device With Ethernet Port\t"), 0, true },
+        { QStringLiteral("\uFEFFDevice With Ethernet Port"), 0, false },
         { QStringLiteral("DEVICE WITHOUT ETHERNET PORT"), 0, false },
         { QStringLiteral("Device With Ethernet"), 0, false },
         { QString(), 0, false },
