@@ -158,7 +158,8 @@ std::int32_t intOrDefault(std::string_view utf8, std::int32_t fallback)
 
 QString fromUtf8Verbatim(std::string_view utf8)
 {
-    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decode(
+        QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
 }
 
