@@ -51,7 +51,7 @@ QJsonArray findingsToJson(const Findings &findings)
     QJsonArray array;
     for (const Finding &f : findings) {
         QJsonObject object;
-        object.insert(QStringLiteral("file"), QFileInfo(f.location.file).fileName());
+        object.insert(QStringLiteral("file"), f.fileName());
         object.insert(QStringLiteral("row"), f.location.row);
         if (!f.location.field.isEmpty())
             object.insert(QStringLiteral("field"), f.location.field);

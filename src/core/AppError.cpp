@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringBuilder>
+#include <algorithm>
 
 namespace mw {
 
@@ -22,13 +24,25 @@ QString composeErrorMessage(const QString &text, const ErrorLocation &location)
     return QStringLiteral("Error in the file \"%1\": %2").arg(file, text);
 }
 
+QString fileNameOf(const QString &path)
+{
+    // Without QFileInfo's file system object: a check can list thousands of findings.
+    qsizetype slash = path.lastIndexOf(u'/');
+#ifdef Q_OS_WIN
+    slash = std::max(slash, path.lastIndexOf(u'\\'));
+#endif
+    return path.mid(slash + 1);
+}
+
+QString Finding::fileName() const
+{
+    return fileNameOf(location.file);
+}
+
 QString Finding::line() const
 {
-    const QString file = location.file.isEmpty() ? QStringLiteral("-") : QFileInfo(location.file).fileName();
-    return QStringLiteral("%1:%2: %3: %4")
-        .arg(file)
-        .arg(location.row)
-        .arg(isError() ? QStringLiteral("error") : QStringLiteral("warning"), text);
+    return (location.file.isEmpty() ? QStringLiteral("-") : fileName()) % QLatin1Char(':')
+        % QString::number(location.row) % QLatin1String(isError() ? ": error: " : ": warning: ") % text;
 }
 
 } // namespace mw

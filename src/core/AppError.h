@@ -53,3 +53,5 @@ private:
 };
 
 } // namespace mw
+
+Q_DECLARE_TYPEINFO(mw::ErrorLocation, Q_RELOCATABLE_TYPE);

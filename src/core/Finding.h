@@ -28,6 +28,8 @@ struct Finding {
     }
 
     bool isError() const { return severity == Severity::Error; }
+    // The name of the file the finding is about, without its folder.
+    QString fileName() const;
     // The sentence for a message box or a log.
     QString message() const { return composeErrorMessage(text, location); }
     // "RCobDef.xml:3: error: text", the line of a findings list; row 0 is the
@@ -37,4 +39,10 @@ struct Finding {
 
 using Findings = QList<Finding>;
 
+// The name of a file without its folder, as QFileInfo::fileName gives it.
+QString fileNameOf(const QString &path);
+
 } // namespace mw
+
+// A check can give thousands of findings; moving them in memory is safe.
+Q_DECLARE_TYPEINFO(mw::Finding, Q_RELOCATABLE_TYPE);

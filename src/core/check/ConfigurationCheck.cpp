@@ -1,6 +1,7 @@
 #include "check/ConfigurationCheck.h"
 
 #include "check/CrossCheck.h"
+#include "config/ConfigurationSnapshot.h"
 #include "frames/FrameFile.h"
 #include "frames/FrameTable.h"
 #include "image/Clock.h"
@@ -10,13 +11,18 @@
 #include "mapping/MappingFile.h"
 #include "settings/ParGen.h"
 #include "text/TextUtil.h"
-#include "workspace/ConfigurationFiles.h"
 #include "workspace/DeviceKind.h"
 #include "xml/Xml.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <future>
+#include <optional>
+#include <vector>
 
 namespace mw {
 
@@ -54,13 +60,50 @@ QString entryOrIndex(const QStringList &entries, int index)
     return index >= 0 && index < entries.size() ? entries.at(index) : QStringLiteral("(index %1)").arg(index);
 }
 
-void readCommunication(const QString &path, ConfigurationTables &tables, Findings &findings, bool &parGenReadable)
+// Each file as the build parsed it, when it could; a file it could not read
+// is read again by the editors' own readers, so that the finding says what is
+// wrong in their words.
+class Sources {
+public:
+    explicit Sources(const ProjectFiles &files)
+        : m_snapshot(ConfigurationSnapshot::read(files))
+    {
+    }
+
+    const ConfigurationSnapshot &snapshot() const { return m_snapshot; }
+
+    // The document of an existing file, null for a missing one.
+    const pugi::xml_document *document(ConfigKind kind, const QString &path, pugi::xml_document &own) const
+    {
+        if (const ConfigFile *file = m_snapshot.parsed(kind))
+            return file->exists() ? &file->document() : nullptr;
+        if (!QFileInfo::exists(path))
+            return nullptr;
+        xml::loadFile(own, path);
+        return &own;
+    }
+
+private:
+    ConfigurationSnapshot m_snapshot;
+};
+
+void readCommunication(const Sources &sources, const QString &path, ConfigurationTables &tables,
+    EditorParGen &editorSettings, Findings &findings, bool &parGenReadable)
 {
     ParGenSettings settings;
     parGenReadable = true;
+    pugi::xml_document own;
+    const pugi::xml_document *doc = nullptr;
     try {
-        settings = loadParGen(path);
-        tables.ethernetDevice = isEthernetDevice(path);
+        doc = sources.document(ConfigKind::ParGen, path, own);
+        if (doc) {
+            settings = readParGen(parGenRoot(*doc, path));
+            editorSettings = readEditorParGen(*doc);
+        }
+        if (const ConfigFile *file = sources.snapshot().parsed(ConfigKind::ParGen))
+            tables.ethernetDevice = isEthernetDevice(*file);
+        else
+            tables.ethernetDevice = isEthernetDevice(path);
     } catch (const AppError &error) {
         findings.append(fromError(error, path));
         parGenReadable = false;
@@ -70,10 +113,8 @@ void readCommunication(const QString &path, ConfigurationTables &tables, Finding
 
     // Values the dialog cannot show: a list index outside its list, a device
     // text that names no entry.
-    if (QFileInfo::exists(path)) {
-        pugi::xml_document doc;
-        xml::loadFile(doc, path);
-        const pugi::xml_node root = parGenRoot(doc, path);
+    if (doc) {
+        const pugi::xml_node root = parGenRoot(*doc, path);
         if (const std::optional<QString> device = xml::childText(root, "Select_Device")) {
             bool known = false;
             for (const QString &entry : parGenDeviceEntries())
@@ -135,15 +176,17 @@ void readCommunication(const QString &path, ConfigurationTables &tables, Finding
 }
 
 // The frames of one table, and every row its own check refuses.
-bool readFrames(
-    const QString &parGenFile, ConfigDirection &side, bool ethernet, const StringTable &strings, Findings &findings)
+bool readFrames(const Sources &sources, const EditorParGen &editorSettings, ConfigDirection &side, bool ethernet,
+    const StringTable &strings, Findings &findings)
 {
     const FrameLayout &layout
         = FrameLayout::of(side.direction == Direction::Receive ? FrameDirection::Receive : FrameDirection::Transmit,
             ethernet ? FrameVariant::Extended : FrameVariant::Basic);
     FrameTable table(layout);
     try {
-        table.open(parGenFile, side.frameFile);
+        pugi::xml_document own;
+        const ConfigKind kind = side.direction == Direction::Receive ? ConfigKind::RCobDef : ConfigKind::TCobDef;
+        table.openParsed(editorSettings, sources.document(kind, side.frameFile, own), side.frameFile);
     } catch (const AppError &error) {
         findings.append(fromError(error, side.frameFile));
         return false;
@@ -185,13 +228,15 @@ bool readFrames(
 }
 
 // Every row of a mapping file; rows that name no frame are findings, not registers.
-void readRegisters(ConfigDirection &side, Findings &findings)
+void readRegisters(const Sources &sources, ConfigDirection &side, Findings &findings)
 {
-    if (!QFileInfo::exists(side.mappingFile))
-        return;
     try {
-        pugi::xml_document doc;
-        xml::loadFile(doc, side.mappingFile);
+        pugi::xml_document own;
+        const ConfigKind kind = side.direction == Direction::Receive ? ConfigKind::RInfoCob : ConfigKind::TInfoCob;
+        const pugi::xml_document *parsed = sources.document(kind, side.mappingFile, own);
+        if (!parsed)
+            return;
+        const pugi::xml_document &doc = *parsed;
         const std::vector<MappingRow> rows = readMappingRows(doc, side.mappingFile, side.frames.size());
         // readMappingRows leaves out the rows whose NrPdo names no frame; the
         // gaps in the row numbers are those rows.
@@ -211,6 +256,7 @@ void readRegisters(ConfigDirection &side, Findings &findings)
                 findings.append(f);
             }
         };
+        side.registers.reserve(qsizetype(rows.size()));
         for (const MappingRow &row : rows) {
             reportDropped(row.rowNumber);
             expected = row.rowNumber + 1;
@@ -226,6 +272,55 @@ void readRegisters(ConfigDirection &side, Findings &findings)
         reportDropped(int(nodes.size()) + 1);
     } catch (const AppError &error) {
         findings.append(fromError(error, side.mappingFile));
+    }
+}
+
+// By file name, then row, keeping the order of findings on the same row. A
+// large configuration can give thousands of findings about a handful of files:
+// each file name is ranked once, and the findings are sorted by a number and
+// moved into place, not copied.
+void sortByFileAndRow(Findings &findings)
+{
+    QHash<QString, int> rankOf;
+    for (const Finding &f : findings)
+        rankOf.insert(f.location.file, 0);
+    QList<std::pair<QString, QString>> files; // file name, path
+    for (auto it = rankOf.cbegin(); it != rankOf.cend(); ++it)
+        files.append({ fileNameOf(it.key()), it.key() });
+    std::sort(files.begin(), files.end());
+    // Paths with the same file name share a rank.
+    int rank = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (i > 0 && files.at(i).first != files.at(i - 1).first)
+            ++rank;
+        rankOf[files.at(i).second] = rank;
+    }
+    std::vector<std::pair<std::uint64_t, qsizetype>> order;
+    order.reserve(std::size_t(findings.size()));
+    for (qsizetype i = 0; i < findings.size(); ++i) {
+        const Finding &f = findings.at(i);
+        const std::uint64_t key = (std::uint64_t(rankOf.value(f.location.file)) << 32)
+            | std::uint32_t(std::int64_t(f.location.row) - std::int64_t(INT32_MIN));
+        order.emplace_back(key, i);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    // Apply the permutation cycle by cycle.
+    std::vector<bool> placed(order.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start] || qsizetype(start) == order[start].second)
+            continue;
+        Finding held = std::move(findings[qsizetype(start)]);
+        std::size_t at = start;
+        while (true) {
+            const std::size_t from = std::size_t(order[at].second);
+            placed[at] = true;
+            if (from == start) {
+                findings[qsizetype(at)] = std::move(held);
+                break;
+            }
+            findings[qsizetype(at)] = std::move(findings[qsizetype(from)]);
+            at = from;
+        }
     }
 }
 
@@ -247,46 +342,52 @@ ConfigurationCheck checkConfiguration(const QString &projectDir, const StringTab
     ConfigurationCheck result;
     ConfigurationTables &tables = result.tables;
     tables.name = QFileInfo(projectDir).fileName();
-    const QString parGenFile = joinPath(projectDir, QString(ConfigurationFiles::ParGen));
+    const ProjectFiles files = ProjectFiles::inFolder(projectDir);
     tables.receive.direction = Direction::Receive;
-    tables.receive.frameFile = joinPath(projectDir, QString(ConfigurationFiles::RCobDef));
-    tables.receive.mappingFile = joinPath(projectDir, QString(ConfigurationFiles::RInfoCob));
+    tables.receive.frameFile = files.RCobDefFile;
+    tables.receive.mappingFile = files.RInfoCobFile;
     tables.transmit.direction = Direction::Transmit;
-    tables.transmit.frameFile = joinPath(projectDir, QString(ConfigurationFiles::TCobDef));
-    tables.transmit.mappingFile = joinPath(projectDir, QString(ConfigurationFiles::TInfoCob));
+    tables.transmit.frameFile = files.TCobDefFile;
+    tables.transmit.mappingFile = files.TInfoCobFile;
+
+    // Every file is read and parsed once, for the checks and the build alike.
+    const Sources sources(files);
+
+    // The build's own checks (capacities, values the images cannot hold) run
+    // on a second thread beside the editors' readers; both only read the
+    // parsed files.
+    std::future<std::optional<AppError>> build = std::async(std::launch::async, [&sources, &projectDir] {
+        try {
+            const FixedClock clock = FixedClock::fromEpochSeconds(0);
+            ImageBuilder builder(projectDir, clock);
+            builder.Create_Bin(sources.snapshot());
+        } catch (const AppError &error) {
+            return std::optional<AppError>(error);
+        }
+        return std::optional<AppError>();
+    });
 
     Findings &findings = result.findings;
     bool parGenReadable = true;
-    readCommunication(parGenFile, tables, findings, parGenReadable);
+    EditorParGen editorSettings;
+    readCommunication(sources, files.ParGenFile, tables, editorSettings, findings, parGenReadable);
     if (parGenReadable) {
         for (ConfigDirection *side : { &tables.receive, &tables.transmit }) {
             // Registers of a frame table that cannot be read would all
             // look orphaned; the table's error says what is wrong.
-            if (readFrames(parGenFile, *side, tables.ethernetDevice, strings, findings))
-                readRegisters(*side, findings);
+            if (readFrames(sources, editorSettings, *side, tables.ethernetDevice, strings, findings))
+                readRegisters(sources, *side, findings);
         }
     }
-    findings.append(crossCheck(tables));
+    crossCheck(tables, findings);
 
-    // What stops the build (capacities, values the images cannot hold) when
-    // nothing above has already said what is wrong with the files.
-    if (!result.hasErrors()) {
-        try {
-            const FixedClock clock = FixedClock::fromEpochSeconds(0);
-            ImageBuilder builder(projectDir, clock);
-            builder.Create_Bin();
-        } catch (const AppError &error) {
-            findings.append(fromError(error, QString()));
-        }
-    }
+    // What stops the build, when nothing above has already said what is
+    // wrong with the files.
+    const std::optional<AppError> buildError = build.get();
+    if (buildError && !result.hasErrors())
+        findings.append(fromError(*buildError, QString()));
 
-    std::stable_sort(findings.begin(), findings.end(), [](const Finding &a, const Finding &b) {
-        const QString fa = QFileInfo(a.location.file).fileName();
-        const QString fb = QFileInfo(b.location.file).fileName();
-        if (fa != fb)
-            return fa < fb;
-        return a.location.row < b.location.row;
-    });
+    sortByFileAndRow(findings);
     return result;
 }
 

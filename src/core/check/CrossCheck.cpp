@@ -3,6 +3,9 @@
 #include "text/TextUtil.h"
 
 #include <QHash>
+#include <QStringBuilder>
+
+#include <algorithm>
 #include <map>
 
 namespace mw {
@@ -16,9 +19,11 @@ Finding warning(const QString &file, int row, const QString &field, const QStrin
     return Finding::at(Finding::Severity::Warning, file, row, field, text);
 }
 
+// A large configuration can give thousands of these; each is built in one go.
 QString frameName(const ConfigFrame &frame)
 {
-    return QStringLiteral("frame %1 (Cob-ID %2)").arg(frame.position).arg(frame.cobId);
+    return QLatin1String("frame ") % QString::number(frame.position) % QLatin1String(" (Cob-ID ") % frame.cobId
+        % QLatin1Char(')');
 }
 
 void checkDirection(const ConfigurationTables &tables, const ConfigDirection &side, Findings &out)
@@ -51,7 +56,7 @@ void checkDirection(const ConfigurationTables &tables, const ConfigDirection &si
     // Which register took each byte of each frame first: (frame, byte) -> register.
     QHash<int, const ConfigRegister *> byteOwner;
     for (const ConfigRegister &reg : side.registers) {
-        const QString who = QStringLiteral("register %1").arg(reg.index);
+        const auto who = [&reg] { return QStringLiteral("register %1").arg(reg.index); };
         const qint64 indexValue = intOrDefault64(reg.index, -1);
         if (indexValue >= 0) {
             const auto it = firstIndexRow.constFind(indexValue);
@@ -68,25 +73,47 @@ void checkDirection(const ConfigurationTables &tables, const ConfigDirection &si
             out.append(warning(side.mappingFile, reg.fileRow, QStringLiteral("NrPdo"),
                 QStringLiteral("%1 names %2 frame %3, which does not exist; the row is dropped when the mapping is "
                                "opened or built")
-                    .arg(who, dir)
+                    .arg(who(), dir)
                     .arg(reg.framePosition)));
             continue;
         }
         ++registersPerFrame[frame->position];
         if (reg.hiPart == 0 && reg.loPart == 0) {
             out.append(warning(side.mappingFile, reg.fileRow, QStringLiteral("PosComp"),
-                QStringLiteral("%1 maps no byte: both halves are \"None\"").arg(who)));
+                QStringLiteral("%1 maps no byte: both halves are \"None\"").arg(who())));
             continue;
         }
         // A byte in both halves is one use of it.
         const int parts[] = { reg.hiPart, reg.loPart == reg.hiPart ? 0 : reg.loPart };
+        // A register whose two bytes are both taken by the same other register
+        // is one finding about that pair, not one per byte.
+        int pendingPart = 0;
+        const ConfigRegister *pendingOwner = nullptr;
+        const auto overlap = [&](const QString &bytes, bool plural, const ConfigRegister &owner) {
+            out.append(warning(side.mappingFile, reg.fileRow, QStringLiteral("PosComp"),
+                (plural ? QLatin1String("bytes ") : QLatin1String("byte ")) % bytes % QLatin1String(" of ")
+                    % frameName(*frame)
+                    % (transmit ? (plural ? QLatin1String(" are filled by register ")
+                                          : QLatin1String(" is filled by register "))
+                                : (plural ? QLatin1String(" are read into register ")
+                                          : QLatin1String(" is read into register ")))
+                    % owner.index
+                    % (transmit ? QLatin1String(" and by register ") : QLatin1String(" and into register "))
+                    % reg.index));
+        };
+        const auto flush = [&] {
+            if (pendingPart != 0)
+                overlap(QString::number(pendingPart), false, *pendingOwner);
+            pendingPart = 0;
+        };
         for (const int part : parts) {
             if (part == 0)
                 continue;
             if (part > frame->dimension) {
+                flush();
                 out.append(warning(side.mappingFile, reg.fileRow, QStringLiteral("PosComp"),
                     QStringLiteral("%1 uses byte %2 of %3, which has %4 data bytes")
-                        .arg(who)
+                        .arg(who())
                         .arg(part)
                         .arg(frameName(*frame))
                         .arg(frame->dimension)));
@@ -97,15 +124,19 @@ void checkDirection(const ConfigurationTables &tables, const ConfigDirection &si
             if (owner == byteOwner.cend()) {
                 byteOwner.insert(key, &reg);
             } else if (*owner != &reg) {
-                out.append(warning(side.mappingFile, reg.fileRow, QStringLiteral("PosComp"),
-                    transmit ? QStringLiteral("byte %1 of %2 is filled by register %3 and by register %4")
-                                   .arg(part)
-                                   .arg(frameName(*frame), (*owner)->index, reg.index)
-                             : QStringLiteral("byte %1 of %2 is read into register %3 and into register %4")
-                                   .arg(part)
-                                   .arg(frameName(*frame), (*owner)->index, reg.index)));
+                if (pendingPart != 0 && pendingOwner == *owner) {
+                    overlap(QString::number(std::min(pendingPart, part)) % QLatin1String(" and ")
+                            % QString::number(std::max(pendingPart, part)),
+                        true, **owner);
+                    pendingPart = 0;
+                } else {
+                    flush();
+                    pendingPart = part;
+                    pendingOwner = *owner;
+                }
             }
         }
+        flush();
     }
     for (const ConfigFrame &frame : side.frames) {
         if (registersPerFrame.value(frame.position) == 0)
@@ -119,9 +150,14 @@ void checkDirection(const ConfigurationTables &tables, const ConfigDirection &si
 Findings crossCheck(const ConfigurationTables &tables)
 {
     Findings findings;
-    checkDirection(tables, tables.receive, findings);
-    checkDirection(tables, tables.transmit, findings);
+    crossCheck(tables, findings);
     return findings;
+}
+
+void crossCheck(const ConfigurationTables &tables, Findings &out)
+{
+    checkDirection(tables, tables.receive, out);
+    checkDirection(tables, tables.transmit, out);
 }
 
 } // namespace mw

@@ -11,5 +11,7 @@ namespace mw {
 // nothing, identifiers that do not suit the configuration. Each finding names
 // the file and row it is about. Nothing here stops a build.
 Findings crossCheck(const ConfigurationTables &tables);
+// The same, appended to `out`.
+void crossCheck(const ConfigurationTables &tables, Findings &out);
 
 } // namespace mw

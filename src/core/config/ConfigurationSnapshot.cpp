@@ -32,6 +32,12 @@ const ConfigFile &ConfigurationSnapshot::file(ConfigKind kind) const
     return *entry.file;
 }
 
+const ConfigFile *ConfigurationSnapshot::parsed(ConfigKind kind) const
+{
+    const Entry &entry = m_entries[std::size_t(kind)];
+    return entry.error ? nullptr : entry.file.get();
+}
+
 ConfigView ConfigurationSnapshot::view(ConfigKind kind, ConfigReader reader) const
 {
     return ConfigView(file(kind), reader);

@@ -28,6 +28,8 @@ public:
     ConfigView view(ConfigKind kind, ConfigReader reader) const;
     // The file itself; throws like view().
     const ConfigFile &file(ConfigKind kind) const;
+    // The file, or null when it could not be read or parsed.
+    const ConfigFile *parsed(ConfigKind kind) const;
 
 private:
     struct Entry {

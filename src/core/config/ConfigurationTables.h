@@ -61,3 +61,6 @@ inline QString directionName(Direction direction)
 }
 
 } // namespace mw
+
+Q_DECLARE_TYPEINFO(mw::ConfigFrame, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(mw::ConfigRegister, Q_RELOCATABLE_TYPE);

@@ -12,12 +12,6 @@
 
 namespace mw {
 
-int readCanType(const QString &parGenFile, int withoutFile)
-{
-    const EditorParGen settings = readEditorParGen(parGenFile);
-    return settings.exists ? settings.canType : withoutFile;
-}
-
 FrameTable::FrameTable(const FrameLayout &layout)
     : m_layout(layout)
     , m_grid(FrameTableRows, layout.kinds())
@@ -36,17 +30,29 @@ void FrameTable::open(const QString &parGenFile, const QString &frameFile)
 {
     startOpening(0);
     try {
-        if (m_layout.readsCanType)
-            m_canType = readCanType(parGenFile, m_layout.canTypeWithoutSettings);
+        const EditorParGen settings = m_layout.readsCanType ? readEditorParGen(parGenFile) : EditorParGen();
         if (QFileInfo::exists(frameFile)) {
             pugi::xml_document doc;
             xml::loadFile(doc, frameFile);
-            openDocument(doc, frameFile, m_canType);
+            openParsed(settings, &doc, frameFile);
+        } else {
+            openParsed(settings, nullptr, frameFile);
         }
     } catch (...) {
         startOpening(0);
         throw;
     }
+}
+
+void FrameTable::openParsed(const EditorParGen &settings, const pugi::xml_document *frameDoc, const QString &frameFile)
+{
+    int canType = 0;
+    if (m_layout.readsCanType)
+        canType = settings.exists ? settings.canType : m_layout.canTypeWithoutSettings;
+    if (frameDoc)
+        openDocument(*frameDoc, frameFile, canType);
+    else
+        startOpening(canType);
 }
 
 void FrameTable::openDocument(const pugi::xml_document &doc, const QString &path, int canType)

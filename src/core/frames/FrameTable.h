@@ -11,6 +11,8 @@
 
 namespace mw {
 
+struct EditorParGen;
+
 // One frame table as a dialog holds it between opening and OK: the grid, the
 // configuration's CAN type, and which rows came from which position of the
 // file, so that the register mappings can follow their frames on save.
@@ -32,6 +34,11 @@ public:
 
     // The same from a frame file already parsed.
     void openDocument(const pugi::xml_document &doc, const QString &path, int canType);
+
+    // open() from files already read: the communication settings as the
+    // editors read them, and the frame file's document (null when the file
+    // does not exist).
+    void openParsed(const EditorParGen &settings, const pugi::xml_document *frameDoc, const QString &frameFile);
 
     FrameCheckResult check() const;
 
@@ -76,10 +83,5 @@ private:
     };
     QList<PendingRegister> m_pendingRegisters;
 };
-
-// The CAN type as the frame tables read it from the communication settings
-// (readEditorParGen); `withoutFile` when the file does not exist. AppError
-// when the file does not parse.
-int readCanType(const QString &parGenFile, int withoutFile);
 
 } // namespace mw

@@ -19,11 +19,15 @@ ImageBuilder::~ImageBuilder() = default;
 
 void ImageBuilder::Create_Bin()
 {
+    // Every file is read once; the banks and both image passes use the same snapshot.
+    Create_Bin(ConfigurationSnapshot::read(m_files));
+}
+
+void ImageBuilder::Create_Bin(const ConfigurationSnapshot &config)
+{
     // A failed build must not leave the previous images to be saved as if they were this one's.
     m_built = false;
     const QDateTime stamp = m_clock.now();
-    // Every file is read once; the banks and both image passes use the same snapshot.
-    const ConfigurationSnapshot config = ConfigurationSnapshot::read(m_files);
     BankBuilder banks;
     banks.Build_Banks(config, stamp);
     TargetImages images;

@@ -12,6 +12,7 @@
 namespace mw {
 
 class Clock;
+class ConfigurationSnapshot;
 
 // Compiles a configuration folder into the device's binary images and writes
 // them: five bank images and their C listing for the serial update, one
@@ -28,6 +29,8 @@ public:
     ~ImageBuilder();
 
     void Create_Bin();
+    // The same from files already read.
+    void Create_Bin(const ConfigurationSnapshot &config);
     // Writes the images of the last successful Create_Bin into the output
     // folder, which must exist.
     void Save_Bin();

@@ -9,9 +9,11 @@ namespace mw {
 
 namespace {
 
-QString requiredAttribute(pugi::xml_node row, const char *name, const QString &fileName, int rowNumber)
+// The value as UTF-8 inside the document: numbers are read from it without
+// a QString for each (a mapping file can have thousands of rows).
+std::string_view requiredAttribute(pugi::xml_node row, const char *name, const QString &fileName, int rowNumber)
 {
-    std::optional<QString> value = xml::attribute(row, name);
+    const std::optional<std::string_view> value = xml::attributeUtf8(row, name);
     if (!value) {
         ErrorLocation location;
         location.file = fileName;
@@ -48,11 +50,11 @@ std::vector<MappingRow> readMappingRows(const pugi::xml_document &doc, const QSt
         MappingRow row;
         row.rowNumber = rowNumber;
         row.frameIndex = int(frameIndex);
-        row.index = requiredAttribute(node, "Index", fileName, rowNumber);
+        row.index = fromUtf8Verbatim(requiredAttribute(node, "Index", fileName, rowNumber));
         row.posComp = intOrDefault(requiredAttribute(node, "PosComp", fileName, rowNumber), 0);
         row.hiPart = (row.posComp >> 4) & 15;
         row.loPart = row.posComp & 15;
-        if (const std::optional<QString> send = xml::attribute(node, "Send_on_Write"))
+        if (const std::optional<std::string_view> send = xml::attributeUtf8(node, "Send_on_Write"))
             row.sendOnWrite = intOrDefault(*send, 0);
         rows.push_back(std::move(row));
     }

@@ -160,6 +160,12 @@ EditorParGen readEditorParGen(const QString &path)
         return device;
     pugi::xml_document doc;
     xml::loadFile(doc, path);
+    return readEditorParGen(doc);
+}
+
+EditorParGen readEditorParGen(const pugi::xml_document &doc)
+{
+    EditorParGen device;
     const pugi::xml_node root = xml::firstNode(doc); // not parGenRoot: see the header
     device.exists = true;
     device.canType = readParGen(root).CANType;

@@ -98,6 +98,8 @@ struct EditorParGen {
     std::int32_t canType = 0; // CANType as readParGen reads it
 };
 EditorParGen readEditorParGen(const QString &path);
+// The same for a file already parsed.
+EditorParGen readEditorParGen(const pugi::xml_document &doc);
 
 // The file's exact bytes: root Par_Gen with the 26 elements in table order,
 // then the version comment at document level; raw UTF-8 without declaration.

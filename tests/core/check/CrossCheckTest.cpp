@@ -44,8 +44,13 @@ TEST(CrossCheck, EachKindOfWarningNamesItsFileAndRow)
     tables.transmit.direction = Direction::Transmit;
     tables.transmit.frameFile = QStringLiteral("T");
     tables.transmit.mappingFile = QStringLiteral("TI");
-    tables.transmit.frames = { frame(1, "0x200", false, 2) };
-    tables.transmit.registers = { reg("10", 1, 1, 2, 1), reg("20", 1, 2, 0, 2) };
+    tables.transmit.frames = { frame(1, "0x200", false, 2), frame(2, "0x201", false, 4) };
+    tables.transmit.registers = {
+        reg("10", 1, 1, 2, 1), reg("20", 1, 2, 0, 2),
+        reg("30", 1, 2, 1, 3), // both bytes taken by register 10: one finding for the pair
+        reg("40", 2, 1, 2, 4), reg("41", 2, 3, 0, 5),
+        reg("42", 2, 2, 3, 6), // its bytes taken by two different registers: one finding each
+    };
 
     QStringList lines;
     for (const Finding &f : crossCheck(tables)) {
@@ -64,6 +69,9 @@ TEST(CrossCheck, EachKindOfWarningNamesItsFileAndRow)
         "RI:6:PosComp: register 14 maps no byte: both halves are \"None\"",
         "R:2:: frame 2 (Cob-ID 256) has no register mapped",
         "TI:2:PosComp: byte 2 of frame 1 (Cob-ID 0x200) is filled by register 10 and by register 20",
+        "TI:3:PosComp: bytes 1 and 2 of frame 1 (Cob-ID 0x200) are filled by register 10 and by register 30",
+        "TI:6:PosComp: byte 2 of frame 2 (Cob-ID 0x201) is filled by register 40 and by register 42",
+        "TI:6:PosComp: byte 3 of frame 2 (Cob-ID 0x201) is filled by register 41 and by register 42",
     };
     EXPECT_EQ(lines, expected);
 }
