@@ -11,6 +11,7 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -229,12 +230,25 @@ public:
 private:
     void write(const char *data, size_t size)
     {
-        if (m_ok)
-            m_ok = m_file->write(data, qint64(size)) == qint64(size);
+        if (!m_ok)
+            return;
+        m_ok = m_file->write(data, qint64(size)) == qint64(size);
+        m_written += qint64(size);
+#ifdef Q_OS_LINUX
+        // Start writing each few MiB to the disk while the merge goes on, so
+        // that the sync before the rename has little left to wait for.
+        if (m_ok && m_written - m_started >= WritebackStep) {
+            ::sync_file_range(m_file->handle(), m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
+            m_started = m_written;
+        }
+#endif
     }
+    static constexpr qint64 WritebackStep = 2 << 20;
     QFile *m_file;
     std::unique_ptr<char[]> m_data;
     size_t m_used = 0;
+    qint64 m_written = 0;
+    qint64 m_started = 0;
     bool m_ok = true;
 };
 
