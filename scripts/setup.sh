@@ -5,7 +5,7 @@
 # test runs, in order (MELDWERK_TEST_STEPS picks some, e.g. "unit asan"):
 #   unit     the whole suite in build/
 #   asan     the whole suite again in build-asan/ (Debug -O1, ASan + UBSan, leaks checked)
-#   fuzz     every fuzz target over its seeds for MELDWERK_FUZZ_SECONDS (default 20) each
+#   fuzz     every fuzz target over its seeds for MELDWERK_FUZZ_SECONDS (default 30) each
 #   package  the .deb built, unpacked and checked (scripts/package-test.sh)
 set -euo pipefail
 
@@ -15,7 +15,7 @@ source scripts/packages.sh
 build_dir="${MELDWERK_BUILD_DIR:-build}"
 asan_dir="${MELDWERK_ASAN_BUILD_DIR:-build-asan}"
 steps="${MELDWERK_TEST_STEPS:-unit asan fuzz package}"
-fuzz_seconds="${MELDWERK_FUZZ_SECONDS:-20}"
+fuzz_seconds="${MELDWERK_FUZZ_SECONDS:-30}"
 jobs="$(nproc)"
 
 ensure_packages cmake ninja-build g++ qt6-base-dev libpugixml-dev libgtest-dev libbenchmark-dev \
