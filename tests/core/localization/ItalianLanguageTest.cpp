@@ -79,8 +79,9 @@ TEST(ItalianLanguageTest, EveryShownEntryIsTranslatedAndKeepsItsOuterBlanks)
         ASSERT_NE(found, italian.end()) << "missing in Italiano.lng";
         const QString english = StringTable::defaultText(number);
         EXPECT_FALSE(found->second.trimmed().isEmpty());
-        if (!international.contains(english))
+        if (!international.contains(english)) {
             EXPECT_NE(found->second, english) << "left in English";
+        }
         // Texts that are joined to others ("Page " + number) keep their blanks.
         EXPECT_EQ(english.startsWith(u' '), found->second.startsWith(u' ')) << found->second.toStdString();
         EXPECT_EQ(english.endsWith(u' '), found->second.endsWith(u' ')) << found->second.toStdString();

@@ -267,10 +267,12 @@ TEST_F(FirmwareMergeTest, StagesFollowTheEarlierStagesOutput)
         }
         ASSERT_FALSE(chosen.empty());
         EXPECT_EQ(chosen[0].insertedAtLine, c.firstInsert);
-        if (c.secondInsert > 0)
+        if (c.secondInsert > 0) {
             EXPECT_EQ(chosen[1].insertedAtLine, c.secondInsert);
-        if (c.secondInsert < 0)
+        }
+        if (c.secondInsert < 0) {
             EXPECT_EQ(chosen[1].result, 0) << "bank 3 has no records in the firmware";
+        }
         EXPECT_EQ(outcome.stages.size(), 5u);
         EXPECT_EQ(leftovers(), QStringList { QStringLiteral("bank3.bin") });
     }

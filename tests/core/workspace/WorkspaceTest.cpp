@@ -26,12 +26,6 @@ struct Expected {
     bool autoSize = false;
 };
 
-// The bytes of a UTF-16 text on this (little-endian) machine, without the terminator.
-QByteArray utf16le(std::u16string_view text)
-{
-    return QByteArray(reinterpret_cast<const char *>(text.data()), qsizetype(text.size() * sizeof(char16_t)));
-}
-
 void expectSettings(const Workspace &ws, const Expected &e)
 {
     EXPECT_EQ(ws.ProjectName, e.projectName);

@@ -146,10 +146,10 @@ TEST_F(FrameTableDialogTest, EachVariantHasItsSizeButtonsColumnsAndNames)
         EXPECT_EQ(buttons, expected);
         // Left to right, inside the bar, not overlapping.
         int right = 0;
-        for (const QString &name :
+        for (const char *name :
             { "Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow", "Btn_Import_DBC" }) {
             if (auto *b = d->P_Button->findChild<ImageButton *>(name)) {
-                EXPECT_GE(b->x(), right) << name.toStdString();
+                EXPECT_GE(b->x(), right) << name;
                 right = b->geometry().right();
             }
         }

@@ -89,7 +89,7 @@ protected:
         std::optional<bool> answer;
         QObject owner;
         Check_Version(client, QStringLiteral("DE41830"), &owner, [&](bool newer) { answer = newer; });
-        QTest::qWaitFor([&] { return answer.has_value(); }, 5000);
+        (void)QTest::qWaitFor([&] { return answer.has_value(); }, 5000); // a time-out shows as no answer
         return answer;
     }
 
