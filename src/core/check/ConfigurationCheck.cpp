@@ -93,11 +93,11 @@ void readCommunication(const Sources &sources, const QString &path, Configuratio
     ParGenSettings settings;
     parGenReadable = true;
     pugi::xml_document own;
-    const pugi::xml_document *doc = nullptr;
+    pugi::xml_node root; // empty when the file does not exist
     try {
-        doc = sources.document(ConfigKind::ParGen, path, own);
-        if (doc) {
-            settings = readParGen(parGenRoot(*doc, path));
+        if (const pugi::xml_document *doc = sources.document(ConfigKind::ParGen, path, own)) {
+            root = parGenRoot(*doc, path);
+            settings = readParGen(root);
             editorSettings = readEditorParGen(*doc);
         }
         if (const ConfigFile *file = sources.snapshot().parsed(ConfigKind::ParGen))
@@ -113,8 +113,7 @@ void readCommunication(const Sources &sources, const QString &path, Configuratio
 
     // Values the dialog cannot show: a list index outside its list, a device
     // text that names no entry.
-    if (doc) {
-        const pugi::xml_node root = parGenRoot(*doc, path);
+    if (root) {
         if (const std::optional<QString> device = xml::childText(root, "Select_Device")) {
             bool known = false;
             for (const QString &entry : parGenDeviceEntries())
