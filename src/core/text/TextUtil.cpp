@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace mw {
 
@@ -55,15 +56,25 @@ template <typename Unit> std::optional<std::int64_t> parseInt(const Unit *text, 
 
     const std::uint64_t fullMask = bits == 64 ? ~std::uint64_t(0) : 0xFFFFFFFFull;
     std::uint64_t magnitude = 0;
-    for (; i < n; ++i) {
-        const int d = hex ? hexDigit(text[i]) : decimalDigit(text[i]);
-        if (d < 0)
-            return std::nullopt;
-        const std::uint64_t base = hex ? 16 : 10;
-        if (magnitude > (fullMask - std::uint64_t(d)) / base)
-            return std::nullopt;
-        magnitude = magnitude * base + std::uint64_t(d);
-    }
+    // Digits are added while the value stays within `fullMask`; the base is a
+    // constant in each loop, so the bound needs no division per digit.
+    const auto accumulate = [&](auto base, auto digit) {
+        const std::uint64_t limit = fullMask / base;
+        const std::uint64_t lastDigit = fullMask % base;
+        for (; i < n; ++i) {
+            const int d = digit(text[i]);
+            if (d < 0)
+                return false;
+            if (magnitude > limit || (magnitude == limit && std::uint64_t(d) > lastDigit))
+                return false;
+            magnitude = magnitude * base + std::uint64_t(d);
+        }
+        return true;
+    };
+    const bool parsed = hex ? accumulate(std::integral_constant<std::uint64_t, 16>(), hexDigit<Unit>)
+                            : accumulate(std::integral_constant<std::uint64_t, 10>(), decimalDigit<Unit>);
+    if (!parsed)
+        return std::nullopt;
 
     if (hex) {
         // Full width: the bit pattern is the value (wraps into the negative range).
@@ -158,6 +169,9 @@ std::int32_t intOrDefault(std::string_view utf8, std::int32_t fallback)
 
 QString fromUtf8Verbatim(std::string_view utf8)
 {
+    // Only a leading byte order mark is treated differently by fromUtf8.
+    if (!utf8.empty() && !utf8.starts_with("\xEF\xBB\xBF"))
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     QStringDecoder decode(
         QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));

@@ -26,6 +26,8 @@ const IntCase kIntCases[] = {
     { u"0xFFFFFFFF", -1, 0xFFFFFFFFll }, { u"0x100000000", std::nullopt, 0x100000000ll },
     { u"9223372036854775807", std::nullopt, INT64_MAX }, { u"9223372036854775808", std::nullopt, std::nullopt },
     { u"0xFFFFFFFFFFFFFFFF", std::nullopt, -1 }, { u"0x1FFFFFFFFFFFFFFFF", std::nullopt, std::nullopt },
+    { u"4294967295", std::nullopt, 4294967295ll }, { u"18446744073709551615", std::nullopt, std::nullopt },
+    { u"18446744073709551616", std::nullopt, std::nullopt }, { u"-9223372036854775808", std::nullopt, INT64_MIN },
     { u"007", 7, 7 }, { u"\u0661", std::nullopt, std::nullopt }, // Arabic-Indic one is not a digit here
 };
 
@@ -100,6 +102,23 @@ TEST(IntOrDefault, BytesAgreeWithTheQStringForm)
         EXPECT_EQ(mw::intOrDefault(bytes, -99), mw::intOrDefault(text, -99));
         EXPECT_EQ(QString::fromUtf8(mw::trimBlanks(bytes)), mw::trimBlanks(text));
     }
+}
+
+// A value's text is kept as it stands, a U+FEFF at its start included; every
+// other text decodes as fromUtf8 decodes it.
+TEST(FromUtf8Verbatim, KeepsALeadingFeffAndOtherwiseDecodesAsFromUtf8)
+{
+    EXPECT_EQ(mw::fromUtf8Verbatim("\xEF\xBB\xBF"
+                                   "abc"),
+        QString(QChar(0xFEFF)) + QStringLiteral("abc"));
+    EXPECT_EQ(mw::fromUtf8Verbatim("\xEF\xBB\xBF"), QString(QChar(0xFEFF)));
+    EXPECT_TRUE(mw::fromUtf8Verbatim("").isEmpty());
+    const char *same[] = { "abc", "a\xEF\xBB\xBF", "\xEF\xBB",
+        "\xEF\xBB"
+        "A",
+        "\xC3\xA9t\xC3\xA9", "\xFF\xFEx", "\xF0\x9F\x98\x80" };
+    for (const char *text : same)
+        EXPECT_EQ(mw::fromUtf8Verbatim(text), QString::fromUtf8(text)) << text;
 }
 
 TEST(UpperEquals, AgreesWithQtCaseMappingIncludingLettersOutsideAscii)
