@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "image/Clock.h"
 #include "image/ImageBuilder.h"
+#include "io/HeapWarmUp.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,6 +63,7 @@ int runBuild(CommandLine &cli)
             QStringLiteral("the configuration folder \"%1\" does not exist").arg(QDir::toNativeSeparators(configDir)));
     }
 
+    warmUpHeap(heapForConfiguration(configDir));
     QString clockProblem;
     const std::unique_ptr<Clock> clock = buildClock(clockProblem);
     if (!clock)
