@@ -26,10 +26,10 @@ namespace mw {
 
 namespace {
 
-constexpr size_t InputChunk = 1 << 20;
-constexpr size_t OutputChunk = 256 * 1024;
+constexpr size_t InputChunk = 64 * 1024;
+constexpr size_t OutputChunk = 64 * 1024;
 // Longer runs of unchanged lines go from the input buffer straight to the file.
-constexpr size_t DirectWrite = 64 * 1024;
+constexpr size_t DirectWrite = 16 * 1024;
 constexpr qint64 ProgressStep = 64 * 1024;
 
 const QString Abort = QStringLiteral(",Abort Procedure");
@@ -252,6 +252,25 @@ private:
     bool m_ok = true;
 };
 
+// A record says how long it is: its line end is looked for right there
+// before the line is searched. A line end found so is the line's own only
+// when the record then reads as well formed (no line end is a digit).
+const char *foreseenLineEnd(const char *data, size_t pos, size_t filled)
+{
+    if (filled - pos < 4 || data[pos] != 'S' || data[pos + 1] < '0' || data[pos + 1] > '9')
+        return nullptr;
+    const int high = srec::hexValue(data[pos + 2]);
+    const int low = srec::hexValue(data[pos + 3]);
+    if ((high | low) < 0)
+        return nullptr;
+    const size_t end = pos + 4 + size_t(high << 4 | low) * 2;
+    if (end + 1 < filled && data[end] == '\r' && data[end + 1] == '\n')
+        return data + end + 1;
+    if (end < filled && data[end] == '\n')
+        return data + end;
+    return nullptr;
+}
+
 bool syncToDisk(QFile &file)
 {
 #ifdef Q_OS_WIN
@@ -440,8 +459,13 @@ FirmwareMerge::Outcome FirmwareMerge::ExeModFileSx()
         const char *const data = buffer.get();
         size_t pos = 0;
         size_t run = 0; // start of the pending run of lines copied unchanged
+        bool search = false; // the line end of the line at `pos` is searched for, not foreseen
         for (;;) {
-            const char *lf = static_cast<const char *>(std::memchr(data + pos, '\n', filled - pos));
+            const char *lf = search ? nullptr : foreseenLineEnd(data, pos, filled);
+            const bool foreseen = lf != nullptr;
+            if (!lf)
+                lf = static_cast<const char *>(std::memchr(data + pos, '\n', filled - pos));
+            search = false;
             size_t next = 0;
             size_t stopAtChar = 0;
             bool crlf = false;
@@ -468,6 +492,13 @@ FirmwareMerge::Outcome FirmwareMerge::ExeModFileSx()
                 srec::RecordInfo info;
                 StageState &checker = stages.front();
                 if (!srec::parseRecord(line, info, &problem)) {
+                    if (foreseen) {
+                        // Perhaps the line ends earlier: the problem is the
+                        // one of the line as it is.
+                        problem.clear();
+                        search = true;
+                        continue;
+                    }
                     ++checker.line;
                     problem = QStringLiteral("Error in the file \"%1\" at line %2: %3")
                                   .arg(QDir::toNativeSeparators(checker.input))

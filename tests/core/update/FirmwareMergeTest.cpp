@@ -143,6 +143,18 @@ TEST_F(FirmwareMergeTest, LowerCaseRecordsAndOtherLinesAreCopiedAndLineEndsBecom
         result(), "S00600004844521B\r\n" + lower + "\r\n\r\nX\r\n" + bankBlock(1) + srecLine('9', 0, {}) + "\r\n");
 }
 
+// The merge reads the firmware in pieces; a line longer than several of them
+// (an odd header or comment line) still goes through whole.
+TEST_F(FirmwareMergeTest, ALineLongerThanTheReadBufferIsCopiedWhole)
+{
+    const QByteArray longLine = "x" + QByteArray(300000, '7') + "x";
+    const QByteArray end = srecLine('9', 0, {});
+    writeFirmware("S00600004844521B\n" + longLine + "\n" + dataRecord(0x388000) + "\n" + longLine + "\r\n" + end);
+    FirmwareMerge m = merge();
+    ASSERT_TRUE(m.ExeModFileSx().completed);
+    EXPECT_EQ(result(), "S00600004844521B\r\n" + longLine + "\r\n" + bankBlock(1) + longLine + "\r\n" + end + "\r\n");
+}
+
 TEST_F(FirmwareMergeTest, StopsLeaveThePreviousResultAndNoStageFiles)
 {
     const QList<QByteArray> goodLines = firmwareLines(0x388000, 0x388100);
@@ -174,6 +186,9 @@ TEST_F(FirmwareMergeTest, StopsLeaveThePreviousResultAndNoStageFiles)
         { "wrong checksum", badChecksum, {}, "at line 3: the checksum is " },
         { "address not hexadecimal", badAddress, {}, "at line 4: the address is not hexadecimal" },
         { "byte count that does not fit", good + "S2FF38800000\n", {}, "at line 11: the byte count FF" },
+        // Where its byte count says the line ends, the next line ends.
+        { "record shorter than its byte count", good + "S1050000\nX1234\n", {},
+            "at line 11: the byte count 05 does not match the 2 bytes that follow it" },
         { "no firmware", QByteArray(),
             [](TempDir &exe) { QFile::remove(exe.filePath(QStringLiteral("MASTER/VE41830.sx"))); },
             "File *.Sx Not Found,Abort Procedure" },
