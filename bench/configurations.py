@@ -9,6 +9,11 @@
       contents: mostly legal ones in every notation the readers accept, and a
       share of broken ones (malformed XML, missing or junk values, limits
       exceeded, several faults at once) so that error messages are compared too.
+  configurations.py firmware DIR
+      An S-record firmware of about 8.8 MiB (DIR/VE41830.sx: 32-byte S2
+      records from 0 to 0x3A0000, both banks inside) and DIR/bin/bank1.bin and
+      bank2.bin, as FirmwareMergeBench.cpp writes them, for timing
+      `meldwerk-cli firmware` beside srec_cat and cp.
   configurations.py run CLI CORPUS OUT
       Builds every folder of CORPUS with CLI (fixed build stamp) into OUT/<name>
       and records exit code, standard output and standard error in
@@ -279,6 +284,22 @@ def run(cli, folder, out):
         write(os.path.join(target, "result.txt"), text.replace(out.encode(), b"OUT"))
 
 
+def srec_line(address, data):
+    body = bytes([len(data) + 4, (address >> 16) & 0xFF, (address >> 8) & 0xFF, address & 0xFF]) + data
+    return b"S2" + (body + bytes([~sum(body) & 0xFF])).hex().upper().encode() + b"\r\n"
+
+
+def firmware(folder):
+    os.makedirs(os.path.join(folder, "bin"), exist_ok=True)
+    lines = [b"S00600004844521B\r\n"]
+    for address in range(0, 0x3A0000, 32):
+        lines.append(srec_line(address, bytes((address * 7 + i) & 0xFF for i in range(32))))
+    lines.append(b"S9030000FC\r\n")
+    write(os.path.join(folder, "VE41830.sx"), b"".join(lines))
+    for bank in (1, 2):
+        write(os.path.join(folder, "bin", "bank%d.bin" % bank), bytes([bank]) * 16384)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = parser.add_subparsers(dest="command", required=True)
@@ -288,6 +309,8 @@ def main():
     p.add_argument("dir")
     p.add_argument("--count", type=int, default=200)
     p.add_argument("--seed", type=int, default=41830)
+    p = sub.add_parser("firmware")
+    p.add_argument("dir")
     p = sub.add_parser("run")
     p.add_argument("cli")
     p.add_argument("corpus")
@@ -295,6 +318,8 @@ def main():
     args = parser.parse_args()
     if args.command == "largest":
         largest(args.dir)
+    elif args.command == "firmware":
+        firmware(args.dir)
     elif args.command == "random":
         corpus(args.dir, args.count, args.seed)
     else:
