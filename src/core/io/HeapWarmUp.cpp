@@ -8,7 +8,16 @@
 #include <cstdint>
 #include <cstdlib>
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Sanitizers bring an allocator of their own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MELDWERK_OTHER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define MELDWERK_OTHER_ALLOCATOR 1
+#endif
+#endif
+
+#if defined(__GLIBC__) && !defined(MELDWERK_OTHER_ALLOCATOR)
 #define MELDWERK_HEAP_WARM_UP 1
 #include <malloc.h>
 #include <sys/mman.h>
@@ -19,6 +28,15 @@
 #endif
 
 namespace mw {
+
+bool heapWarmUpSupported()
+{
+#ifdef MELDWERK_HEAP_WARM_UP
+    return true;
+#else
+    return false;
+#endif
+}
 
 bool warmUpHeap(std::size_t bytes)
 {

@@ -18,6 +18,10 @@ namespace mw {
 // then taken one by one, as without the call).
 bool warmUpHeap(std::size_t bytes);
 
+// True where warmUpHeap can work at all: the GNU C library's own allocator
+// (not a sanitizer's). The kernel may still refuse.
+bool heapWarmUpSupported();
+
 constexpr std::size_t MaxHeapWarmUp = std::size_t(24) << 20;
 
 // Roughly what a check, build or report of the configuration folder

@@ -47,11 +47,13 @@ long minorFaults()
 // them takes next to no page faults, where a fresh heap takes one per page.
 TEST(HeapWarmUp, LaterAllocationsFindTheirPagesResident)
 {
-#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#ifdef __linux__
+    if (!mw::heapWarmUpSupported())
+        GTEST_SKIP() << "the heap is warmed up only with the GNU C library's own allocator";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(allocateAndExit(false, 900, 100000), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(allocateAndExit(true, 0, 64), testing::ExitedWithCode(0), "");
 #else
-    GTEST_SKIP() << "the heap is warmed up only with the GNU C library's own allocator on Linux";
+    GTEST_SKIP() << "page faults are counted on Linux only";
 #endif
 }
