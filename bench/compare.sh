@@ -30,8 +30,8 @@ results = json.load(open(sys.argv[1]))["results"]
 medians = [r["median"] * 1000 for r in results]
 for r, m in zip(results, medians):
     print(f"  {m:8.2f} ms  {r['command']}")
-for spec in sys.argv[2:]:
-    name, pair = spec.split("=")
+for ratio in sys.argv[2:]:
+    name, pair = ratio.split("=")
     a, b = (int(x) for x in pair.split("/"))
     print(f"  {name}: {medians[a] / medians[b]:.2f}")
 PY
