@@ -6,8 +6,7 @@ namespace mw {
 
 ConfigurationSnapshot ConfigurationSnapshot::read(const ProjectFiles &files)
 {
-    const std::array<const QString *, 5> paths
-        = { &files.ParGenFile, &files.RCobDefFile, &files.TCobDefFile, &files.RInfoCobFile, &files.TInfoCobFile };
+    const std::array<const QString *, 5> paths = files.all();
     ConfigurationSnapshot snapshot;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         try {

@@ -76,8 +76,7 @@ std::size_t heapForConfiguration(const QString &folder)
     constexpr std::size_t PerFileByte = 16;
     const ProjectFiles files = ProjectFiles::inFolder(folder);
     std::size_t total = 0;
-    for (const QString *path :
-        { &files.ParGenFile, &files.RCobDefFile, &files.TCobDefFile, &files.RInfoCobFile, &files.TInfoCobFile }) {
+    for (const QString *path : files.all()) {
         const QFileInfo info(*path);
         if (info.isFile())
             total += std::size_t(info.size());

@@ -257,7 +257,7 @@ private:
 // when the record then reads as well formed (no line end is a digit).
 const char *foreseenLineEnd(const char *data, size_t pos, size_t filled)
 {
-    if (filled - pos < 4 || data[pos] != 'S' || data[pos + 1] < '0' || data[pos + 1] > '9')
+    if (filled - pos < 4 || !srec::isRecord(std::string_view(data + pos, 2)))
         return nullptr;
     const int high = srec::hexValue(data[pos + 2]);
     const int low = srec::hexValue(data[pos + 3]);

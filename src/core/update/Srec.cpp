@@ -54,30 +54,18 @@ bool parseRecord(std::string_view line, RecordInfo &info, QString *problem)
     const int addressBytes = AddressBytes[info.type];
     if (count < addressBytes + 1)
         return fail(QStringLiteral("the record is too short for its address"));
-    // Every digit of a firmware file passes here: the pairs are summed
-    // without a test each, and a digit that is none shows in `invalid` (the
-    // table gives -1 for it), whose place is looked for only then.
     unsigned sum = unsigned(count);
-    int invalid = 0;
-    const size_t addressEnd = 2 + size_t(addressBytes) * 2;
-    const size_t dataEnd = hex.size() - 2;
-    for (size_t pos = 2; pos < dataEnd; pos += 2) {
-        const int high = hexValue(hex[pos]);
-        const int low = hexValue(hex[pos + 1]);
-        invalid |= high | low;
-        sum += unsigned(high << 4 | low);
-    }
-    if (invalid < 0) {
-        for (size_t pos = 2; pos < dataEnd; pos += 2) {
-            if (byteAt(hex, pos) < 0) {
-                return fail(pos < addressEnd ? QStringLiteral("the address is not hexadecimal")
-                                             : QStringLiteral("the data is not hexadecimal"));
-            }
-        }
-    }
     uint32_t address = 0;
-    for (size_t pos = 2; pos < addressEnd; pos += 2)
-        address = address << 8 | uint32_t(byteAt(hex, pos));
+    for (size_t pos = 2; pos + 2 < hex.size(); pos += 2) {
+        const int value = byteAt(hex, pos);
+        if (value < 0) {
+            return fail(pos < size_t(2 + addressBytes * 2) ? QStringLiteral("the address is not hexadecimal")
+                                                           : QStringLiteral("the data is not hexadecimal"));
+        }
+        if (pos < size_t(2 + addressBytes * 2))
+            address = address << 8 | uint32_t(value);
+        sum += unsigned(value);
+    }
     const int checksum = byteAt(hex, hex.size() - 2);
     if (checksum < 0)
         return fail(QStringLiteral("the checksum is not hexadecimal"));
