@@ -1,9 +1,9 @@
 // The largest receive mapping the device takes: 2912 register rows over 250
 // frames, loaded as the editor opens it and saved as OK writes it, plus its
 // CSV export and import.
+#include "frames/MappingSources.h"
 #include "mapping/MappingCsv.h"
 #include "mapping/MappingFile.h"
-#include "mapping/MappingSources.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,7 +3,6 @@
 #include "AppError.h"
 #include "image/Clock.h"
 #include "image/ImageBuilder.h"
-#include "io/HeapWarmUp.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,7 +62,6 @@ int runBuild(CommandLine &cli)
             QStringLiteral("the configuration folder \"%1\" does not exist").arg(QDir::toNativeSeparators(configDir)));
     }
 
-    warmUpHeap(heapForConfiguration(configDir));
     QString clockProblem;
     const std::unique_ptr<Clock> clock = buildClock(clockProblem);
     if (!clock)

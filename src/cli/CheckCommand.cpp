@@ -1,7 +1,6 @@
 #include "Command.h"
 
 #include "check/ConfigurationCheck.h"
-#include "io/HeapWarmUp.h"
 #include "localization/StringTable.h"
 
 #include <QDir>
@@ -83,7 +82,6 @@ int runCheck(CommandLine &cli)
     if (const auto exit = configFolder(cli, folder))
         return *exit;
 
-    warmUpHeap(heapForConfiguration(folder));
     StringTable strings;
     strings.Load_Default_Texts();
     const ConfigurationCheck check = checkConfiguration(folder, strings);

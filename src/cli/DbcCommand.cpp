@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "check/ConfigurationCheck.h"
+#include "config/ConfigurationFiles.h"
 #include "dbc/Dbc.h"
 #include "dbc/DbcImport.h"
 #include "frames/FrameDbcImport.h"
@@ -9,7 +10,6 @@
 #include "io/FileIO.h"
 #include "localization/StringTable.h"
 #include "text/TextUtil.h"
-#include "workspace/ConfigurationFiles.h"
 #include "workspace/DeviceKind.h"
 
 #include <QDir>

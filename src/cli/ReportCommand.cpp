@@ -3,7 +3,6 @@
 #include "AppError.h"
 #include "check/ConfigurationCheck.h"
 #include "io/FileIO.h"
-#include "io/HeapWarmUp.h"
 #include "localization/StringTable.h"
 #include "report/RegisterMapReport.h"
 
@@ -31,7 +30,6 @@ int runReport(CommandLine &cli)
     if (kind != u"html" && kind != u"csv" && kind != u"json")
         return cli.usageError(QStringLiteral("unknown format \"%1\" (html, csv or json)").arg(kind));
 
-    warmUpHeap(heapForConfiguration(folder));
     StringTable strings;
     strings.Load_Default_Texts();
     const ConfigurationCheck check = checkConfiguration(folder, strings);

@@ -1,6 +1,6 @@
 #include "support/ConfigFolder.h"
 
-#include "workspace/ConfigurationFiles.h"
+#include "config/ConfigurationFiles.h"
 
 #include <QDir>
 #include <QFile>

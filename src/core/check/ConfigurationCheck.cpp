@@ -15,12 +15,9 @@
 #include "xml/Xml.h"
 
 #include <QFileInfo>
-#include <QHash>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
-#include <future>
 #include <optional>
 #include <vector>
 
@@ -274,53 +271,13 @@ void readRegisters(const Sources &sources, ConfigDirection &side, Findings &find
     }
 }
 
-// By file name, then row, keeping the order of findings on the same row. A
-// large configuration can give thousands of findings about a handful of files:
-// each file name is ranked once, and the findings are sorted by a number and
-// moved into place, not copied.
+// By file name, then row, keeping the order of findings on the same row.
 void sortByFileAndRow(Findings &findings)
 {
-    QHash<QString, int> rankOf;
-    for (const Finding &f : findings)
-        rankOf.insert(f.location.file, 0);
-    QList<std::pair<QString, QString>> files; // file name, path
-    for (auto it = rankOf.cbegin(); it != rankOf.cend(); ++it)
-        files.append({ fileNameOf(it.key()), it.key() });
-    std::sort(files.begin(), files.end());
-    // Paths with the same file name share a rank.
-    int rank = 0;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (i > 0 && files.at(i).first != files.at(i - 1).first)
-            ++rank;
-        rankOf[files.at(i).second] = rank;
-    }
-    std::vector<std::pair<std::uint64_t, qsizetype>> order;
-    order.reserve(std::size_t(findings.size()));
-    for (qsizetype i = 0; i < findings.size(); ++i) {
-        const Finding &f = findings.at(i);
-        const std::uint64_t key = (std::uint64_t(rankOf.value(f.location.file)) << 32)
-            | std::uint32_t(std::int64_t(f.location.row) - std::int64_t(INT32_MIN));
-        order.emplace_back(key, i);
-    }
-    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    // Apply the permutation cycle by cycle.
-    std::vector<bool> placed(order.size(), false);
-    for (std::size_t start = 0; start < order.size(); ++start) {
-        if (placed[start] || qsizetype(start) == order[start].second)
-            continue;
-        Finding held = std::move(findings[qsizetype(start)]);
-        std::size_t at = start;
-        while (true) {
-            const std::size_t from = std::size_t(order[at].second);
-            placed[at] = true;
-            if (from == start) {
-                findings[qsizetype(at)] = std::move(held);
-                break;
-            }
-            findings[qsizetype(at)] = std::move(findings[qsizetype(from)]);
-            at = from;
-        }
-    }
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding &a, const Finding &b) {
+        const int byName = fileNameOf(a.location.file).compare(fileNameOf(b.location.file));
+        return byName != 0 ? byName < 0 : a.location.row < b.location.row;
+    });
 }
 
 } // namespace
@@ -352,20 +309,6 @@ ConfigurationCheck checkConfiguration(const QString &projectDir, const StringTab
     // Every file is read and parsed once, for the checks and the build alike.
     const Sources sources(files);
 
-    // The build's own checks (capacities, values the images cannot hold) run
-    // on a second thread beside the editors' readers; both only read the
-    // parsed files.
-    std::future<std::optional<AppError>> build = std::async(std::launch::async, [&sources, &projectDir] {
-        try {
-            const FixedClock clock = FixedClock::fromEpochSeconds(0);
-            ImageBuilder builder(projectDir, clock);
-            builder.Create_Bin(sources.snapshot());
-        } catch (const AppError &error) {
-            return std::optional<AppError>(error);
-        }
-        return std::optional<AppError>();
-    });
-
     Findings &findings = result.findings;
     bool parGenReadable = true;
     EditorParGen editorSettings;
@@ -382,9 +325,15 @@ ConfigurationCheck checkConfiguration(const QString &projectDir, const StringTab
 
     // What stops the build, when nothing above has already said what is
     // wrong with the files.
-    const std::optional<AppError> buildError = build.get();
-    if (buildError && !result.hasErrors())
-        findings.append(fromError(*buildError, QString()));
+    if (!result.hasErrors()) {
+        try {
+            const FixedClock clock = FixedClock::fromEpochSeconds(0);
+            ImageBuilder builder(projectDir, clock);
+            builder.Create_Bin(sources.snapshot());
+        } catch (const AppError &error) {
+            findings.append(fromError(error, QString()));
+        }
+    }
 
     sortByFileAndRow(findings);
     return result;

@@ -38,10 +38,7 @@ ConfigFile::ConfigFile(const QString &path)
     // refuse a file that starts with a comment or a declaration (they would
     // see no values and overwrite it), so the build refuses it too: the
     // device must never get values that no editor can show.
-    const pugi::xml_node first = xml::firstNode(m_doc);
-    if (first.type() != pugi::node_element)
-        throw fileError(QStringLiteral("the file must begin with its root element, but it begins with %1")
-                            .arg(xml::describeNode(first)));
+    xml::requireLeadingRoot(m_doc, m_path);
 }
 
 pugi::xml_node ConfigFile::root(Root rule) const

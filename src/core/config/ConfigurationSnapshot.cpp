@@ -1,6 +1,7 @@
 #include "config/ConfigurationSnapshot.h"
 
-#include "settings/ParGen.h"
+#include "config/ConfigurationFiles.h"
+#include "xml/Xml.h"
 
 namespace mw {
 
@@ -14,7 +15,7 @@ ConfigurationSnapshot ConfigurationSnapshot::read(const ProjectFiles &files)
             // The communication settings are refused unless their root is
             // Par_Gen, as the settings dialog and the device question do.
             if (ConfigKind(i) == ConfigKind::ParGen && file->exists())
-                parGenRoot(file->document(), file->path());
+                xml::requireLeadingRoot(file->document(), file->path(), ConfigurationFiles::ParGenRoot);
             snapshot.m_entries[i].file = std::move(file);
         } catch (const AppError &error) {
             snapshot.m_entries[i].error = error;

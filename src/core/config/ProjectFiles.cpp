@@ -1,7 +1,7 @@
 #include "config/ProjectFiles.h"
 
+#include "config/ConfigurationFiles.h"
 #include "io/FileIO.h"
-#include "workspace/ConfigurationFiles.h"
 
 namespace mw {
 

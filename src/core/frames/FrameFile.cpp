@@ -1,6 +1,7 @@
 #include "frames/FrameFile.h"
 
 #include "AppError.h"
+#include "config/ConfigurationFiles.h"
 #include "text/TextUtil.h"
 #include "xml/Xml.h"
 
@@ -10,16 +11,9 @@ namespace mw {
 
 pugi::xml_node frameFileRoot(const pugi::xml_document &doc, const QString &path)
 {
-    const pugi::xml_node first = xml::firstNode(doc);
-    if (first.type() != pugi::node_element) {
-        ErrorLocation where;
-        where.file = path;
-        throw AppError(QStringLiteral("the frame table must start with its root element, but %1 comes first; "
-                                      "move it after the root element")
-                           .arg(xml::describeNode(first)),
-            where);
-    }
-    return first;
+    return xml::requireLeadingRoot(doc, path, nullptr,
+        QStringLiteral("the frame table must start with its root element, but %1 comes first; "
+                       "move it after the root element"));
 }
 
 std::vector<pugi::xml_node> frameFileRows(const pugi::xml_document &doc, const QString &path)
@@ -91,7 +85,7 @@ QByteArray writeFrameTable(const TextGrid &grid, const FrameLayout &layout, int 
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("COBID");
     if (layout.writesComment)
-        xml::appendDocumentComment(doc, VersionComment);
+        xml::appendDocumentComment(doc, ConfigurationFiles::VersionComment);
     const int frames = frameRowCount(grid, layout);
     for (int r = 1; r <= frames; ++r) {
         pugi::xml_node row = root.append_child("row");

@@ -47,7 +47,4 @@ int frameRowCount(const TextGrid &grid, const FrameLayout &layout);
 // The file's bytes for the frames of the grid, in the layout's attribute order.
 QByteArray writeFrameTable(const TextGrid &grid, const FrameLayout &layout, int canType);
 
-// The comment written after the root.
-inline constexpr QLatin1String VersionComment("SW_VERSION = 2.001");
-
 } // namespace mw

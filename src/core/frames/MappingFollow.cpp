@@ -103,11 +103,9 @@ MappingUpdate followFrames(const QByteArray &mappingData, const QString &path, c
     // with their references resolved; the verbatim one is what gets written.
     pugi::xml_document strict;
     xml::loadBuffer(strict, mappingData, path);
-    if (xml::firstNode(strict).type() != pugi::node_element) {
-        throw mappingError(path, 0,
-            QStringLiteral("the register mapping file must start with its root element, so its registers cannot "
-                           "follow the frames that moved"));
-    }
+    xml::requireLeadingRoot(strict, path, nullptr,
+        QStringLiteral("the register mapping file must start with its root element, so its registers cannot "
+                       "follow the frames that moved"));
     pugi::xml_document verbatim;
     if (!verbatim.load_buffer(mappingData.constData(), size_t(mappingData.size()), VerbatimOptions))
         throw mappingError(path, 0, QStringLiteral("the file cannot be read"));

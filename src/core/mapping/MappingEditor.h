@@ -2,7 +2,6 @@
 
 #include "mapping/MappingCsv.h"
 #include "mapping/MappingModel.h"
-#include "mapping/MappingSources.h"
 
 #include <QStringList>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "mapping/MappingFile.h"
 
 #include "AppError.h"
+#include "config/ConfigurationFiles.h"
 #include "io/FileIO.h"
 #include "text/TextUtil.h"
 #include "xml/Xml.h"
@@ -33,12 +34,7 @@ const char *mappingRootName(MappingSide side)
 
 std::vector<MappingRow> readMappingRows(const pugi::xml_document &doc, const QString &fileName, std::int64_t frameCount)
 {
-    const pugi::xml_node root = xml::firstNode(doc);
-    if (root.type() != pugi::node_element) {
-        ErrorLocation location;
-        location.file = fileName;
-        throw AppError(QStringLiteral("the first node of the document is not the root element"), location);
-    }
+    const pugi::xml_node root = xml::requireLeadingRoot(doc, fileName, nullptr, NotLedByRoot);
     std::vector<MappingRow> rows;
     int rowNumber = 0;
     for (const pugi::xml_node node : root.children()) {
@@ -97,7 +93,7 @@ QByteArray mappingFileData(const std::vector<TCAN_Frame> &frames, MappingSide si
                 xml::appendAttribute(row, "Send_on_Write", QString::number(reg.Write));
         }
     }
-    xml::appendDocumentComment(doc, QStringLiteral("SW_VERSION = 2.001"));
+    xml::appendDocumentComment(doc, ConfigurationFiles::VersionComment);
     return xml::serialize(doc);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 namespace mw {
@@ -29,6 +30,18 @@ struct TCAN_Frame {
     QString CobType;
     int Num_Byte = 8;
     std::vector<TMod_Reg> Lista_Mod_Reg;
+};
+
+// What the mapping editors take from the communication settings.
+struct MappingDevice {
+    bool ethernetPort = false; // "DEVICE WITH ETHERNET PORT"
+    std::int32_t canType = 0; // CANType, integer-or-default 0
+};
+
+// Everything a mapping editor shows when it opens (see loadMapping).
+struct LoadedMapping {
+    MappingDevice device;
+    std::vector<TCAN_Frame> frames;
 };
 
 // Largest byte selection a register can hold: a frame has at most 8 data bytes.

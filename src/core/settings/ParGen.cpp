@@ -1,6 +1,7 @@
 #include "settings/ParGen.h"
 
 #include "AppError.h"
+#include "config/ConfigurationFiles.h"
 #include "io/FileIO.h"
 #include "text/TextUtil.h"
 #include "xml/Xml.h"
@@ -98,14 +99,7 @@ bool isSelectDevice(const char *name)
 
 pugi::xml_node parGenRoot(const pugi::xml_document &doc, const QString &fileName)
 {
-    const pugi::xml_node root = xml::firstNode(doc);
-    if (root.type() == pugi::node_element && std::strcmp(root.name(), ParGenRootName) == 0)
-        return root;
-    ErrorLocation location;
-    location.file = fileName;
-    throw AppError(QStringLiteral("the file must begin with the element \"%1\", but it begins with %2")
-                       .arg(QLatin1String(ParGenRootName), xml::describeNode(root)),
-        location);
+    return xml::requireLeadingRoot(doc, fileName, ConfigurationFiles::ParGenRoot);
 }
 
 std::int32_t deviceEntryOf(const QString &storedText)
@@ -177,7 +171,7 @@ EditorParGen readEditorParGen(const pugi::xml_document &doc)
 QByteArray serializeParGen(const ParGenSettings &settings, const QString &fileName)
 {
     pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child(ParGenRootName);
+    pugi::xml_node root = doc.append_child(ConfigurationFiles::ParGenRoot);
     forEachElement(settings, [&](const char *name, const auto &value, const auto &) {
         using T = std::decay_t<decltype(value)>;
         QString text;
@@ -205,7 +199,7 @@ QByteArray serializeParGen(const ParGenSettings &settings, const QString &fileNa
         }
         xml::appendTextElement(root, name, text);
     });
-    xml::appendDocumentComment(doc, QString::fromLatin1(ParGenVersionComment));
+    xml::appendDocumentComment(doc, ConfigurationFiles::VersionComment);
     return xml::serialize(doc);
 }
 

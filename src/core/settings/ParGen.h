@@ -50,9 +50,6 @@ inline constexpr std::array<const char *, 26> ParGenElements { "Select_Device", 
     "Ethernet_IP4", "Ethernet_SM1", "Ethernet_SM2", "Ethernet_SM3", "Ethernet_SM4", "Ethernet_GAT1", "Ethernet_GAT2",
     "Ethernet_GAT3", "Ethernet_GAT4", "Ethernet_EN_GAT" };
 
-inline constexpr const char *ParGenRootName = "Par_Gen";
-inline constexpr const char *ParGenVersionComment = "SW_VERSION = 2.001";
-
 // The fixed entries of the dialog's lists; no language file changes them.
 const QStringList &parGenDeviceEntries(); // "Device Without Ethernet Port", "Device With Ethernet Port"
 const QStringList &parGenCanBaudrateEntries();

@@ -1,8 +1,8 @@
 #include "workspace/Workspace.h"
 
 #include "AppError.h"
+#include "config/ConfigurationFiles.h"
 #include "io/FileIO.h"
-#include "workspace/ConfigurationFiles.h"
 #include "workspace/ProjectFolders.h"
 
 #include <QDir>

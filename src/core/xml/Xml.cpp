@@ -535,6 +535,33 @@ pugi::xml_node firstNode(const pugi::xml_document &doc)
     return doc.first_child();
 }
 
+pugi::xml_node leadingRoot(const pugi::xml_document &doc, const char *name)
+{
+    const pugi::xml_node first = firstNode(doc);
+    if (first.type() != pugi::node_element || (name && std::strcmp(first.name(), name) != 0))
+        return {};
+    return first;
+}
+
+pugi::xml_node requireLeadingRoot(
+    const pugi::xml_document &doc, const QString &path, const char *name, const QString &refusal)
+{
+    if (const pugi::xml_node root = leadingRoot(doc, name))
+        return root;
+    const QString first = describeNode(firstNode(doc));
+    QString text;
+    if (!refusal.isEmpty())
+        text = refusal.contains(QLatin1String("%1")) ? refusal.arg(first) : refusal;
+    else if (name)
+        text = QStringLiteral("the file must begin with the element \"%1\", but it begins with %2")
+                   .arg(QLatin1String(name), first);
+    else
+        text = QStringLiteral("the file must begin with its root element, but it begins with %1").arg(first);
+    ErrorLocation location;
+    location.file = path;
+    throw AppError(text, location);
+}
+
 pugi::xml_node childElement(pugi::xml_node parent, const char *name)
 {
     for (pugi::xml_node child : parent.children()) {

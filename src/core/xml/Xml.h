@@ -29,6 +29,20 @@ QString describeNode(pugi::xml_node node);
 // processing instruction in front of the root element is that first node.
 pugi::xml_node firstNode(const pugi::xml_document &doc);
 
+// Every file this program reads must begin with its root element: a reader
+// that took what comes first (a declaration, a comment) as the root would see
+// no values, and saving what it saw would wipe out what the file holds.
+// The root element when it is the first node (and is called `name`, when one
+// is given), else a null node.
+pugi::xml_node leadingRoot(const pugi::xml_document &doc, const char *name = nullptr);
+
+// leadingRoot, or AppError naming `path`. Its text is `refusal` ("%1", when
+// it has one, names what comes first), or by default "the file must begin
+// with its root element, but it begins with ..." (with the element "<name>"
+// when a name is given).
+pugi::xml_node requireLeadingRoot(
+    const pugi::xml_document &doc, const QString &path, const char *name = nullptr, const QString &refusal = {});
+
 // First child element with exactly this name (case-sensitive); empty when none.
 pugi::xml_node childElement(pugi::xml_node parent, const char *name);
 

@@ -1,6 +1,7 @@
 #include "mapping/MappingDialog.h"
 
 #include "AppError.h"
+#include "frames/MappingSources.h"
 #include "io/FileIO.h"
 #include "localization/StringTable.h"
 #include "mapping/MappingFile.h"

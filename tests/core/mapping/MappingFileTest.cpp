@@ -1,5 +1,5 @@
 #include "mapping/MappingFile.h"
-#include "mapping/MappingSources.h"
+#include "frames/MappingSources.h"
 
 #include "AppError.h"
 #include "support/TempDir.h"

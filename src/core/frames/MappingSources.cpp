@@ -1,4 +1,4 @@
-#include "mapping/MappingSources.h"
+#include "frames/MappingSources.h"
 
 #include "AppError.h"
 #include "frames/FrameFile.h"
@@ -26,11 +26,7 @@ std::vector<FrameSummary> readFrameSummaries(const QString &frameFile, const Map
     xml::loadFile(doc, frameFile);
     // Checked here before frameFileRows does it, to keep the wording these
     // editors have always used for such a file.
-    if (xml::firstNode(doc).type() != pugi::node_element) {
-        ErrorLocation location;
-        location.file = frameFile;
-        throw AppError(QStringLiteral("the first node of the document is not the root element"), location);
-    }
+    xml::requireLeadingRoot(doc, frameFile, nullptr, NotLedByRoot);
 
     const QString derivedType
         = device.canType != 0 ? QStringLiteral("2.0B (29 bits)") : QStringLiteral("2.0A (11 bits)");

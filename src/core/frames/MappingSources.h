@@ -1,5 +1,9 @@
 #pragma once
 
+// What the mapping editors read when they open: the device, the frames of the
+// frame file and the registers of the mapping file. It reads both kinds of
+// file, so it sits with the frames, which come above the mappings.
+
 #include "mapping/MappingModel.h"
 
 #include <QString>
@@ -7,12 +11,6 @@
 #include <vector>
 
 namespace mw {
-
-// What the mapping editors take from the communication settings.
-struct MappingDevice {
-    bool ethernetPort = false; // "DEVICE WITH ETHERNET PORT"
-    std::int32_t canType = 0; // CANType, integer-or-default 0
-};
 
 // Select_Device and CANType of ParGen.xml as the editors read them
 // (readEditorParGen). A missing file gives the device without Ethernet port
@@ -40,11 +38,6 @@ struct MappingPaths {
     QString parGenFile;
     QString frameFile; // RCobDef.xml or TCobDef.xml
     QString mappingFile; // RInfoCob.xml or TInfoCob.xml
-};
-
-struct LoadedMapping {
-    MappingDevice device;
-    std::vector<TCAN_Frame> frames;
 };
 
 // Everything an editor shows when it opens: the device, the frames (when the

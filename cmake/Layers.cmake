@@ -1,0 +1,25 @@
+# The folders of each library in their one order, bottom to top. A source may
+# include headers of its own folder and of the folders below it, never of one
+# above: a file that needs a folder above its own belongs higher up, or the
+# piece it needs belongs lower down. "." is the library's own top folder
+# (AppError, Finding and AppVersion at the bottom of the core). The ctest
+# include_order (tests/support/CheckIncludeOrder.cmake) holds every source to
+# this order; a new folder takes its place here first.
+set(MELDWERK_CORE_LAYERS
+  .
+  text
+  io
+  localization
+  xml
+  config
+  settings
+  workspace
+  mapping
+  dbc
+  frames
+  image
+  update
+  options
+  report
+  check
+  sim)
