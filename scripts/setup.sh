@@ -19,7 +19,7 @@ fuzz_seconds="${MELDWERK_FUZZ_SECONDS:-30}"
 jobs="$(nproc)"
 
 ensure_packages cmake ninja-build g++ qt6-base-dev libpugixml-dev libgtest-dev libbenchmark-dev \
-  xvfb xauth fonts-dejavu-core srecord python3-canmatrix
+  xvfb xauth xdotool fonts-dejavu-core srecord python3-canmatrix
 
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -44,7 +44,7 @@ QWidget *TextGridDelegate::createEditor(
             emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
         });
         QTimer::singleShot(0, combo, [combo] {
-            if (combo->isVisible())
+            if (combo->isVisible() && !combo->view()->isVisible())
                 combo->showPopup();
         });
         return combo;
@@ -136,8 +136,15 @@ TextGridView::TextGridView(QWidget *parent)
     setItemDelegate(new TextGridDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    // A click on the selected cell edits it too, through m_clickEdit.
+    setEditTriggers(
+        QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_clickEdit = new QTimer(this);
+    m_clickEdit->setSingleShot(true);
+    connect(m_clickEdit, &QTimer::timeout, this, [this] {
+        if (state() != QAbstractItemView::EditingState && m_clickedIndex.isValid() && m_clickedIndex == currentIndex())
+            edit(m_clickedIndex);
+    });
     setTabKeyNavigation(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(20);
@@ -195,8 +202,51 @@ void TextGridView::Auto_Size_Col(int column)
     setColumnWidth(column, std::max(widest, horizontalHeader()->minimumSectionSize()));
 }
 
+void TextGridView::mousePressEvent(QMouseEvent *event)
+{
+    m_clickEdit->stop();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    m_pressedOnSelected = index.isValid() && selectionModel() && selectionModel()->isSelected(index);
+    QTableView::mousePressEvent(event);
+}
+
+void TextGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool selectedClick = m_pressedOnSelected && event->button() == Qt::LeftButton
+        && event->modifiers() == Qt::NoModifier && index.isValid() && index == currentIndex()
+        && state() != QAbstractItemView::EditingState && index.flags().testFlag(Qt::ItemIsEditable);
+    m_pressedOnSelected = false;
+    QTableView::mouseReleaseEvent(event);
+    if (selectedClick) {
+        m_clickedIndex = index;
+        m_clickEdit->start(QApplication::doubleClickInterval());
+    }
+}
+
+void TextGridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_clickEdit->stop();
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void TextGridView::openListByKey(const QModelIndex &index, QKeyEvent *event)
+{
+    edit(index);
+    auto *combo = qobject_cast<QComboBox *>(indexWidget(index));
+    if (!combo)
+        return;
+    // The list opens at once and the key, with every key after it, picks
+    // its item by the first letters, as in the open list of a drop-down.
+    combo->showPopup();
+    QCoreApplication::sendEvent(combo->view(), event);
+}
+
 void TextGridView::keyPressEvent(QKeyEvent *event)
 {
+    // A key typed right after a click on the selected cell opens the editor
+    // itself, with the key in it.
+    m_clickEdit->stop();
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (state() != QAbstractItemView::EditingState && model()) {
         const JumpResult jump = Jump_Next_Field(m_settings && m_settings->EnableJumpFieldTables, enter,
@@ -213,6 +263,14 @@ void TextGridView::keyPressEvent(QKeyEvent *event)
             || event->key() == Qt::Key_F4;
         if (openList && current.isValid() && isList(current)) {
             edit(current);
+            event->accept();
+            return;
+        }
+        const bool typed = !event->text().isEmpty() && event->text().at(0).isPrint()
+            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (typed && event->key() != Qt::Key_Space && current.isValid() && isList(current)
+            && current.flags().testFlag(Qt::ItemIsEditable)) {
+            openListByKey(current, event);
             event->accept();
             return;
         }

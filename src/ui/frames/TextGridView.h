@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 #include <QTableView>
+
+class QTimer;
 
 namespace mw {
 
@@ -26,8 +29,9 @@ protected:
 };
 
 // The table of a grid dialog over a FrameGridModel. Everything works from
-// the keyboard: arrows move, typing starts editing, Enter commits, Space
-// toggles a check box, F2, Space or Alt+Down open a drop-down list.
+// the keyboard: arrows move, typing starts editing (in a list cell the list
+// opens and the letters typed pick the item), Enter commits, Space toggles a
+// check box, F2, Space or Alt+Down open a drop-down list.
 //
 // Tables that use the two grid helpers of the program settings turn them on
 // with setGridHelpers(): a double click on a column title sizes the column to
@@ -54,9 +58,21 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    void openListByKey(const QModelIndex &index, QKeyEvent *event);
+
     const Workspace *m_settings = nullptr;
+    // A click on the selected cell edits it once no double click follows.
+    // Qt's own delayed edit ignores every key typed while it waits, so a
+    // person who clicks a cell and starts typing lost the first character;
+    // this one gives way to a key, which then opens the editor itself.
+    QTimer *m_clickEdit = nullptr;
+    QPersistentModelIndex m_clickedIndex;
+    bool m_pressedOnSelected = false;
 };
 
 } // namespace mw

@@ -1,3 +1,4 @@
+#include "ui/support/PersonTyping.h"
 #include "ui/support/ShellFixture.h"
 
 #include "frames/FrameGridModel.h"
@@ -89,6 +90,7 @@ protected:
     }
 
     static QString cell(FrameTableDialog *d, int row, int column) { return d->table().grid().cell(row, column); }
+    static bool editing(FrameTableDialog *d) { return d->ASG->indexWidget(d->ASG->currentIndex()) != nullptr; }
 };
 
 TEST_F(FrameTableDialogTest, EachVariantHasItsSizeButtonsColumnsAndNames)
@@ -204,6 +206,65 @@ TEST_F(FrameTableDialogTest, TypingIntoTheExtendedReceiveTableAndSaving)
     EXPECT_EQ(read("RCobDef.xml"),
         "<COBID><row CobID=\"0x181\" CobType=\"2.0B (29 bits)\" Dimensin=\"4\" TimeOut_Time=\"500\" TimeOut=\"Y\" "
         "RTR=\"Y\" TimeRTR=\"100\" DefaultValues=\"1,2,3,4\" Mnemonic=\"Engine\"/></COBID><!--SW_VERSION = 2.001-->");
+}
+
+// Every key to whatever has the keyboard, through the event loop: into an
+// empty cell and over a cell's text, in a text, list and number column, both
+// after moving there with the arrow keys and after a click on the selected
+// cell (the way a person picks a cell, and where the first key was lost).
+TEST_F(FrameTableDialogTest, TypingAsAPersonKeepsEveryKey)
+{
+    write("RCobDef.xml",
+        "<COBID><row CobID=\"0x100\" CobType=\"2.0A (11 bits)\" Dimensin=\"8\" TimeOut_Time=\"0\" TimeOut=\"N\" "
+        "RTR=\"N\" TimeRTR=\"0\" DefaultValues=\"\" Mnemonic=\"Engine\"/></COBID><!--SW_VERSION = 2.001-->");
+    const struct {
+        int row, column;
+        const char *keys, *cell;
+    } cases[] = {
+        { 1, 1, "0x181", "0x181" }, // over text
+        { 1, 8, "Pump", "Pump" },
+        { 2, 1, "0x182", "0x182" }, // empty
+        { 2, 2, "2.0B", "2.0B (29 bits)" }, // the Type list picks by the first letters
+        { 2, 3, "8", "8" },
+        { 2, 4, "500", "500" },
+        { 2, 8, "Valve", "Valve" },
+    };
+    FrameTableDialog *d = dialog(Dialog::TFReceiveCANFrames_K);
+    run(d, [&] {
+        activate(d);
+        for (const bool click : { false, true }) {
+            for (const auto &c : cases) {
+                SCOPED_TRACE(QStringLiteral("%1 in row %2, column %3%4")
+                                 .arg(QLatin1String(c.keys))
+                                 .arg(c.row)
+                                 .arg(c.column)
+                                 .arg(click ? QStringLiteral(" after a click") : QString())
+                                 .toStdString());
+                goTo(d, c.row, c.column);
+                if (click) {
+                    const QRect rect = d->ASG->visualRect(d->ASG->currentIndex());
+                    QTest::mouseClick(d->ASG->viewport(), Qt::LeftButton, {}, rect.center());
+                }
+                typeAsPerson(QLatin1String(c.keys));
+                pressAsPerson(Qt::Key_Return);
+                EXPECT_EQ(cell(d, c.row, c.column), QLatin1String(c.cell));
+                EXPECT_FALSE(editing(d));
+                // Row 2 is empty again for the second round; row 1 holds text in both.
+                if (c.row == 2)
+                    d->ASG->model()->setData(d->ASG->currentIndex(), QString(), Qt::EditRole);
+            }
+        }
+        // Nothing opens late: the click's edit gave way to the keys.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        EXPECT_FALSE(editing(d));
+        // A click on the selected cell alone still edits it, once no double click can follow.
+        goTo(d, 3, 1);
+        QTest::mouseClick(d->ASG->viewport(), Qt::LeftButton, {}, d->ASG->visualRect(d->ASG->currentIndex()).center());
+        EXPECT_FALSE(editing(d));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        EXPECT_TRUE(editing(d));
+        EXPECT_EQ(QApplication::focusWidget(), d->ASG->indexWidget(d->ASG->currentIndex()));
+    });
 }
 
 TEST_F(FrameTableDialogTest, AFailingCheckKeepsTheDialogOpenWithTheCursorOnTheCell)

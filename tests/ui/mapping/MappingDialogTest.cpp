@@ -1,9 +1,11 @@
+#include "ui/support/PersonTyping.h"
 #include "ui/support/ShellFixture.h"
 
 #include "mapping/TFDefineRecCAN.h"
 #include "mapping/TFDefineTraCAN.h"
 #include "shell/ImageButton.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,6 +142,33 @@ TEST_F(MappingDialogTest, SelectingARegisterShowsItAndModifyDeleteWork)
     click(mainForm->Btn_Rec_Define_COB);
     // The row of the third frame (there are two) is gone.
     EXPECT_EQ(read("RInfoCob.xml"), R"(<RInfoCob><row Index="20" NrPdo="1" PosComp="97"/></RInfoCob>)" + Comment);
+}
+
+// Every key to whatever has the keyboard, through the event loop: into the
+// empty index field after a click, and over its text after Tab.
+TEST_F(MappingDialogTest, TheIndexFieldKeepsEveryKeyAPersonTypes)
+{
+    write("RCobDef.xml", TwoFrames);
+    whenModal(receive, [&] {
+        activate(receive);
+        clickRow(receive->LB_CAN_Frames, 0);
+        QTest::mouseClick(receive->E_Index_Modbus, Qt::LeftButton);
+        typeAsPerson(QStringLiteral("100"));
+        EXPECT_EQ(receive->E_Index_Modbus->text(), "100");
+        receive->CB_Byte_High_Part->setCurrentIndex(1);
+        receive->CB_Byte_Low_Part->setCurrentIndex(2);
+        click(receive->Btn_Create);
+        EXPECT_EQ(items(receive->LB_Modbus_Regs), QStringList({ "100; Byte 1; Byte 2;" }));
+        clickRow(receive->LB_Modbus_Regs, 0);
+        pressAsPerson(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), receive->E_Index_Modbus);
+        typeAsPerson(QStringLiteral("250"));
+        EXPECT_EQ(receive->E_Index_Modbus->text(), "250");
+        click(receive->Btn_Modify);
+        EXPECT_EQ(items(receive->LB_Modbus_Regs), QStringList({ "250; Byte 1; Byte 2;" }));
+        click(receive->Btn_Cancel);
+    });
+    click(mainForm->Btn_Rec_Define_COB);
 }
 
 TEST_F(MappingDialogTest, TransmitSendListOnlyOnTheEthernetDevice)

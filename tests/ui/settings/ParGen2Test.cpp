@@ -1,3 +1,4 @@
+#include "ui/support/PersonTyping.h"
 #include "ui/support/ShellFixture.h"
 
 #include "settings/CategoryPanel.h"
@@ -301,6 +302,35 @@ TEST_F(ParGen2Test, PointMovesAlongTheAddressFields)
     dialog->E_CAN_TimeOut->setFocus();
     QTest::keyClicks(focused, QStringLiteral("1.5"));
     EXPECT_EQ(dialog->E_CAN_TimeOut->text(), QStringLiteral("1.5"));
+    dialog->hide();
+}
+
+// Every key to whatever has the keyboard, through the event loop: over a
+// field's text after a click and Ctrl+A, after Tab, and along the address
+// fields, where the point moves on.
+TEST_F(ParGen2Test, FieldsKeepEveryKeyAPersonTypes)
+{
+    writeParGen("<Par_Gen><Select_Device>Device With Ethernet Port</Select_Device></Par_Gen>");
+    showActive();
+    QTest::mouseClick(dialog->E_Ethernet_IP[0], Qt::LeftButton);
+    pressAsPerson(Qt::Key_A, Qt::ControlModifier);
+    typeAsPerson(QStringLiteral("10.1.2.3"));
+    QStringList ip;
+    for (QLineEdit *field : dialog->E_Ethernet_IP)
+        ip.append(field->text());
+    EXPECT_EQ(ip, QStringList({ "10", "1", "2", "3" }));
+    pressAsPerson(Qt::Key_Tab);
+    auto *next = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next, dialog->E_Ethernet_SM[0]);
+    typeAsPerson(QStringLiteral("255"));
+    EXPECT_EQ(next->text(), QStringLiteral("255"));
+
+    dialog->CB_Select_Device_Device->setCurrentIndex(0);
+    QTest::mouseClick(dialog->E_CAN_TimeOut, Qt::LeftButton);
+    pressAsPerson(Qt::Key_A, Qt::ControlModifier);
+    typeAsPerson(QStringLiteral("2500"));
+    EXPECT_EQ(dialog->E_CAN_TimeOut->text(), QStringLiteral("2500"));
     dialog->hide();
 }
 
