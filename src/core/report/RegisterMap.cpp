@@ -1,5 +1,6 @@
 #include "report/RegisterMap.h"
 
+#include "frames/FrameLayout.h"
 #include "text/TextUtil.h"
 
 #include <QCryptographicHash>
@@ -13,6 +14,20 @@ namespace mw {
 QString MapRegister::key() const
 {
     return directionName(direction) + u' ' + index;
+}
+
+QString MapRegister::indexShown() const
+{
+    return indexValue >= 0 ? QString::number(indexValue) : index;
+}
+
+QString cobIdShown(const ConfigFrame &frame)
+{
+    const std::optional<std::int64_t> id = parseInt64(frame.cobId);
+    if (!id || *id < 0)
+        return frame.cobId;
+    const int digits = frame.type == FrameType29 ? 8 : 0;
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(quint64(*id), digits, 16, QLatin1Char('0')).toUpper();
 }
 
 QList<int> RegisterMap::registersOf(Direction direction) const
@@ -77,6 +92,21 @@ QString registerColour(const MapRegister &reg)
         .arg(channel(b), 2, 16, QLatin1Char('0'));
 }
 
+namespace {
+
+// The build's own words for an index that is no number.
+QString indexError(const QString &index)
+{
+    return QStringLiteral("the attribute \"Index\" is not an integer: \"%1\"").arg(index);
+}
+
+bool isIndexError(const Finding &finding)
+{
+    return finding.isError() && finding.text.startsWith(QLatin1String("the attribute \"Index\" is not an integer"));
+}
+
+} // namespace
+
 RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &findings)
 {
     RegisterMap map;
@@ -96,7 +126,8 @@ RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &
             MapRegister reg;
             reg.direction = side->direction;
             reg.index = r.index;
-            reg.indexValue = intOrDefault64(r.index, -1);
+            const std::optional<std::int64_t> indexValue = parseInt64(r.index);
+            reg.indexValue = indexValue && *indexValue >= 0 ? *indexValue : -1;
             reg.framePosition = r.framePosition;
             if (const ConfigFrame *frame = side->frame(r.framePosition)) {
                 reg.frameExists = true;
@@ -107,6 +138,11 @@ RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &
             reg.sendOnWrite = r.sendOnWrite;
             reg.fileRow = r.fileRow;
             reg.findings = byRow.value({ side->mappingFile, r.fileRow });
+            // The build refuses such a row; its error names only the first
+            // one, and the map shows every one of them.
+            if (!indexValue && !std::any_of(reg.findings.cbegin(), reg.findings.cend(), isIndexError))
+                reg.findings.append(Finding::at(Finding::Severity::Error, side->mappingFile, r.fileRow,
+                    QStringLiteral("Index"), indexError(r.index)));
             map.registers.append(reg);
         }
     }

@@ -11,7 +11,7 @@ namespace mw {
 // or go to (transmit).
 struct MapRegister {
     Direction direction = Direction::Receive;
-    QString index;
+    QString index; // as the file has it
     qint64 indexValue = -1; // -1 when the index is not a number
     int framePosition = 0;
     bool frameExists = false;
@@ -25,6 +25,9 @@ struct MapRegister {
 
     // "receive 100": unique within a map.
     QString key() const;
+    // The index as the device uses it: the decimal Modbus address, or the
+    // text as written when it is no number.
+    QString indexShown() const;
 };
 
 // Which register half uses a frame byte.
@@ -60,6 +63,11 @@ struct RegisterMap {
 // The map of a configuration. `findings` are the configuration check's; each
 // is attached to the register or frame whose file and row it names.
 RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &findings);
+
+// A frame's identifier as the device uses it: upper-case hexadecimal with
+// "0x", eight digits for a 29-bit one ("0x0000ABCD"); the text as written
+// when it is no number.
+QString cobIdShown(const ConfigFrame &frame);
 
 // "Byte 3", "None".
 QString byteName(int part);

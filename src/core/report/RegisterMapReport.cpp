@@ -69,9 +69,9 @@ void registerTable(QString &out, const RegisterMap &map, Direction direction)
         const MapRegister &reg = map.registers.at(i);
         out += reg.findings.isEmpty() ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"warn\">");
         out += QStringLiteral("<td class=\"n\"><span class=\"swatch\" style=\"background:%1\"></span>%2</td>")
-                   .arg(registerColour(reg), esc(reg.index));
+                   .arg(registerColour(reg), esc(reg.indexShown()));
         out += QStringLiteral("<td class=\"n\">%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td>")
-                   .arg(esc(frameCell(reg)), esc(reg.frame.cobId), esc(reg.frame.type), esc(reg.frame.mnemonic),
+                   .arg(esc(frameCell(reg)), esc(cobIdShown(reg.frame)), esc(reg.frame.type), esc(reg.frame.mnemonic),
                        byteName(reg.hiPart), byteName(reg.loPart));
         if (transmit)
             out += QStringLiteral("<td>%1</td>")
@@ -101,7 +101,7 @@ void frameGrid(QString &out, const RegisterMap &map, Direction direction)
             continue;
         out += QStringLiteral("<tr><td class=\"n\">%1</td><td>%2</td><td>%3</td><td>%4</td>")
                    .arg(frame.frame.position)
-                   .arg(esc(frame.frame.cobId), esc(frame.frame.type), esc(frame.frame.mnemonic));
+                   .arg(esc(cobIdShown(frame.frame)), esc(frame.frame.type), esc(frame.frame.mnemonic));
         for (int b = 1; b <= 8; ++b) {
             if (b > frame.bytes.size()) {
                 out += QStringLiteral("<td class=\"none\">&ndash;</td>");
@@ -153,7 +153,7 @@ QJsonObject frameJson(const ConfigFrame &frame)
 {
     QJsonObject object;
     object.insert(QStringLiteral("position"), frame.position);
-    object.insert(QStringLiteral("cobId"), frame.cobId);
+    object.insert(QStringLiteral("cobId"), cobIdShown(frame));
     object.insert(QStringLiteral("type"), frame.type);
     object.insert(QStringLiteral("dimension"), frame.dimension);
     object.insert(QStringLiteral("mnemonic"), frame.mnemonic);
@@ -164,7 +164,7 @@ QJsonObject frameJson(const ConfigFrame &frame)
 
 QString byteUseText(const RegisterMap &map, const ByteUse &use)
 {
-    return map.registers.at(use.reg).index + (use.high ? QStringLiteral(" H") : QStringLiteral(" L"));
+    return map.registers.at(use.reg).indexShown() + (use.high ? QStringLiteral(" H") : QStringLiteral(" L"));
 }
 
 QByteArray registerMapHtml(const RegisterMap &map)
@@ -201,9 +201,9 @@ QByteArray registerMapCsv(const RegisterMap &map)
     for (const MapRegister &reg : map.registers) {
         const QStringList fields {
             directionName(reg.direction),
-            reg.index,
+            reg.indexShown(),
             frameCell(reg),
-            reg.frame.cobId,
+            cobIdShown(reg.frame),
             reg.frame.type,
             reg.frame.mnemonic,
             byteName(reg.hiPart),
@@ -233,7 +233,8 @@ QByteArray registerMapJson(const RegisterMap &map)
     for (const MapRegister &reg : map.registers) {
         QJsonObject object;
         object.insert(QStringLiteral("direction"), directionName(reg.direction));
-        object.insert(QStringLiteral("index"), reg.index);
+        object.insert(QStringLiteral("index"), reg.indexShown());
+        object.insert(QStringLiteral("indexText"), reg.index);
         object.insert(QStringLiteral("indexValue"), reg.indexValue >= 0 ? QJsonValue(reg.indexValue) : QJsonValue());
         object.insert(QStringLiteral("framePosition"), reg.framePosition);
         object.insert(QStringLiteral("frame"), reg.frameExists ? QJsonValue(frameJson(reg.frame)) : QJsonValue());
@@ -254,7 +255,7 @@ QByteArray registerMapJson(const RegisterMap &map)
         for (const QList<ByteUse> &uses : frame.bytes) {
             QJsonArray cell;
             for (const ByteUse &use : uses)
-                cell.append(QJsonObject { { QStringLiteral("index"), map.registers.at(use.reg).index },
+                cell.append(QJsonObject { { QStringLiteral("index"), map.registers.at(use.reg).indexShown() },
                     { QStringLiteral("half"), use.high ? QStringLiteral("high") : QStringLiteral("low") } });
             bytes.append(cell);
         }

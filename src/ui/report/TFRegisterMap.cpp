@@ -44,6 +44,16 @@ QTableWidgetItem *item(const QString &text)
     return cell;
 }
 
+// A number shown as the device uses it; the file's own text, where it
+// differs, in the tooltip so that the row can be found in the file.
+QTableWidgetItem *numberItem(const QString &shown, const QString &written)
+{
+    QTableWidgetItem *cell = item(shown);
+    if (written != shown)
+        cell->setToolTip(QStringLiteral("As written in the file: \"%1\"").arg(written));
+    return cell;
+}
+
 QString conflictReason(const RegisterMap &map, const QList<ByteUse> &uses)
 {
     QStringList names;
@@ -168,7 +178,7 @@ void TFRegisterMap::showMap(const RegisterMap &map)
         const MapFrame &frame = map.frames.at(row);
         TW_Frames->setItem(row, 0, item(directionName(frame.direction)));
         TW_Frames->setItem(row, 1, item(QString::number(frame.frame.position)));
-        TW_Frames->setItem(row, 2, item(frame.frame.cobId));
+        TW_Frames->setItem(row, 2, numberItem(cobIdShown(frame.frame), frame.frame.cobId));
         QTableWidgetItem *mnemonic = item(frame.frame.mnemonic);
         if (!frame.findings.isEmpty()) {
             QStringList texts;
@@ -209,19 +219,21 @@ void TFRegisterMap::showMap(const RegisterMap &map)
         QStringList findings;
         for (const Finding &f : reg.findings)
             findings.append(f.text);
-        QTableWidgetItem *index = item(reg.index);
+        QTableWidgetItem *index = numberItem(reg.indexShown(), reg.index);
         index->setBackground(QColor(registerColour(reg)));
+        QTableWidgetItem *cobId = numberItem(cobIdShown(reg.frame), reg.frame.cobId);
         const QString frameText = reg.frameExists ? QString::number(reg.framePosition)
                                                   : QStringLiteral("%1 (missing)").arg(reg.framePosition);
-        const QString cells[] = { directionName(reg.direction), QString(), frameText, reg.frame.cobId,
-            byteName(reg.hiPart), byteName(reg.loPart),
+        const QString cells[] = { directionName(reg.direction), QString(), frameText, QString(), byteName(reg.hiPart),
+            byteName(reg.loPart),
             reg.direction == Direction::Transmit ? (reg.sendOnWrite == 1 ? QStringLiteral("Yes") : QStringLiteral("No"))
                                                  : QString(),
             findings.join(QStringLiteral("; ")) };
         for (int column = 0; column < int(std::size(cells)); ++column) {
-            QTableWidgetItem *cell = column == 1 ? index : item(cells[column]);
+            QTableWidgetItem *cell = column == 1 ? index : column == 3 ? cobId : item(cells[column]);
             if (!findings.isEmpty()) {
-                cell->setToolTip(findings.join(u'\n'));
+                const QString written = cell->toolTip();
+                cell->setToolTip((written.isEmpty() ? QString() : written + u'\n') + findings.join(u'\n'));
                 if (column == 7)
                     cell->setBackground(ConflictColour);
             }
@@ -333,7 +345,7 @@ QImage renderFrameGrid(const RegisterMap &map)
         case 1:
             return QString::number(frame.frame.position);
         case 2:
-            return frame.frame.cobId;
+            return cobIdShown(frame.frame);
         case 3:
             return frame.frame.mnemonic;
         default: {

@@ -122,5 +122,74 @@ TEST(RegisterMap, ReportsCarryTheSameContent)
     EXPECT_FALSE(html.contains(QStringLiteral("src=")));
 }
 
+// Indexes and identifiers as people write them into the files: the map shows
+// the number the device uses, whatever the notation.
+TEST(RegisterMap, NumbersShownAsTheDeviceUsesThem)
+{
+    ConfigurationTables t;
+    t.receive.frameFile = QStringLiteral("/c/RCobDef.xml");
+    t.receive.mappingFile = QStringLiteral("/c/RInfoCob.xml");
+    const QString type11 = QStringLiteral("2.0A (11 bits)");
+    const QString type29 = QStringLiteral("2.0B (29 bits)");
+    t.receive.frames = { { 1, QStringLiteral("  x3B8C"), type29, 2, QString() },
+        { 2, QStringLiteral(" Xff9ee40"), type29, 2, QString() }, { 3, QStringLiteral("$1a1"), type11, 2, QString() },
+        { 4, QStringLiteral("385"), type11, 2, QString() }, { 5, QStringLiteral("engine"), type11, 2, QString() } };
+    t.receive.registers = { reg("+$20a0", 1, 1, 2, 1), reg(" x10", 2, 1, 2, 2), reg("0X1f", 3, 1, 2, 3),
+        reg("300", 4, 1, 2, 4), reg("abc", 5, 1, 2, 5) };
+    t.transmit.direction = Direction::Transmit;
+    const RegisterMap map = buildRegisterMap(t, crossCheck(t));
+
+    const struct {
+        QString index, cobId, indexText;
+    } expected[] = {
+        { "16", "0x0FF9EE40", " x10" }, { "31", "0x1A1", "0X1f" }, { "300", "0x181", "300" },
+        { "8352", "0x00003B8C", "+$20a0" }, { "abc", "engine", "abc" }, // not a number: as written, last
+    };
+    ASSERT_EQ(map.registers.size(), std::size(expected));
+    const QJsonArray json = QJsonDocument::fromJson(registerMapJson(map)).object().value("registers").toArray();
+    const QStringList csv
+        = QString::fromUtf8(registerMapCsv(map).mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QString html = QString::fromUtf8(registerMapHtml(map));
+    for (int i = 0; i < int(std::size(expected)); ++i) {
+        const auto &e = expected[i];
+        SCOPED_TRACE(e.indexText.toStdString());
+        const MapRegister &r = map.registers.at(i);
+        EXPECT_EQ(r.indexShown(), e.index);
+        EXPECT_EQ(cobIdShown(r.frame), e.cobId);
+        EXPECT_TRUE(csv.at(i + 1).startsWith(
+            QStringLiteral("receive;%1;%2;%3;").arg(e.index).arg(r.framePosition).arg(e.cobId)))
+            << csv.at(i + 1).toStdString();
+        const QJsonObject object = json.at(i).toObject();
+        EXPECT_EQ(object.value("index").toString(), e.index);
+        EXPECT_EQ(object.value("indexText").toString(), e.indexText);
+        EXPECT_EQ(object.value("frame").toObject().value("cobId").toString(), e.cobId);
+        EXPECT_TRUE(html.contains(QStringLiteral("</span>%1</td><td class=\"n\">%2</td><td>%3</td>")
+                                      .arg(e.index)
+                                      .arg(r.framePosition)
+                                      .arg(e.cobId)));
+        EXPECT_TRUE(html.contains(QStringLiteral("<tr><td class=\"n\">%1</td><td>%2</td>")
+                                      .arg(r.framePosition)
+                                      .arg(e.cobId))); // the frame grid
+    }
+    EXPECT_EQ(json.at(3).toObject().value("indexValue").toInt(), 8352);
+    EXPECT_TRUE(json.at(4).toObject().value("indexValue").isNull());
+    // The grid names the register halves by number as well.
+    EXPECT_EQ(byteUseText(map, map.frames.at(0).bytes.at(0).at(0)), QStringLiteral("8352 H"));
+
+    // The row whose index is no number is the build's error, and only it.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(map.registers.at(i).findings.isEmpty()) << i;
+    ASSERT_EQ(map.registers.at(4).findings.size(), 1);
+    const Finding &f = map.registers.at(4).findings.at(0);
+    EXPECT_TRUE(f.isError());
+    EXPECT_EQ(f.location.row, 5);
+    EXPECT_EQ(f.text, QStringLiteral("the attribute \"Index\" is not an integer: \"abc\""));
+    EXPECT_TRUE(csv.at(5).contains(QStringLiteral("is not an integer")));
+    // When the build's own error is there already, it is not said twice.
+    Findings withBuildError = crossCheck(t);
+    withBuildError.append(f);
+    EXPECT_EQ(buildRegisterMap(t, withBuildError).registers.at(4).findings.size(), 1);
+}
+
 } // namespace
 } // namespace mw

@@ -64,6 +64,29 @@ TEST_F(RegisterMapWindowTest, ShowsRegistersAndBytesAndLinksTheirSelection)
     EXPECT_EQ(registers->currentRow(), 1);
 }
 
+TEST_F(RegisterMapWindowTest, ShowsNumbersAsTheDeviceUsesThemWithTheFileTextInTheTooltip)
+{
+    exe.write(QStringLiteral("PROJECTS/Line/TCobDef.xml"),
+        "<COBID><row CobID=\"  x3B8C\" CobType=\"2.0B (29 bits)\" Dimensin=\"4\" Mnemonic=\"Set points\"/></COBID>");
+    exe.write(QStringLiteral("PROJECTS/Line/TInfoCob.xml"),
+        "<TInfoCob><row Index=\"abc\" NrPdo=\"1\" PosComp=\"3\" Send_on_Write=\"0\"/>"
+        "<row Index=\"+$20a0\" NrPdo=\"1\" PosComp=\"18\" Send_on_Write=\"1\"/></TInfoCob>");
+    ASSERT_TRUE(window->FormShow());
+    QTableWidget *frames = window->TW_Frames;
+    QTableWidget *registers = window->TW_Registers;
+    ASSERT_EQ(registers->rowCount(), 2);
+    EXPECT_EQ(frames->item(0, 2)->text(), QStringLiteral("0x00003B8C"));
+    EXPECT_EQ(frames->item(0, 2)->toolTip(), QStringLiteral("As written in the file: \"  x3B8C\""));
+    EXPECT_EQ(frames->item(0, 4)->text(), QStringLiteral("8352 H"));
+    EXPECT_EQ(registers->item(0, 1)->text(), QStringLiteral("8352"));
+    EXPECT_EQ(registers->item(0, 1)->toolTip(), QStringLiteral("As written in the file: \"+$20a0\""));
+    EXPECT_EQ(registers->item(0, 3)->text(), QStringLiteral("0x00003B8C"));
+    // An index that is no number stays as written and carries the build's error.
+    EXPECT_EQ(registers->item(1, 1)->text(), QStringLiteral("abc"));
+    EXPECT_EQ(registers->item(1, 7)->text(), QStringLiteral("the attribute \"Index\" is not an integer: \"abc\""));
+    EXPECT_EQ(registers->item(1, 1)->toolTip(), registers->item(1, 7)->text());
+}
+
 TEST_F(RegisterMapWindowTest, SavesTheReportInTheFormatOfTheFileName)
 {
     ASSERT_TRUE(window->FormShow());
