@@ -8,7 +8,7 @@ set(MELDWERK_PACKAGE_DIR ${CMAKE_SOURCE_DIR}/resources/package)
 set(MELDWERK_APP_ID org.meldwerk.Meldwerk)
 set(MELDWERK_GENERATED ${CMAKE_BINARY_DIR}/package)
 
-install(TARGETS meldwerk meldwerk-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS meldwerk meldwerk-cli meldwerk-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(tool Lanprog Serprog)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/meldwerk)
@@ -34,7 +34,7 @@ endforeach()
 # them (gzip -9n: no name, no time stamp).
 find_program(MELDWERK_GZIP gzip REQUIRED)
 set(MELDWERK_COMPRESSED)
-foreach(doc meldwerk.1 meldwerk-cli.1 changelog)
+foreach(doc meldwerk.1 meldwerk-cli.1 meldwerk-sim.1 changelog)
   configure_file(${MELDWERK_PACKAGE_DIR}/${doc} ${MELDWERK_GENERATED}/${doc} @ONLY)
   add_custom_command(OUTPUT ${MELDWERK_GENERATED}/${doc}.gz
     COMMAND ${MELDWERK_GZIP} -9nf -k ${MELDWERK_GENERATED}/${doc}
@@ -43,6 +43,7 @@ foreach(doc meldwerk.1 meldwerk-cli.1 changelog)
 endforeach()
 add_custom_target(meldwerk_package_docs ALL DEPENDS ${MELDWERK_COMPRESSED})
 install(FILES ${MELDWERK_GENERATED}/meldwerk.1.gz ${MELDWERK_GENERATED}/meldwerk-cli.1.gz
+  ${MELDWERK_GENERATED}/meldwerk-sim.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${MELDWERK_GENERATED}/changelog.gz ${MELDWERK_PACKAGE_DIR}/copyright
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/meldwerk) # the package's name, not the project's
@@ -59,8 +60,10 @@ line: the device variant and serial line, the CAN frames it receives and
 sends, and how their bytes map onto Modbus registers. It builds the device's
 configuration images and hands them to the device.
 .
-The package holds the graphical program meldwerk and the command line
-program meldwerk-cli, which builds the same images without a window.")
+The package holds the graphical program meldwerk, the command line
+program meldwerk-cli, which builds the same images without a window, and
+meldwerk-sim, which runs a configuration as the converter would, as a Modbus
+TCP or RTU slave on a CAN bus, to test it without hardware.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # meldwerk_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)

@@ -18,7 +18,7 @@ target="$1"
 seconds="$2"
 build_dir="${MELDWERK_FUZZ_BUILD_DIR:-build-fuzz}"
 
-ensure_packages clang-14 libclang-rt-14-dev cmake ninja-build qt6-base-dev libpugixml-dev
+ensure_packages clang-14 libclang-rt-14-dev cmake ninja-build qt6-base-dev libpugixml-dev qt6-serialbus-dev
 
 if [ "$target" = all ]; then
   targets=($(cd fuzz && ls *.cpp | sed 's/\.cpp$//'))

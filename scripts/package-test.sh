@@ -32,6 +32,9 @@ got="$("$root/usr/bin/meldwerk-cli" --version)"
 [ "$got" = "meldwerk-cli $version" ] || fail "meldwerk-cli --version says \"$got\", expected \"meldwerk-cli $version\""
 [ -f "$root/usr/share/meldwerk/LANGUAGE/English.lng" ] || fail "no language files in /usr/share/meldwerk"
 [ -f "$root/usr/share/man/man1/meldwerk-cli.1.gz" ] || fail "no manual page for meldwerk-cli"
+[ -f "$root/usr/share/man/man1/meldwerk-sim.1.gz" ] || fail "no manual page for meldwerk-sim"
+got="$("$root/usr/bin/meldwerk-sim" --version)"
+[ "$got" = "meldwerk-sim $version" ] || fail "meldwerk-sim --version says \"$got\", expected \"meldwerk-sim $version\""
 
 # The GUI from the menu entry's command line: an installed copy must keep its
 # folders in the user's data folder, seeded from the package.
@@ -47,7 +50,7 @@ set -e
 data="$home/.local/share/Meldwerk"
 [ -f "$data/LANGUAGE/English.lng" ] || fail "the user's data folder $data was not seeded"
 [ -d "$data/PROJECTS" ] || fail "no PROJECTS folder in the user's data folder"
-[ "$(ls -A "$root/usr/bin" | tr '\n' ' ')" = "meldwerk meldwerk-cli " ] \
+[ "$(ls -A "$root/usr/bin" | tr '\n' ' ')" = "meldwerk meldwerk-cli meldwerk-sim " ] \
   || fail "the program wrote beside its executable: $(ls -A "$root/usr/bin")"
 
 desktop-file-validate "$root/usr/share/applications/org.meldwerk.Meldwerk.desktop"

@@ -19,7 +19,8 @@ fuzz_seconds="${MELDWERK_FUZZ_SECONDS:-30}"
 jobs="$(nproc)"
 
 ensure_packages cmake ninja-build g++ qt6-base-dev libpugixml-dev libgtest-dev libbenchmark-dev \
-  xvfb xauth xdotool fonts-dejavu-core srecord python3-canmatrix
+  xvfb xauth xdotool fonts-dejavu-core srecord python3-canmatrix \
+  qt6-serialbus-dev libqt6serialbus6-bin mbpoll socat libmodbus-dev
 
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -54,7 +55,7 @@ case "$mode" in
         cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
           -DMELDWERK_SANITIZE=ON -DMELDWERK_BUILD_BENCH=OFF
       fi
-      cmake --build "$asan_dir" -j "$jobs" --target meldwerk_core_tests meldwerk_ui_tests meldwerk_cli_tests
+      cmake --build "$asan_dir" -j "$jobs" --target meldwerk_core_tests meldwerk_ui_tests meldwerk_cli_tests meldwerk_sim_tests
       ASAN_OPTIONS="halt_on_error=1:detect_leaks=1" \
       UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
       LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \

@@ -9,6 +9,7 @@ int runReport(CommandLine &cli);
 int runDbcExport(CommandLine &cli);
 int runDbcImport(CommandLine &cli);
 int runFirmware(CommandLine &cli);
+int runInspect(CommandLine &cli);
 int runStrings(CommandLine &cli);
 
 namespace {
@@ -24,6 +25,8 @@ const Command Commands[] = {
         "the register map: every Modbus register and every frame byte", runReport },
     { "firmware", "FIRMWARE_SX BANK_DIR OUT_SX",
         "merge bank1.bin and bank2.bin into an S-record firmware file for serial flashing", runFirmware },
+    { "inspect", "BIN_DIR|IMAGE [--json]",
+        "what the device gets from a built K60 image: communication, frames and registers", runInspect },
     { "strings", "[--language FILE | --template]", "print the 800 texts, or write a language file to translate",
         runStrings },
 };

@@ -32,6 +32,8 @@ public:
     std::vector<TInfoCob_Rec> TInfo_Table;
     std::vector<DefaultRec> RDefault_Table;
     std::vector<DefaultRec> TDefault_Table;
+
+    bool operator==(const ImageModel &) const = default;
 };
 
 } // namespace mw

@@ -43,6 +43,8 @@ struct TParGen_Rec {
     void reset();
     // Writes the 336 bytes at `offset` of `buf`.
     void serialize(QByteArray &buf, qsizetype offset) const;
+
+    bool operator==(const TParGen_Rec &) const = default;
 };
 
 // One CAN frame, 16 bytes.
@@ -65,6 +67,8 @@ struct TCob_Rec {
     std::uint16_t Reserved = 0;
 
     void serialize(QByteArray &buf, qsizetype offset) const;
+
+    bool operator==(const TCob_Rec &) const = default;
 };
 
 // One frame byte to Modbus register mapping, 8 bytes.
@@ -79,6 +83,8 @@ struct TInfoCob_Rec {
     std::uint16_t Lo_Pos = 0;
 
     void serialize(QByteArray &buf, qsizetype offset) const;
+
+    bool operator==(const TInfoCob_Rec &) const = default;
 };
 
 } // namespace mw

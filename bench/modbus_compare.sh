@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Modbus TCP round trips per second, side by side: reads of 125 registers in a
+# loop from one libmodbus client on this machine, against meldwerk-sim running
+# the largest configuration and against a libmodbus server with the same
+# registers. Goal: meldwerk-sim serves at least as many as libmodbus.
+# Usage: bench/modbus_compare.sh [COUNT] [BUILD_DIR]   (default 20000 build)
+# Needs libmodbus-dev at build time. Loopback only; both servers are ended by
+# their process ids.
+set -euo pipefail
+
+count="${1:-20000}"
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${2:-$here/../build}" && pwd)"
+sim="$build/bin/meldwerk-sim"
+server="$build/bench/modbus_server"
+client="$build/bench/modbus_roundtrips"
+for f in "$sim" "$server" "$client"; do
+    [ -x "$f" ] || { echo "modbus_compare.sh: $f is missing; build first (libmodbus-dev)" >&2; exit 2; }
+done
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+python3 "$here/configurations.py" largest "$work/largest" > /dev/null
+sim_port="$(free_port)"
+"$sim" "$work/largest" --tcp "127.0.0.1:$sim_port" --duration 600 > "$work/sim.log" 2>&1 &
+pids+=($!)
+lib_port="$(free_port)"
+"$server" "$lib_port" > "$work/server.log" 2>&1 &
+pids+=($!)
+for port in "$sim_port" "$lib_port"; do
+    for _ in $(seq 100); do
+        "$client" "$port" 1 1 > /dev/null 2>&1 && break
+        sleep 0.1
+    done
+done
+for round in 1 2 3; do
+    printf 'round %s  meldwerk-sim: %s\n' "$round" "$("$client" "$sim_port" 1 "$count")"
+    printf 'round %s  libmodbus:    %s\n' "$round" "$("$client" "$lib_port" 1 "$count")"
+done

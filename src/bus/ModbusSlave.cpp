@@ -1,0 +1,101 @@
+#include "ModbusSlave.h"
+
+#include "sim/ConverterModel.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QModbusRtuSerialServer>
+#include <QModbusTcpServer>
+#include <QSerialPort>
+
+namespace mw {
+
+namespace {
+
+using Answer = std::function<QModbusResponse(const QModbusPdu &)>;
+
+// Qt's servers with the request handling replaced by the model's.
+template <typename Base> class ModelServer : public Base {
+public:
+    explicit ModelServer(Answer answer)
+        : m_answer(std::move(answer))
+    {
+    }
+
+protected:
+    QModbusResponse processRequest(const QModbusPdu &request) override { return m_answer(request); }
+
+private:
+    Answer m_answer;
+};
+
+} // namespace
+
+ModbusSlave::ModbusSlave(ConverterModel &model, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+{
+}
+
+ModbusSlave::~ModbusSlave()
+{
+    if (m_server)
+        m_server->disconnectDevice();
+}
+
+bool ModbusSlave::start(std::unique_ptr<QModbusServer> server, int serverAddress, QString &error)
+{
+    server->setServerAddress(serverAddress);
+    if (!server->connectDevice() || server->state() != QModbusDevice::ConnectedState) {
+        error = server->errorString();
+        return false;
+    }
+    m_server = std::move(server);
+    return true;
+}
+
+namespace {
+
+Answer modelAnswer(ConverterModel &model, ModbusSlave *slave)
+{
+    return [&model, slave](const QModbusPdu &request) {
+        QByteArray pdu;
+        pdu.append(char(request.functionCode()));
+        pdu.append(request.data());
+        const std::vector<std::uint8_t> answer = model.answerPdu(
+            std::span(reinterpret_cast<const std::uint8_t *>(pdu.constData()), std::size_t(pdu.size())));
+        const QByteArray response(reinterpret_cast<const char *>(answer.data()), qsizetype(answer.size()));
+        emit slave->requestServed(pdu, response);
+        QModbusResponse out;
+        out.setFunctionCode(QModbusPdu::FunctionCode(std::uint8_t(response.at(0))));
+        out.setData(response.mid(1));
+        return out;
+    };
+}
+
+} // namespace
+
+bool ModbusSlave::listenTcp(const QString &host, quint16 port, int serverAddress, QString &error)
+{
+    auto server = std::make_unique<ModelServer<QModbusTcpServer>>(modelAnswer(m_model, this));
+    server->setConnectionParameter(QModbusDevice::NetworkAddressParameter, host);
+    server->setConnectionParameter(QModbusDevice::NetworkPortParameter, port);
+    return start(std::move(server), serverAddress, error);
+}
+
+bool ModbusSlave::openRtu(const QString &device, const SerialLine &line, int serverAddress, QString &error)
+{
+    auto server = std::make_unique<ModelServer<QModbusRtuSerialServer>>(modelAnswer(m_model, this));
+    server->setConnectionParameter(QModbusDevice::SerialPortNameParameter, device);
+    server->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, line.baudRate);
+    server->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, QSerialPort::Data8);
+    const QSerialPort::Parity parity = line.parity == 1
+        ? QSerialPort::OddParity
+        : (line.parity == 2 ? QSerialPort::EvenParity : QSerialPort::NoParity);
+    server->setConnectionParameter(QModbusDevice::SerialParityParameter, parity);
+    server->setConnectionParameter(
+        QModbusDevice::SerialStopBitsParameter, line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    return start(std::move(server), serverAddress, error);
+}
+
+} // namespace mw

@@ -1,0 +1,414 @@
+// meldwerk-sim from the outside: started as a process on a configuration and
+// talked to only through tools no one here wrote (mbpoll, canbusutil, socat)
+// and Qt's own CAN bus. Everything runs on 127.0.0.1; every process the tests
+// start is ended by its id and bounded in time.
+#include "support/ConfigFolder.h"
+#include "support/TempDir.h"
+
+#include <QCanBus>
+#include <QCanBusDevice>
+#include <QCanBusFrame>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace mw::test;
+
+namespace {
+
+const QString Sim = QStringLiteral(MELDWERK_SIM);
+const QString CanBusUtil = QStringLiteral("/usr/lib/qt6/bin/canbusutil");
+
+// A port no one listens on now (the kernel's pick), so tests can run side by side.
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+void waitFor(const std::function<bool()> &done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+// A started process, ended by its id when the test ends.
+class Process {
+public:
+    explicit Process(const QString &program, const QStringList &args)
+    {
+        m_process.setProgram(program);
+        m_process.setArguments(args);
+        m_process.start();
+        EXPECT_TRUE(m_process.waitForStarted(10000)) << program.toStdString();
+    }
+    ~Process()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate(); // SIGTERM to the process's id
+            if (!m_process.waitForFinished(10000))
+                m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    // Waits until stdout holds `text`; false after `ms`.
+    bool waitForOutput(const QString &text, int ms = 20000)
+    {
+        waitFor(
+            [&] {
+                m_out += m_process.readAllStandardOutput();
+                return m_out.contains(text.toUtf8()) || m_process.state() == QProcess::NotRunning;
+            },
+            ms);
+        m_out += m_process.readAllStandardOutput();
+        return m_out.contains(text.toUtf8());
+    }
+    // SIGTERM, then everything it printed.
+    void stop()
+    {
+        m_process.terminate();
+        EXPECT_TRUE(m_process.waitForFinished(10000));
+        m_out += m_process.readAllStandardOutput();
+        m_err += m_process.readAllStandardError();
+    }
+    QString out() { return QString::fromUtf8(m_out += m_process.readAllStandardOutput()); }
+    QString err() { return QString::fromUtf8(m_err += m_process.readAllStandardError()); }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QByteArray m_out;
+    QByteArray m_err;
+};
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs a tool to its end (at most `ms`).
+Run run(const QString &program, const QStringList &args, int ms = 20000)
+{
+    QProcess p;
+    p.start(program, args);
+    Run r;
+    if (!p.waitForFinished(ms)) {
+        p.kill();
+        p.waitForFinished(5000);
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+    } else if (p.exitStatus() == QProcess::NormalExit) {
+        r.exitCode = p.exitCode();
+    }
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QStringList tcpArgs(quint16 port, int slave = 7)
+{
+    return { QStringLiteral("-m"), QStringLiteral("tcp"), QStringLiteral("-p"), QString::number(port),
+        QStringLiteral("-a"), QString::number(slave), QStringLiteral("-0"), QStringLiteral("-1"), QStringLiteral("-o"),
+        QStringLiteral("2") };
+}
+
+// Reads `count` registers from `start` with mbpoll; empty on failure.
+QList<int> mbpollRead(const QStringList &connection, const QString &target, int start, int count,
+    const QString &type = QStringLiteral("4"), Run *result = nullptr)
+{
+    const Run r = run(QStringLiteral("mbpoll"),
+        connection
+            + QStringList { QStringLiteral("-t"), type, QStringLiteral("-r"), QString::number(start),
+                QStringLiteral("-c"), QString::number(count), target });
+    if (result)
+        *result = r;
+    QList<int> values;
+    static const QRegularExpression line(
+        QStringLiteral("^\\[(\\d+)\\]:\\s+(-?\\d+)"), QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(r.out); it.hasNext();) {
+        const auto m = it.next();
+        values.append(m.captured(2).toInt() & 0xFFFF);
+    }
+    return values;
+}
+
+// The basic fixture: receive frames 0x181 (registers 100, 101) and 0x281
+// (102), transmit frame 0x201 (200 Send on Write, 201); slave address 7.
+// TO_ModReg 0, so that a written value stays until mbpoll reads it back.
+ConfigFolder basicConfiguration()
+{
+    ConfigFolder folder;
+    folder.copyFixture();
+    QByteArray parGen = folder.read(QStringLiteral("ParGen.xml"));
+    parGen.replace("<TO_ModReg>100</TO_ModReg>", "<TO_ModReg>0</TO_ModReg>");
+    folder.write(QStringLiteral("ParGen.xml"), parGen);
+    return folder;
+}
+
+std::unique_ptr<Process> startSim(const QStringList &args)
+{
+    auto sim
+        = std::make_unique<Process>(Sim, args + QStringList { QStringLiteral("--duration"), QStringLiteral("120") });
+    EXPECT_TRUE(sim->waitForOutput(QStringLiteral("meldwerk-sim: running"))) << sim->err().toStdString();
+    return sim;
+}
+
+TEST(SimEndToEnd, ModbusTcpReadsWritesAndExceptions)
+{
+    const ConfigFolder folder = basicConfiguration();
+    const quint16 port = freePort();
+    auto sim = startSim({ folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
+    EXPECT_TRUE(
+        sim->out().contains(QStringLiteral("Modbus TCP: listening on 127.0.0.1:%1, slave address 7").arg(port)));
+    const QStringList tcp = tcpArgs(port);
+    const QString host = QStringLiteral("127.0.0.1");
+
+    // The Default Values 1..8 of frame 0x181 before any frame.
+    EXPECT_EQ(mbpollRead(tcp, host, 100, 2), (QList<int> { 0x0102, 0x0304 }));
+    // 200 feeds bytes 1 and 2 of the transmit frame, 201 bytes 3 and 4.
+    const Run write = run(QStringLiteral("mbpoll"),
+        tcp + QStringList { QStringLiteral("-r"), QStringLiteral("201"), host, QStringLiteral("4660") });
+    EXPECT_EQ(write.exitCode, 0) << write.out.toStdString() << write.err.toStdString();
+    EXPECT_EQ(mbpollRead(tcp, host, 201, 1), QList<int> { 4660 });
+
+    Run failed;
+    EXPECT_TRUE(mbpollRead(tcp, host, 103, 1, QStringLiteral("4"), &failed).isEmpty());
+    EXPECT_TRUE((failed.out + failed.err).contains(QLatin1String("Illegal data address"))) << failed.out.toStdString();
+    // Input registers are not served by this configuration.
+    EXPECT_TRUE(mbpollRead(tcp, host, 100, 1, QStringLiteral("3"), &failed).isEmpty());
+    EXPECT_TRUE((failed.out + failed.err).contains(QLatin1String("Illegal function"))) << failed.out.toStdString();
+
+    // Requests that are not Modbus as the converter knows it: each gets its
+    // exception, and the server goes on serving.
+    QTcpSocket socket;
+    socket.connectToHost(host, port);
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    const struct {
+        QByteArray pdu;
+        QByteArray answer;
+    } bad[] = {
+        { QByteArray::fromHex("2B0E0100"), QByteArray::fromHex("AB01") }, // function 43
+        { QByteArray::fromHex("03006400FF"), QByteArray::fromHex("8303") }, // 255 registers
+        { QByteArray::fromHex("10006400010400010002"), QByteArray::fromHex("9003") }, // byte count for two
+        { QByteArray::fromHex("0600640001"), QByteArray::fromHex("8602") }, // a receive register
+    };
+    quint16 transaction = 1;
+    for (const auto &b : bad) {
+        QByteArray adu;
+        adu += char(transaction >> 8);
+        adu += char(transaction & 0xFF);
+        adu += QByteArray::fromHex("0000");
+        adu += char(0);
+        adu += char(b.pdu.size() + 1);
+        adu += char(7);
+        adu += b.pdu;
+        socket.write(adu);
+        QByteArray answer;
+        waitFor(
+            [&] {
+                answer += socket.readAll();
+                return answer.size() >= 9;
+            },
+            5000);
+        EXPECT_EQ(answer.mid(7), b.answer) << b.pdu.toHex().toStdString() << " -> " << answer.toHex().toStdString();
+        ++transaction;
+    }
+    EXPECT_EQ(mbpollRead(tcp, host, 100, 2), (QList<int> { 0x0102, 0x0304 }));
+
+    sim->stop();
+    EXPECT_EQ(sim->process().exitCode(), 0);
+    EXPECT_TRUE(sim->out().contains(QRegularExpression(QStringLiteral("Modbus requests \\d+, exceptions [1-9]"))))
+        << sim->out().toStdString();
+}
+
+TEST(SimEndToEnd, ErrorsAreOneLineAndExit1)
+{
+    const ConfigFolder folder = basicConfiguration();
+    // The port in use.
+    QTcpServer busy;
+    ASSERT_TRUE(busy.listen(QHostAddress::LocalHost, 0));
+    const QString inUse = QStringLiteral("127.0.0.1:%1").arg(busy.serverPort());
+    // A damaged image.
+    ASSERT_EQ(run(QStringLiteral(MELDWERK_CLI), { QStringLiteral("build"), folder.path() }).exitCode, 0);
+    QByteArray image = folder.read(QStringLiteral("bin/bank_K60.bin"));
+    image[67584 + 2044] = char(image[67584 + 2044] ^ 0x55);
+    folder.write(QStringLiteral("bin/bank_K60.bin"), image);
+    TempDir empty;
+
+    const struct {
+        QStringList args;
+        const char *says;
+    } cases[] = {
+        { { folder.path(), QStringLiteral("--tcp"), inUse }, "cannot listen for Modbus TCP" },
+        { { folder.filePath(QStringLiteral("bin")) }, "checksum" },
+        { { empty.path() }, "neither a configuration folder" },
+        { { folder.path(), QStringLiteral("--can"), QStringLiteral("nosuchplugin:can0") }, "no CAN plugin" },
+        { { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(freePort()),
+              QStringLiteral("--replay"), folder.filePath(QStringLiteral("missing.log")) },
+            "missing.log" },
+        { { folder.path(), QStringLiteral("--rtu"), folder.filePath(QStringLiteral("no-such-tty")) },
+            "cannot open the serial device" },
+    };
+    for (const auto &c : cases) {
+        const Run r = run(Sim, c.args + QStringList { QStringLiteral("--duration"), QStringLiteral("5") });
+        EXPECT_EQ(r.exitCode, 1) << c.says << ": " << r.out.toStdString() << r.err.toStdString();
+        EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QLatin1String("meldwerk-sim: "))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << c.says << ": " << r.err.toStdString();
+    }
+}
+
+// The virtual bus of Qt's virtualcan plugin on its own port for this test.
+QString virtualBus(quint16 port)
+{
+    return QStringLiteral("tcp://127.0.0.1:%1/can0").arg(port);
+}
+
+TEST(SimEndToEnd, FramesOnTheVirtualBusAndSendOnWrite)
+{
+    const ConfigFolder folder = basicConfiguration();
+    const quint16 port = freePort();
+    const quint16 busPort = freePort();
+    auto sim = startSim({ folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port),
+        QStringLiteral("--can"), QStringLiteral("virtualcan:") + virtualBus(busPort), QStringLiteral("-v") });
+    ASSERT_TRUE(sim->out().contains(QLatin1String("CAN: virtualcan:"))) << sim->err().toStdString();
+
+    // A frame from a node on the bus sets the registers mbpoll reads.
+    QString why;
+    std::unique_ptr<QCanBusDevice> node(
+        QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), virtualBus(busPort), &why));
+    ASSERT_TRUE(node) << why.toStdString();
+    ASSERT_TRUE(node->connectDevice());
+    waitFor([&] { return node->state() == QCanBusDevice::ConnectedState; }, 5000);
+    ASSERT_EQ(node->state(), QCanBusDevice::ConnectedState);
+    QCanBusFrame frame(0x181, QByteArray::fromHex("A1B2C3D4E5F60718"));
+    ASSERT_TRUE(node->writeFrame(frame));
+    QList<int> values;
+    waitFor(
+        [&] {
+            values = mbpollRead(tcpArgs(port), QStringLiteral("127.0.0.1"), 100, 2);
+            return values == QList<int> { 0xA1B2, 0xC3D4 };
+        },
+        10000);
+    EXPECT_EQ(values, (QList<int> { 0xA1B2, 0xC3D4 }));
+
+    // A Modbus write to a register marked Send on Write sends its frame; canbusutil hears it.
+    Process listener(CanBusUtil, { QStringLiteral("-l"), QStringLiteral("virtualcan"), virtualBus(busPort) });
+    QThread::msleep(500); // canbusutil has no ready message; give it time to join the bus
+    const Run write = run(QStringLiteral("mbpoll"),
+        tcpArgs(port)
+            + QStringList {
+                QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("127.0.0.1"), QStringLiteral("4660") });
+    EXPECT_EQ(write.exitCode, 0) << write.out.toStdString();
+    EXPECT_TRUE(listener.waitForOutput(QStringLiteral("12 34"), 10000)) << listener.out().toStdString();
+    EXPECT_TRUE(listener.out().contains(QRegularExpression(QStringLiteral("201\\s+\\[8\\]\\s+12 34"))))
+        << listener.out().toStdString();
+
+    // Of the other identifier type, or too short: ignored and counted.
+    QCanBusFrame other(0x181, QByteArray::fromHex("0000000000000000"));
+    other.setExtendedFrameFormat(true);
+    node->writeFrame(other);
+    node->writeFrame(QCanBusFrame(0x181, QByteArray::fromHex("00")));
+    node->writeFrame(QCanBusFrame(0x181, QByteArray()));
+    waitFor([&] { return sim->out().count(QLatin1String("(ignored)")) >= 3; }, 5000);
+    EXPECT_EQ(mbpollRead(tcpArgs(port), QStringLiteral("127.0.0.1"), 100, 2), (QList<int> { 0xA1B2, 0xC3D4 }));
+    node->disconnectDevice();
+    sim->stop();
+    EXPECT_TRUE(sim->out().contains(QLatin1String("ignored 3"))) << sim->out().toStdString();
+}
+
+TEST(SimEndToEnd, AReplayedLogGivesTheRegistersItImpliesAndIsRecorded)
+{
+    const ConfigFolder folder = basicConfiguration();
+    const quint16 port = freePort();
+    const QString log = folder.write(QStringLiteral("drive.log"),
+        "(1700000000.000000) can0 181#0102030405060708\n"
+        "this line is no frame\n"
+        "(1700000000.100000) can0 281#AABBCCDD\n"
+        "(1700000000.150000) can0 181#ZZ\n"
+        "\n"
+        "(1700000000.200000) can0 181#1122334455667788\n");
+    const QString recorded = folder.filePath(QStringLiteral("out.log"));
+    auto sim = startSim(
+        { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--replay"),
+            log, QStringLiteral("--speed"), QStringLiteral("10"), QStringLiteral("--record"), recorded });
+    QList<int> values;
+    waitFor(
+        [&] {
+            values = mbpollRead(tcpArgs(port), QStringLiteral("127.0.0.1"), 100, 3);
+            return values == QList<int> { 0x1122, 0x3344, 0x00CC };
+        },
+        10000);
+    EXPECT_EQ(values, (QList<int> { 0x1122, 0x3344, 0x00CC }));
+    sim->stop();
+    const QString err = sim->err();
+    EXPECT_TRUE(err.contains(QLatin1String("drive.log, line 2: "))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QLatin1String("drive.log, line 4: "))) << err.toStdString();
+    EXPECT_TRUE(sim->out().contains(QLatin1String("Replaying 3 frames"))) << sim->out().toStdString();
+
+    QFile file(recorded);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    EXPECT_TRUE(text.contains(QRegularExpression(
+        QStringLiteral("^\\(\\d+\\.\\d{6}\\) sim 181#1122334455667788$"), QRegularExpression::MultilineOption)))
+        << text.toStdString();
+    // The frame 0x281 is polled every 100 ms: its remote requests are recorded too.
+    EXPECT_TRUE(text.contains(QLatin1String(" sim 281#R4"))) << text.toStdString();
+}
+
+TEST(SimEndToEnd, ModbusRtuOnAPseudoTerminalPair)
+{
+    const ConfigFolder folder = basicConfiguration();
+    TempDir dir;
+    const QString device = dir.path() + QStringLiteral("/sim-tty");
+    const QString master = dir.path() + QStringLiteral("/master-tty");
+    Process socat(QStringLiteral("socat"),
+        { QStringLiteral("pty,raw,echo=0,link=") + device, QStringLiteral("pty,raw,echo=0,link=") + master });
+    waitFor([&] { return QFileInfo::exists(device) && QFileInfo::exists(master); }, 10000);
+    ASSERT_TRUE(QFileInfo::exists(device));
+
+    // 19200 bit/s, even parity, one stop bit, slave address 7.
+    auto sim = startSim({ folder.path(), QStringLiteral("--rtu"), device });
+    EXPECT_TRUE(sim->out().contains(QLatin1String("Modbus RTU: ")));
+    EXPECT_TRUE(sim->out().contains(QLatin1String("19200 bit/s, parity even, 1 stop bit(s), slave address 7")))
+        << sim->out().toStdString();
+    EXPECT_FALSE(sim->out().contains(QLatin1String("Modbus TCP")));
+    const auto rtu = [&](int slave) {
+        return QStringList { QStringLiteral("-m"), QStringLiteral("rtu"), QStringLiteral("-b"), QStringLiteral("19200"),
+            QStringLiteral("-P"), QStringLiteral("even"), QStringLiteral("-s"), QStringLiteral("1"),
+            QStringLiteral("-a"), QString::number(slave), QStringLiteral("-0"), QStringLiteral("-1"),
+            QStringLiteral("-o"), QStringLiteral("1") };
+    };
+    EXPECT_EQ(mbpollRead(rtu(7), master, 100, 2), (QList<int> { 0x0102, 0x0304 }));
+    // Another slave address: no answer at all.
+    Run other;
+    EXPECT_TRUE(mbpollRead(rtu(8), master, 100, 2, QStringLiteral("4"), &other).isEmpty());
+    EXPECT_TRUE((other.out + other.err).contains(QLatin1String("timed out"), Qt::CaseInsensitive))
+        << other.out.toStdString() << other.err.toStdString();
+    EXPECT_EQ(mbpollRead(rtu(7), master, 102, 1), QList<int> { 0 });
+    sim->stop();
+    EXPECT_TRUE(sim->out().contains(QLatin1String("Modbus requests 2,"))) << sim->out().toStdString();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
