@@ -95,18 +95,18 @@ private:
     QByteArray m_err;
 };
 
-struct Run {
+struct ToolRun {
     int exitCode = -1;
     QString out;
     QString err;
 };
 
 // Runs a tool to its end (at most `ms`).
-Run run(const QString &program, const QStringList &args, int ms = 20000)
+ToolRun run(const QString &program, const QStringList &args, int ms = 20000)
 {
     QProcess p;
     p.start(program, args);
-    Run r;
+    ToolRun r;
     if (!p.waitForFinished(ms)) {
         p.kill();
         p.waitForFinished(5000);
@@ -128,9 +128,9 @@ QStringList tcpArgs(quint16 port, int slave = 7)
 
 // Reads `count` registers from `start` with mbpoll; empty on failure.
 QList<int> mbpollRead(const QStringList &connection, const QString &target, int start, int count,
-    const QString &type = QStringLiteral("4"), Run *result = nullptr)
+    const QString &type = QStringLiteral("4"), ToolRun *result = nullptr)
 {
-    const Run r = run(QStringLiteral("mbpoll"),
+    const ToolRun r = run(QStringLiteral("mbpoll"),
         connection
             + QStringList { QStringLiteral("-t"), type, QStringLiteral("-r"), QString::number(start),
                 QStringLiteral("-c"), QString::number(count), target });
@@ -148,14 +148,19 @@ QList<int> mbpollRead(const QStringList &connection, const QString &target, int 
 
 // The basic fixture: receive frames 0x181 (registers 100, 101) and 0x281
 // (102), transmit frame 0x201 (200 Send on Write, 201); slave address 7.
-// TO_ModReg 0, so that a written value stays until mbpoll reads it back.
+// No time-outs (TimeOut_Data, TO_ModReg and the frame's own 0), so that a
+// value stays until mbpoll reads it, however slow the machine.
 ConfigFolder basicConfiguration()
 {
     ConfigFolder folder;
     folder.copyFixture();
     QByteArray parGen = folder.read(QStringLiteral("ParGen.xml"));
     parGen.replace("<TO_ModReg>100</TO_ModReg>", "<TO_ModReg>0</TO_ModReg>");
+    parGen.replace("<TimeOut_Data>1000</TimeOut_Data>", "<TimeOut_Data>0</TimeOut_Data>");
     folder.write(QStringLiteral("ParGen.xml"), parGen);
+    QByteArray frames = folder.read(QStringLiteral("RCobDef.xml"));
+    frames.replace("TimeOut_Time=\"500\" TimeOut=\"Y\"", "TimeOut_Time=\"0\" TimeOut=\"N\"");
+    folder.write(QStringLiteral("RCobDef.xml"), frames);
     return folder;
 }
 
@@ -180,12 +185,12 @@ TEST(SimEndToEnd, ModbusTcpReadsWritesAndExceptions)
     // The Default Values 1..8 of frame 0x181 before any frame.
     EXPECT_EQ(mbpollRead(tcp, host, 100, 2), (QList<int> { 0x0102, 0x0304 }));
     // 200 feeds bytes 1 and 2 of the transmit frame, 201 bytes 3 and 4.
-    const Run write = run(QStringLiteral("mbpoll"),
+    const ToolRun written = run(QStringLiteral("mbpoll"),
         tcp + QStringList { QStringLiteral("-r"), QStringLiteral("201"), host, QStringLiteral("4660") });
-    EXPECT_EQ(write.exitCode, 0) << write.out.toStdString() << write.err.toStdString();
+    EXPECT_EQ(written.exitCode, 0) << written.out.toStdString() << written.err.toStdString();
     EXPECT_EQ(mbpollRead(tcp, host, 201, 1), QList<int> { 4660 });
 
-    Run failed;
+    ToolRun failed;
     EXPECT_TRUE(mbpollRead(tcp, host, 103, 1, QStringLiteral("4"), &failed).isEmpty());
     EXPECT_TRUE((failed.out + failed.err).contains(QLatin1String("Illegal data address"))) << failed.out.toStdString();
     // Input registers are not served by this configuration.
@@ -264,7 +269,7 @@ TEST(SimEndToEnd, ErrorsAreOneLineAndExit1)
             "cannot open the serial device" },
     };
     for (const auto &c : cases) {
-        const Run r = run(Sim, c.args + QStringList { QStringLiteral("--duration"), QStringLiteral("5") });
+        const ToolRun r = run(Sim, c.args + QStringList { QStringLiteral("--duration"), QStringLiteral("5") });
         EXPECT_EQ(r.exitCode, 1) << c.says << ": " << r.out.toStdString() << r.err.toStdString();
         EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
         EXPECT_TRUE(r.err.startsWith(QLatin1String("meldwerk-sim: "))) << r.err.toStdString();
@@ -309,11 +314,11 @@ TEST(SimEndToEnd, FramesOnTheVirtualBusAndSendOnWrite)
     // A Modbus write to a register marked Send on Write sends its frame; canbusutil hears it.
     Process listener(CanBusUtil, { QStringLiteral("-l"), QStringLiteral("virtualcan"), virtualBus(busPort) });
     QThread::msleep(500); // canbusutil has no ready message; give it time to join the bus
-    const Run write = run(QStringLiteral("mbpoll"),
+    const ToolRun written = run(QStringLiteral("mbpoll"),
         tcpArgs(port)
             + QStringList {
                 QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("127.0.0.1"), QStringLiteral("4660") });
-    EXPECT_EQ(write.exitCode, 0) << write.out.toStdString();
+    EXPECT_EQ(written.exitCode, 0) << written.out.toStdString();
     EXPECT_TRUE(listener.waitForOutput(QStringLiteral("12 34"), 10000)) << listener.out().toStdString();
     EXPECT_TRUE(listener.out().contains(QRegularExpression(QStringLiteral("201\\s+\\[8\\]\\s+12 34"))))
         << listener.out().toStdString();
@@ -395,7 +400,7 @@ TEST(SimEndToEnd, ModbusRtuOnAPseudoTerminalPair)
     };
     EXPECT_EQ(mbpollRead(rtu(7), master, 100, 2), (QList<int> { 0x0102, 0x0304 }));
     // Another slave address: no answer at all.
-    Run other;
+    ToolRun other;
     EXPECT_TRUE(mbpollRead(rtu(8), master, 100, 2, QStringLiteral("4"), &other).isEmpty());
     EXPECT_TRUE((other.out + other.err).contains(QLatin1String("timed out"), Qt::CaseInsensitive))
         << other.out.toStdString() << other.err.toStdString();

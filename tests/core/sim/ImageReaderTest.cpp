@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <random>
 
 using namespace mw;
@@ -177,6 +178,7 @@ TEST(ImageReader, ReadsFilesAndTheBankParameters)
 {
     ConfigFolder folder;
     folder.copyFixture();
+    QDir(folder.path()).mkpath(QStringLiteral("bin"));
     const FixedClock clock = FixedClock::fromEpochSeconds(1700000000);
     ImageBuilder builder(folder.path(), clock);
     builder.Create_Bin();
