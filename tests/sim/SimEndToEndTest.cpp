@@ -348,9 +348,9 @@ TEST(SimEndToEnd, AReplayedLogGivesTheRegistersItImpliesAndIsRecorded)
         "\n"
         "(1700000000.200000) can0 181#1122334455667788\n");
     const QString recorded = folder.filePath(QStringLiteral("out.log"));
-    auto sim = startSim(
-        { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--replay"),
-            log, QStringLiteral("--speed"), QStringLiteral("10"), QStringLiteral("--record"), recorded });
+    auto sim = startSim({ folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port),
+        QStringLiteral("--replay"), log, QStringLiteral("--speed"), QStringLiteral("10"), QStringLiteral("--record"),
+        recorded, QStringLiteral("-v") });
     QList<int> values;
     waitFor(
         [&] {
@@ -359,6 +359,8 @@ TEST(SimEndToEnd, AReplayedLogGivesTheRegistersItImpliesAndIsRecorded)
         },
         10000);
     EXPECT_EQ(values, (QList<int> { 0x1122, 0x3344, 0x00CC }));
+    // The frame 0x281 is polled every 100 ms.
+    EXPECT_TRUE(sim->waitForOutput(QStringLiteral("CAN out 0x281 [4] remote request"), 10000));
     sim->stop();
     const QString err = sim->err();
     EXPECT_TRUE(err.contains(QLatin1String("drive.log, line 2: "))) << err.toStdString();
@@ -371,7 +373,7 @@ TEST(SimEndToEnd, AReplayedLogGivesTheRegistersItImpliesAndIsRecorded)
     EXPECT_TRUE(text.contains(QRegularExpression(
         QStringLiteral("^\\(\\d+\\.\\d{6}\\) sim 181#1122334455667788$"), QRegularExpression::MultilineOption)))
         << text.toStdString();
-    // The frame 0x281 is polled every 100 ms: its remote requests are recorded too.
+    // Its remote requests are recorded too.
     EXPECT_TRUE(text.contains(QLatin1String(" sim 281#R4"))) << text.toStdString();
 }
 
