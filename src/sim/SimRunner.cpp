@@ -44,7 +44,11 @@ void SimRunner::onRequest(const QByteArray &request, const QByteArray &response)
     if (m_verbose) {
         m_out << "Modbus " << request.toHex(' ').toUpper() << " -> " << response.toHex(' ').toUpper() << Qt::endl;
     }
-    poll();
+    // Only a write can send frames or move a time-out; a read leaves the
+    // timers as they are, so a master polling in a loop costs no timer work.
+    const bool write = !request.isEmpty() && (request[0] == 6 || request[0] == 16);
+    if (write)
+        poll();
 }
 
 void SimRunner::poll()
