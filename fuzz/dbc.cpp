@@ -1,6 +1,6 @@
 // DBC files, decoded (UTF-8 or Windows-1252) and parsed as the import reads
 // them. Property: what was read, written and parsed again gives the same
-// messages and signals (names that are not identifiers come back as the
+// usable messages and signals (names that are not identifiers come back as the
 // identifiers the writer made of them), and writing that gives the same bytes.
 
 #include "dbc/Dbc.h"
@@ -26,10 +26,16 @@ bool sameName(const QString &read, const QString &back)
 
 void compare(const mw::DbcFile &read, const mw::DbcFile &back)
 {
-    MW_FUZZ_CHECK(back.messages.size() == read.messages.size(), "the same number of messages");
+    // Refused messages are not written.
+    QList<const mw::DbcMessage *> usable;
+    for (const mw::DbcMessage &message : read.messages) {
+        if (message.usable())
+            usable.append(&message);
+    }
+    MW_FUZZ_CHECK(back.messages.size() == usable.size(), "the same number of messages");
     MW_FUZZ_CHECK(back.comment == read.comment, "the same network comment");
-    for (qsizetype m = 0; m < read.messages.size(); ++m) {
-        const mw::DbcMessage &a = read.messages[m];
+    for (qsizetype m = 0; m < usable.size(); ++m) {
+        const mw::DbcMessage &a = *usable[m];
         const mw::DbcMessage &b = back.messages[m];
         MW_FUZZ_CHECK(a.id == b.id && a.extended == b.extended && a.dlc == b.dlc, "the same message identifier");
         MW_FUZZ_CHECK(sameName(a.name, b.name), "the same message name");

@@ -24,19 +24,6 @@ QString inFolder(const QString &folder, const QString &name)
     return QDir(folder).filePath(name);
 }
 
-// "0x181" or "385"; -1 when the text is neither.
-std::int64_t parseIdentifier(const QString &text)
-{
-    const QString trimmed = trimBlanks(text);
-    bool ok = false;
-    std::int64_t value = -1;
-    if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        value = trimmed.mid(2).toLongLong(&ok, 16);
-    else
-        value = trimmed.toLongLong(&ok, 10);
-    return ok && value >= 0 && value <= 0x1FFFFFFF ? value : -1;
-}
-
 } // namespace
 
 int runDbcImport(CommandLine &cli)
@@ -45,7 +32,8 @@ int runDbcImport(CommandLine &cli)
     const QCommandLineOption transmitOption(
         QStringLiteral("transmit"), QStringLiteral("import into the transmit frames"));
     const QCommandLineOption messagesOption(QStringLiteral("messages"),
-        QStringLiteral("import only these messages (identifiers, \"0x181\" or decimal, separated by commas)"),
+        QStringLiteral("import only these messages (identifiers, \"0x181\" or decimal, separated by commas; a 29-bit "
+                       "one with eight hexadecimal digits or bit 31 set, as in the file)"),
         QStringLiteral("ID,..."));
     const QCommandLineOption mapOption(QStringLiteral("map-signals"),
         QStringLiteral("also map the 8- and 16-bit byte-aligned signals to registers, numbered from START_INDEX"),
@@ -73,14 +61,12 @@ int runDbcImport(CommandLine &cli)
             return cli.usageError(QStringLiteral("--%1 given twice").arg(option->names().first()));
     }
 
-    QList<std::int64_t> wanted;
+    QStringList wanted;
     if (cli.parser().isSet(messagesOption)) {
-        const QStringList ids = cli.parser().value(messagesOption).split(u',');
-        for (const QString &text : ids) {
-            const std::int64_t id = parseIdentifier(text);
-            if (id < 0)
+        wanted = cli.parser().value(messagesOption).split(u',');
+        for (const QString &text : wanted) {
+            if (findDbcMessage(DbcFile(), text) == -2)
                 return cli.usageError(QStringLiteral("--messages: \"%1\" is not an identifier").arg(text));
-            wanted.append(id);
         }
     }
     int startIndex = -1;
@@ -104,29 +90,22 @@ int runDbcImport(CommandLine &cli)
     strings.Load_Default_Texts();
     try {
         const DbcFile dbc = readDbcFile(dbcPath);
+        if (dbc.messages.isEmpty())
+            return cli.failure(QStringLiteral("no message in %1").arg(QDir::toNativeSeparators(dbcPath)));
 
         QList<qsizetype> chosen;
         if (wanted.isEmpty()) {
             for (qsizetype m = 0; m < dbc.messages.size(); ++m)
                 chosen.append(m);
         } else {
-            for (std::int64_t id : wanted) {
-                qsizetype found = -1;
-                for (qsizetype m = 0; m < dbc.messages.size() && found < 0; ++m) {
-                    if (dbc.messages[m].id == std::uint32_t(id))
-                        found = m;
-                }
+            for (const QString &text : std::as_const(wanted)) {
+                const qsizetype found = findDbcMessage(dbc, text);
                 if (found < 0) {
-                    bool refused = false;
-                    for (const DbcRefusedMessage &r : dbc.refused)
-                        refused = refused || r.id == std::uint32_t(id);
-                    if (!refused) {
-                        return cli.failure(QStringLiteral("\"%1\" has no message %2")
-                                               .arg(QDir::toNativeSeparators(dbcPath), hexCobId(std::uint32_t(id))));
-                    }
-                    continue; // its reason is listed with the skipped messages
+                    return cli.failure(QStringLiteral("\"%1\" has no message %2")
+                                           .arg(QDir::toNativeSeparators(dbcPath), trimBlanks(text)));
                 }
-                chosen.append(found);
+                if (!chosen.contains(found))
+                    chosen.append(found);
             }
         }
 
@@ -139,38 +118,29 @@ int runDbcImport(CommandLine &cli)
         FrameTable table(layout);
         table.open(parGen, frameFile);
 
-        const FrameImportPlan plan = planFrameImport(dbc, chosen, tableFrames(table), MaxFrames, frameTypeRule(table));
-        const QList<int> positions = appendPlannedFrames(table, plan);
+        const DbcImportResult result = importDbc(table, dbc, chosen, startIndex, parGen, mappingFile);
         const FrameCheckResult check = table.check();
         if (!check.ok) {
             return cli.failure(QStringLiteral("%1: %2 (nothing was written)")
                                    .arg(QDir::toNativeSeparators(frameFile), check.message(strings)));
         }
+        // A second import of the same file adds nothing and touches nothing.
+        if (!result.positions.isEmpty() || !result.signalPlan.registers.isEmpty())
+            table.save(frameFile, mappingFile);
 
-        SignalMappingPlan signalPlan;
-        if (startIndex >= 0) {
-            signalPlan
-                = planSignalMapping(dbc, chosen, tableFrames(table), startIndex, mappingFileIndexes(mappingFile));
-            for (const RegisterProposal &reg : signalPlan.registers)
-                table.addRegister(reg.framePosition, QString::number(reg.index), reg.hiPart, reg.loPart);
+        const QList<FrameImportPlan::Row> &rows = result.frames.rows;
+        for (qsizetype i = 0; i < rows.size() && i < result.positions.size(); ++i) {
+            cli.out << "added frame " << result.positions[i] << ": " << rows[i].cobId << " " << rows[i].type << ", "
+                    << rows[i].dimension << " byte(s), " << rows[i].mnemonic << "\n";
         }
-
-        table.save(frameFile, mappingFile);
-
-        for (qsizetype i = 0; i < plan.rows.size() && i < positions.size(); ++i) {
-            cli.out << "added frame " << positions[i] << ": " << plan.rows[i].cobId << " " << plan.rows[i].type << ", "
-                    << plan.rows[i].dimension << " byte(s), " << plan.rows[i].mnemonic << "\n";
-        }
-        for (const RegisterProposal &reg : signalPlan.registers) {
+        for (const RegisterProposal &reg : result.signalPlan.registers) {
             cli.out << "added register " << reg.index << " on frame " << reg.framePosition << ": " << reg.message << "."
                     << reg.signal << "\n";
         }
-        for (const QString &line : plan.skipped)
+        for (const QString &line : result.skipped())
             cli.out << "skipped: " << line << "\n";
-        for (const QString &line : signalPlan.skipped)
-            cli.out << "skipped: " << line << "\n";
-        cli.out << positions.size() << " frame(s) and " << signalPlan.registers.size() << " register(s) added to "
-                << QDir::toNativeSeparators(configDir) << "\n";
+        cli.out << result.positions.size() << " frame(s) and " << result.signalPlan.registers.size()
+                << " register(s) added to " << QDir::toNativeSeparators(configDir) << "\n";
     } catch (const AppError &e) {
         return cli.failure(e.message());
     }

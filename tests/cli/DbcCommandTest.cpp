@@ -3,9 +3,12 @@
 #include "support/TempDir.h"
 
 #include "check/ConfigurationCheck.h"
+#include "io/FileIO.h"
 #include "localization/StringTable.h"
 
 #include <QDir>
+#include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace mw;
@@ -13,8 +16,17 @@ using namespace mw::test;
 
 namespace {
 
-const QString NetworkDbc = QStringLiteral(MELDWERK_FIXTURES_DIR "/dbc/network.dbc");
+QString fixture(const char *name)
+{
+    return QStringLiteral(MELDWERK_FIXTURES_DIR "/dbc/") + QLatin1String(name);
+}
+
+const QString NetworkDbc = fixture("network.dbc");
+const QString ByHandDbc = fixture("by-hand.dbc");
+const QString CanmatrixDbc = fixture("canmatrix-windows1252.dbc");
 const QByteArray EthernetDevice = "<Select_Device>DEVICE WITH ETHERNET PORT</Select_Device>";
+// The extended tables take 29-bit identifiers only where the configuration does.
+const QByteArray Ethernet29Bit = EthernetDevice + "<CANType>1</CANType>";
 
 CliRun runImport(const QStringList &args)
 {
@@ -52,7 +64,7 @@ QStringList describe(const ConfigDirection &direction)
 TEST(DbcImportCommand, AppendsFramesAndRegistersAfterTheTableAndListsWhatWasSkipped)
 {
     const ConfigFolder folder;
-    folder.parGen(EthernetDevice);
+    folder.parGen(Ethernet29Bit);
     folder.receiveFrames(R"x(<row CobID="0x100" CobType="2.0A (11 bits)" Dimensin="2" Mnemonic="Old"/>)x");
     folder.receiveMapping(R"x(<row Index="101" NrPdo="1" PosComp="2"/>)x");
 
@@ -61,7 +73,7 @@ TEST(DbcImportCommand, AppendsFramesAndRegistersAfterTheTableAndListsWhatWasSkip
     const QString out = run.outText();
     EXPECT_TRUE(out.contains("added frame 2: 0x181 2.0A (11 bits), 8 byte(s), EngineStatus")) << out.toStdString();
     EXPECT_TRUE(out.contains("skipped: 0x600 FdFrame")) << out.toStdString();
-    EXPECT_TRUE(out.contains("Diagnostics.Mode: a multiplexed signal")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Diagnostics.Voltage: a multiplexed signal")) << out.toStdString();
 
     const ConfigurationTables tables = tablesOf(folder);
     // 101 was in use: the proposals step over it.
@@ -77,6 +89,7 @@ TEST(DbcImportCommand, AppendsFramesAndRegistersAfterTheTableAndListsWhatWasSkip
             "register 103 on 2 hi 0 lo 4 send 0",
             "register 104 on 3 hi 1 lo 2 send 0",
             "register 105 on 3 hi 3 lo 4 send 0",
+            "register 106 on 4 hi 0 lo 1 send 0",
         }));
     // The other columns read as a file row without them would.
     const QString frames = QString::fromUtf8(folder.read("RCobDef.xml"));
@@ -140,7 +153,7 @@ TEST(DbcExportCommand, ImportExportImportGivesTheSameFramesAndRegisters)
 {
     const TempDir temp;
     const ConfigFolder first;
-    first.parGen(EthernetDevice);
+    first.parGen(Ethernet29Bit);
     ASSERT_EQ(runImport({ NetworkDbc, first.path(), "--receive", "--map-signals", "100" }).exitCode, 0);
 
     const QString exported = temp.filePath("out.dbc");
@@ -149,12 +162,12 @@ TEST(DbcExportCommand, ImportExportImportGivesTheSameFramesAndRegisters)
     EXPECT_TRUE(exportRun.outText().contains("3 message(s) written to")) << exportRun.outText().toStdString();
 
     const ConfigFolder second;
-    second.parGen(EthernetDevice);
+    second.parGen(Ethernet29Bit);
     const CliRun again = runImport({ exported, second.path(), "--receive", "--map-signals", "100" });
     ASSERT_EQ(again.exitCode, 0) << again.errText().toStdString();
 
     const QStringList firstTables = describe(tablesOf(first).receive);
-    EXPECT_EQ(firstTables.size(), 3 + 5);
+    EXPECT_EQ(firstTables.size(), 3 + 6);
     EXPECT_EQ(describe(tablesOf(second).receive), firstTables);
     EXPECT_EQ(second.read("RCobDef.xml"), first.read("RCobDef.xml"));
     EXPECT_EQ(second.read("RInfoCob.xml"), first.read("RInfoCob.xml"));
@@ -163,6 +176,129 @@ TEST(DbcExportCommand, ImportExportImportGivesTheSameFramesAndRegisters)
     EXPECT_EQ(runCli({ "dbc-export", first.path() }).exitCode, 2);
     EXPECT_EQ(runCli({ "dbc-export", first.path() + "/nowhere", exported }).exitCode, 1);
     EXPECT_EQ(runCli({ "dbc-export", first.path(), temp.filePath("no/such/folder/out.dbc") }).exitCode, 1);
+}
+
+// Files as other tools write them: each case is a fault that such files
+// showed, with what the import must do instead.
+TEST(DbcImportCommand, FilesFromOtherTools)
+{
+    struct Case {
+        const char *what;
+        QByteArray parGen;
+        QString file;
+        QStringList args;
+        QStringList tables; // the receive table afterwards
+        QStringList out; // lines the output has
+        QStringList notOut; // texts it does not have
+    };
+    const Case cases[] = {
+        { "a 29-bit configuration without Ethernet port maps the signals of its messages", "<CANType>1</CANType>",
+            NetworkDbc, { "--map-signals", "100" },
+            { "frame 1 0x18FEF1FE 2.0B (29 bits) 8 BatteryPack", "register 100 on 1 hi 1 lo 2 send 0",
+                "register 101 on 1 hi 3 lo 4 send 0" },
+            { "skipped: 0x181 EngineStatus: an 11-bit identifier, and this table gives every frame a 29-bit identifier",
+                "1 frame(s) and 2 register(s) added to " },
+            { "not in the frame table" } },
+        { "a message skipped for its duplicate identifier maps nothing", Ethernet29Bit, ByHandDbc,
+            { "--map-signals", "100" },
+            { "frame 1 0x100 2.0A (11 bits) 8 M1", "frame 2 0x00000200 2.0B (29 bits) 8 Ext200",
+                "frame 3 0x200 2.0A (11 bits) 8 Std200", "register 100 on 1 hi 2 lo 1 send 0",
+                "register 101 on 1 hi 0 lo 3 send 0", "register 102 on 2 hi 0 lo 1 send 0",
+                "register 103 on 3 hi 0 lo 2 send 0" },
+            { "skipped: 0x100 M2: message M1 (line 17) has the same identifier" }, { "M2.Other" } },
+        { "CAN FD frames marked only by VFrameFormat are skipped; the multiplexor is mapped", Ethernet29Bit,
+            CanmatrixDbc, { "--map-signals", "1" },
+            { QStringLiteral("frame 1 0x181 2.0A (11 bits) 8 Motor_Gr\u00F6\u00DFe"),
+                "frame 2 0x300 2.0A (11 bits) 8 Diagnose", "frame 3 0x18FEF1FE 2.0B (29 bits) 8 Batterie",
+                "register 1 on 1 hi 2 lo 1 send 0", "register 2 on 1 hi 0 lo 3 send 0",
+                "register 3 on 2 hi 0 lo 1 send 0", "register 4 on 3 hi 0 lo 1 send 0" },
+            { "skipped: 0x18FF0001 KurzFD (line 15): a CAN FD frame (VFrameFormat ExtendedCAN_FD), which a classic "
+              "CAN converter cannot exchange",
+                "skipped: 0x300 Diagnose.Spannung: a multiplexed signal",
+                QStringLiteral("added register 1 on frame 1: Motor_Gr\u00F6\u00DFe.Drehzahl"),
+                "added register 3 on frame 2: Diagnose.Seite" },
+            {} },
+        { "--messages takes identifiers with bit 31 and tells 11 from 29 bits", Ethernet29Bit, ByHandDbc,
+            { "--messages", "0x80000200,0x200" },
+            { "frame 1 0x00000200 2.0B (29 bits) 8 Ext200", "frame 2 0x200 2.0A (11 bits) 8 Std200" },
+            { "2 frame(s) and 0 register(s) added to " }, { "skipped" } },
+        { "--messages with eight digits names the 29-bit message and reports only it", Ethernet29Bit, ByHandDbc,
+            { "--messages", "0x00000200" }, { "frame 1 0x00000200 2.0B (29 bits) 8 Ext200" }, {}, { "skipped" } },
+        { "--messages reports only the refused message asked for", Ethernet29Bit, NetworkDbc,
+            { "--messages", "0x600,2566844926" }, { "frame 1 0x18FEF1FE 2.0B (29 bits) 8 BatteryPack" },
+            { "skipped: 0x600 FdFrame (line 35): its length of 12 bytes is above 8 (a CAN FD frame)" },
+            { "EngineStatus", "Diagnostics" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ConfigFolder folder;
+        folder.parGen(c.parGen);
+        const CliRun run = runImport(QStringList { c.file, folder.path(), "--receive" } + c.args);
+        ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+        const QString out = run.outText();
+        EXPECT_EQ(describe(tablesOf(folder).receive), c.tables) << out.toStdString();
+        const QStringList lines = out.split(u'\n');
+        for (const QString &line : c.out) {
+            const bool found
+                = std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(line); });
+            EXPECT_TRUE(found) << line.toStdString() << "\nin\n" << out.toStdString();
+        }
+        for (const QString &text : c.notOut)
+            EXPECT_FALSE(out.contains(text)) << text.toStdString() << "\nin\n" << out.toStdString();
+    }
+}
+
+TEST(DbcImportCommand, TheSameFileTwiceAddsNothingTheSecondTime)
+{
+    const ConfigFolder folder;
+    folder.parGen(Ethernet29Bit);
+    const QStringList args { NetworkDbc, folder.path(), "--receive", "--map-signals", "100" };
+    ASSERT_EQ(runImport(args).exitCode, 0);
+    const QMap<QString, QByteArray> once = folder.readFolder();
+    const CliRun again = runImport(args);
+    ASSERT_EQ(again.exitCode, 0) << again.errText().toStdString();
+    EXPECT_EQ(folder.readFolder(), once);
+    const QString out = again.outText();
+    EXPECT_TRUE(out.contains("skipped: 0x181 EngineStatus: the identifier is already in the table (frame 1)"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("skipped: 0x181 EngineStatus.Speed: byte 1 of frame 1 already carries register 100"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("0 frame(s) and 0 register(s) added to ")) << out.toStdString();
+}
+
+TEST(DbcImportCommand, An11BitConfigurationStillBuildsAfterwards)
+{
+    const ConfigFolder folder;
+    // Complete settings that build: the image fixture's, on the device with Ethernet port.
+    QFile source(QStringLiteral(MELDWERK_FIXTURES_DIR "/image/basic/ParGen.xml"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray parGen = source.readAll().replace("Device Without Ethernet Port", "DEVICE WITH ETHERNET PORT");
+    ASSERT_TRUE(parGen.contains("<CANType>0</CANType>"));
+    folder.write(QStringLiteral("ParGen.xml"), parGen);
+
+    const CliRun run = runImport({ NetworkDbc, folder.path(), "--receive" });
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_TRUE(run.outText().contains(
+        "skipped: 0x18FEF1FE BatteryPack: a 29-bit identifier, and this configuration uses 11-bit identifiers"))
+        << run.outText().toStdString();
+    const CliRun build = runCli({ "build", folder.path() });
+    EXPECT_EQ(build.exitCode, 0) << build.errText().toStdString();
+}
+
+TEST(DbcImportCommand, AFileWithoutMessagesSaysSo)
+{
+    const TempDir temp;
+    const ConfigFolder folder;
+    folder.parGen(Ethernet29Bit);
+    for (const QByteArray &text : { QByteArray(), QByteArray("VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A\n") }) {
+        const QString path = temp.filePath("empty.dbc");
+        writeFileAtomic(path, text);
+        const CliRun run = runImport({ path, folder.path(), "--receive" });
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.errText().contains("no message in " + QDir::toNativeSeparators(path)))
+            << run.errText().toStdString();
+        EXPECT_FALSE(run.outText().contains("frame(s)"));
+    }
 }
 
 } // namespace

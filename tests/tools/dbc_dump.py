@@ -14,7 +14,15 @@ except ImportError:
 
 result = {}
 for path in sys.argv[1:]:
-    matrices = canmatrix.formats.loadp(path, key="")
+    # The encoding as Meldwerk decides it: UTF-8 where the bytes are, else Windows-1252.
+    with open(path, "rb") as f:
+        raw = f.read()
+    try:
+        raw.decode("utf-8")
+        encoding = "utf-8"
+    except UnicodeDecodeError:
+        encoding = "cp1252"
+    matrices = canmatrix.formats.loadp(path, key="", dbcImportEncoding=encoding)
     db = list(matrices.values())[0]
     frames = []
     for frame in db.frames:

@@ -12,7 +12,8 @@ namespace mw {
 
 // The parts of a DBC file (the de-facto text format for describing the
 // messages and signals of a CAN network) that a converter configuration can
-// use. Attributes, node lists and other sections are skipped.
+// use. Of the attributes only the frame format (VFrameFormat) is read; other
+// sections are skipped.
 
 struct DbcSignal {
     enum class Multiplex { None, Multiplexor, Multiplexed };
@@ -47,26 +48,24 @@ struct DbcMessage {
     QString comment;
     QList<DbcSignal> signalList;
     int line = 0;
+    // Why a classic CAN converter cannot use the message (an identifier out
+    // of range, a CAN FD frame); empty when it can.
+    QString refusal;
 
+    bool usable() const { return refusal.isEmpty(); }
     // The identifier as the file writes it (bit 31 set for extended frames).
     std::uint32_t fileId() const { return extended ? (id | 0x80000000u) : id; }
+    // The identifier for people: "0x181", 29-bit ones with eight digits
+    // ("0x00000100"); one out of range as the file gives it ("0xFFFFFFFF").
+    QString idText() const;
     const DbcSignal *signal(const QString &signalName) const;
-};
-
-// A message that was read but cannot be used, with the reason.
-struct DbcRefusedMessage {
-    std::uint32_t id = 0;
-    bool extended = false;
-    QString name;
-    int line = 0;
-    QString reason;
 };
 
 struct DbcFile {
     QString comment; // CM_ "..." for the whole network
     QStringList nodes;
+    // Every message in file order, the refused ones included.
     QList<DbcMessage> messages;
-    QList<DbcRefusedMessage> refused;
 
     const DbcMessage *message(std::uint32_t id, bool extended) const;
 };
@@ -76,23 +75,26 @@ struct DbcFile {
 // tools that write DBC files.
 QString decodeDbcText(QByteArrayView bytes);
 
-// Parses DBC text. Throws AppError naming `fileName`, the line and what was
-// expected when the text is not a DBC file as far as the parts above go.
-// Messages with a DLC above 8 (CAN FD) or an identifier out of range land in
-// `refused` with the reason; the pseudo-message VECTOR__INDEPENDENT_SIG_MSG
-// is skipped.
+// Parses DBC text as the common tools write it. Throws AppError naming
+// `fileName`, the line and what was expected when the text is not a DBC file
+// as far as the parts above go. Messages with a DLC above 8 or marked as CAN
+// FD by VFrameFormat, and identifiers out of range, carry their refusal; the
+// pseudo-message VECTOR__INDEPENDENT_SIG_MSG is skipped.
 DbcFile parseDbc(const QString &text, const QString &fileName);
 
 // Reads and parses a file (at most 64 MiB).
 DbcFile readDbcFile(const QString &path);
 
 // The DBC text of `file`, UTF-8 without byte-order mark, LF line ends: the
-// usual header, the nodes, every message with its signals, then comments and
-// value tables. Names that are not DBC identifiers are written with every
-// other character replaced by "_".
+// usual header, the nodes, every usable message with its signals, then
+// comments and value tables. Names that are not DBC identifiers (ASCII, for
+// the tools that read nothing else) are written with every other character
+// replaced by "_".
 QByteArray writeDbc(const DbcFile &file);
 
-// A DBC identifier: a letter or "_" followed by letters, digits or "_".
+// A DBC identifier as every tool reads it: an ASCII letter or "_" followed by
+// ASCII letters, digits or "_". (The reader also takes other letters and a
+// leading digit, as other readers do.)
 bool isDbcIdentifier(const QString &name);
 QString toDbcIdentifier(const QString &name);
 

@@ -16,7 +16,7 @@ constexpr int MaxRegisterIndex = 65535;
 
 QString describe(const DbcMessage &message)
 {
-    return QStringLiteral("%1 %2").arg(hexCobId(message.id), message.name);
+    return QStringLiteral("%1 %2").arg(message.idText(), message.name);
 }
 
 quint64 key(std::uint32_t id, bool extended)
@@ -26,67 +26,75 @@ quint64 key(std::uint32_t id, bool extended)
 
 } // namespace
 
-QString hexCobId(std::uint32_t id)
-{
-    return QStringLiteral("0x") + QString::number(id, 16).toUpper();
-}
-
 FrameImportPlan planFrameImport(const DbcFile &dbc, const QList<qsizetype> &chosen, const QList<TableFrame> &table,
     int capacity, FrameTypeRule rule)
 {
     FrameImportPlan plan;
-    QSet<quint64> present;
-    for (const TableFrame &frame : table)
-        present.insert(key(frame.id, frame.extended));
-    // A basic table gives every row the configuration's type, so an 11-bit
-    // identifier in a 29-bit table counts as that 29-bit identifier.
-    const auto typeOf = [rule](const DbcMessage &message) {
-        if (rule == FrameTypeRule::AllExtended)
-            return true;
-        if (rule == FrameTypeRule::AllStandard)
-            return false;
-        return message.extended;
-    };
-    int rows = int(table.size());
-    for (const DbcRefusedMessage &refused : dbc.refused) {
-        plan.skipped.append(QStringLiteral("%1 %2 (line %3): %4")
-                                .arg(hexCobId(refused.id), refused.name)
-                                .arg(refused.line)
-                                .arg(refused.reason));
+    QHash<quint64, TableFrame> present;
+    int lastPosition = 0;
+    for (const TableFrame &frame : table) {
+        if (!present.contains(key(frame.id, frame.extended)))
+            present.insert(key(frame.id, frame.extended), frame);
+        lastPosition = std::max(lastPosition, frame.position);
     }
+    // The identifiers taken by the messages before, and by which.
+    QHash<quint64, qsizetype> takenBy;
+    int rows = int(table.size());
     for (qsizetype index : chosen) {
         if (index < 0 || index >= dbc.messages.size())
             continue;
         const DbcMessage &message = dbc.messages.at(index);
         const QString who = describe(message);
+        if (!message.usable()) {
+            plan.skipped.append(QStringLiteral("%1 (line %2): %3").arg(who).arg(message.line).arg(message.refusal));
+            continue;
+        }
         if (message.dlc == 0) {
             plan.skipped.append(QStringLiteral("%1: it has no data bytes (DLC 0)").arg(who));
             continue;
         }
-        if (rule == FrameTypeRule::AllStandard && message.extended) {
+        if (rule == FrameTypeRule::Only11Bit && message.extended) {
             plan.skipped.append(
                 QStringLiteral("%1: a 29-bit identifier, and this configuration uses 11-bit identifiers").arg(who));
             continue;
         }
-        const bool extended = typeOf(message);
-        if (present.contains(key(message.id, extended))) {
-            plan.skipped.append(QStringLiteral("%1: the identifier is already in the table").arg(who));
+        if (rule == FrameTypeRule::Only29Bit && !message.extended) {
+            plan.skipped.append(
+                QStringLiteral("%1: an 11-bit identifier, and this table gives every frame a 29-bit identifier")
+                    .arg(who));
+            continue;
+        }
+        const quint64 id = key(message.id, message.extended);
+        if (const auto taken = takenBy.constFind(id); taken != takenBy.cend()) {
+            const DbcMessage &first = dbc.messages.at(*taken);
+            plan.skipped.append(QStringLiteral("%1: message %2 (line %3) has the same identifier")
+                                    .arg(who, first.name)
+                                    .arg(first.line));
+            continue;
+        }
+        if (const auto there = present.constFind(id); there != present.cend()) {
+            takenBy.insert(id, index);
+            plan.skipped.append(
+                QStringLiteral("%1: the identifier is already in the table (frame %2)").arg(who).arg(there->position));
+            plan.targets.append({ index, *there });
             continue;
         }
         if (rows >= capacity) {
             plan.skipped.append(QStringLiteral("%1: the table is full (%2 frames)").arg(who).arg(capacity));
             continue;
         }
-        present.insert(key(message.id, extended));
+        takenBy.insert(id, index);
         ++rows;
-        plan.rows.append(
-            { index, hexCobId(message.id), extended ? FrameType29Bit : FrameType11Bit, message.dlc, message.name });
+        const TableFrame frame { ++lastPosition, message.id, message.extended, message.dlc };
+        plan.rows.append({ index, frame.position, message.idText(), message.extended ? FrameType29Bit : FrameType11Bit,
+            message.dlc, message.name });
+        plan.targets.append({ index, frame });
     }
     return plan;
 }
 
-SignalMappingPlan planSignalMapping(const DbcFile &dbc, const QList<qsizetype> &chosen, const QList<TableFrame> &table,
-    int startIndex, const QSet<int> &usedIndexes)
+SignalMappingPlan planSignalMapping(const DbcFile &dbc, const QList<FrameImportPlan::Target> &targets, int startIndex,
+    const QSet<int> &usedIndexes, const QList<TableRegister> &existing)
 {
     SignalMappingPlan plan;
     int next = startIndex;
@@ -95,27 +103,25 @@ SignalMappingPlan planSignalMapping(const DbcFile &dbc, const QList<qsizetype> &
             ++next;
         return next <= MaxRegisterIndex ? next++ : -1;
     };
-    for (qsizetype index : chosen) {
-        if (index < 0 || index >= dbc.messages.size())
+    // (frame position, byte) -> the register on it.
+    QHash<quint64, QString> carried;
+    const auto byteKey = [](int position, int byte) { return (quint64(position) << 8) | quint64(byte); };
+    const auto carry = [&](int position, int part, const QString &index) {
+        if (part > 0 && !carried.contains(byteKey(position, part)))
+            carried.insert(byteKey(position, part), index);
+    };
+    for (const TableRegister &r : existing) {
+        carry(r.framePosition, r.hiPart, r.index);
+        carry(r.framePosition, r.loPart, r.index);
+    }
+    for (const FrameImportPlan::Target &target : targets) {
+        if (target.message < 0 || target.message >= dbc.messages.size())
             continue;
-        const DbcMessage &message = dbc.messages.at(index);
-        const TableFrame *frame = nullptr;
-        for (const TableFrame &candidate : table) {
-            if (candidate.id == message.id && candidate.extended == message.extended) {
-                frame = &candidate;
-                break;
-            }
-        }
-        if (!frame) {
-            if (!message.signalList.isEmpty())
-                plan.skipped.append(
-                    QStringLiteral("%1: the message is not in the frame table; its signals are not mapped")
-                        .arg(describe(message)));
-            continue;
-        }
+        const DbcMessage &message = dbc.messages.at(target.message);
+        const TableFrame &frame = target.frame;
         for (const DbcSignal &signal : message.signalList) {
-            const QString who = QStringLiteral("%1 %2.%3").arg(hexCobId(message.id), message.name, signal.name);
-            if (signal.multiplex != DbcSignal::Multiplex::None) {
+            const QString who = QStringLiteral("%1.%2").arg(describe(message), signal.name);
+            if (signal.multiplex == DbcSignal::Multiplex::Multiplexed) {
                 plan.skipped.append(QStringLiteral("%1: a multiplexed signal").arg(who));
                 continue;
             }
@@ -133,13 +139,13 @@ SignalMappingPlan planSignalMapping(const DbcFile &dbc, const QList<qsizetype> &
             }
             const int first = signal.startBit / 8 + 1; // 1-based byte of the start bit
             const int bytes = signal.length / 8;
-            if (first + bytes - 1 > frame->dimension) {
+            if (first + bytes - 1 > frame.dimension) {
                 plan.skipped.append(
-                    QStringLiteral("%1: outside the frame's %2 data bytes").arg(who).arg(frame->dimension));
+                    QStringLiteral("%1: outside the frame's %2 data bytes").arg(who).arg(frame.dimension));
                 continue;
             }
             RegisterProposal proposal;
-            proposal.framePosition = frame->position;
+            proposal.framePosition = frame.position;
             proposal.message = message.name;
             proposal.signal = signal.name;
             if (bytes == 1) {
@@ -152,15 +158,62 @@ SignalMappingPlan planSignalMapping(const DbcFile &dbc, const QList<qsizetype> &
                 proposal.hiPart = first;
                 proposal.loPart = first + 1;
             }
+            int busy = 0;
+            for (int part : { first, first + bytes - 1 }) {
+                if (busy == 0 && carried.contains(byteKey(frame.position, part)))
+                    busy = part;
+            }
+            if (busy > 0) {
+                plan.skipped.append(QStringLiteral("%1: byte %2 of frame %3 already carries register %4")
+                                        .arg(who)
+                                        .arg(busy)
+                                        .arg(frame.position)
+                                        .arg(carried.value(byteKey(frame.position, busy))));
+                continue;
+            }
             proposal.index = takeIndex();
             if (proposal.index < 0) {
                 plan.skipped.append(QStringLiteral("%1: no free register index up to 65535").arg(who));
                 continue;
             }
+            carry(frame.position, proposal.hiPart, QString::number(proposal.index));
+            carry(frame.position, proposal.loPart, QString::number(proposal.index));
             plan.registers.append(proposal);
         }
     }
     return plan;
+}
+
+qsizetype findDbcMessage(const DbcFile &dbc, const QString &text)
+{
+    const QString trimmed = trimBlanks(text);
+    bool ok = false;
+    quint64 value = 0;
+    bool eightDigits = false;
+    if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const QString digits = trimmed.mid(2);
+        value = digits.toULongLong(&ok, 16);
+        eightDigits = digits.size() == 8;
+    } else {
+        value = trimmed.toULongLong(&ok, 10);
+    }
+    if (!ok || value > 0xFFFFFFFFull)
+        return -2;
+    const bool flagged = (value & 0x80000000ull) != 0;
+    const auto find = [&dbc](std::uint32_t id, bool extended) -> qsizetype {
+        for (qsizetype m = 0; m < dbc.messages.size(); ++m) {
+            if (dbc.messages.at(m).id == id && dbc.messages.at(m).extended == extended)
+                return m;
+        }
+        return -1;
+    };
+    if (eightDigits && !flagged)
+        return find(std::uint32_t(value), true);
+    // As the file writes it: bit 31 marks a 29-bit identifier.
+    const qsizetype exact = find(std::uint32_t(value & 0x7FFFFFFFull), flagged);
+    if (exact >= 0 || flagged)
+        return exact;
+    return find(std::uint32_t(value), true);
 }
 
 namespace {

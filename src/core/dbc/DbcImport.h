@@ -27,31 +27,50 @@ struct TableFrame {
     int dimension = 0;
 };
 
-// How the table decides a row's frame type.
+// A register already on a frame of the table (from the mapping file or
+// added earlier and not yet saved).
+struct TableRegister {
+    int framePosition = 0;
+    QString index;
+    int hiPart = 0; // 0 = "None", n = "Byte n"
+    int loPart = 0;
+};
+
+// Which identifiers a table takes, from its variant and the configuration's
+// CAN type. A frame keeps the type its message has.
 enum class FrameTypeRule {
-    PerRow, // the extended tables: a Type cell per row
-    AllStandard, // a basic table in a configuration set to 11-bit identifiers
-    AllExtended, // a basic table in a configuration set to 29-bit identifiers
+    Both, // an extended table (a Type per row) in a configuration set to 29-bit identifiers
+    Only11Bit, // either table in a configuration set to 11-bit identifiers (the build refuses 29-bit ones)
+    Only29Bit, // a basic table in a configuration set to 29-bit identifiers: every frame is 29-bit
 };
 
 struct FrameImportPlan {
     struct Row {
         qsizetype message = 0; // index into DbcFile::messages
-        QString cobId; // "0x181"
+        int position = 0; // the 1-based table row it lands on
+        QString cobId; // "0x181", "0x18FEF1FE"
         QString type; // FrameType11Bit or FrameType29Bit
         int dimension = 0;
         QString mnemonic;
     };
     QList<Row> rows;
-    // One line per message that is not imported, with the reason.
+    // The messages whose signals may be mapped and the frame of each: the
+    // appended ones, and those whose identifier the table already has.
+    struct Target {
+        qsizetype message = 0;
+        TableFrame frame;
+    };
+    QList<Target> targets;
+    // One line per message that is not appended, with the reason.
     QStringList skipped;
 };
 
 // The rows for the chosen messages (indexes into dbc.messages, in that
-// order), appended after `table`. Skipped with their reason: refused messages
-// of the file, a DLC of 0, identifiers already in the table (or twice in the
-// choice), 29-bit identifiers where the table only takes 11-bit ones, and
-// everything beyond `capacity` rows.
+// order), appended after `table`. Skipped with their reason: refused messages,
+// a DLC of 0, identifiers of a type the table does not take, identifiers
+// already in the table or taken by an earlier message of the file, and
+// everything beyond `capacity` rows. A message skipped for any other reason
+// than its frame being in the table already is no target.
 FrameImportPlan planFrameImport(const DbcFile &dbc, const QList<qsizetype> &chosen, const QList<TableFrame> &table,
     int capacity, FrameTypeRule rule);
 
@@ -69,12 +88,22 @@ struct SignalMappingPlan {
     QStringList skipped;
 };
 
-// Register proposals for the signals of the chosen messages that are in the
-// table: a byte-aligned signal of 8 or 16 bits inside the frame's length
-// becomes one register. Indexes count up from `startIndex` in message and
-// signal order, stepping over `usedIndexes`; they end at 65535.
-SignalMappingPlan planSignalMapping(const DbcFile &dbc, const QList<qsizetype> &chosen, const QList<TableFrame> &table,
-    int startIndex, const QSet<int> &usedIndexes);
+// Register proposals for the signals of the targets: a byte-aligned signal of
+// 8 or 16 bits inside the frame's length, not multiplexed (the multiplexor
+// itself is an ordinary signal), on bytes that carry no register of the frame
+// yet (`existing`, then the proposals before it), becomes one register.
+// Indexes count up from `startIndex` in message and signal order, stepping
+// over `usedIndexes`; they end at 65535.
+SignalMappingPlan planSignalMapping(const DbcFile &dbc, const QList<FrameImportPlan::Target> &targets, int startIndex,
+    const QSet<int> &usedIndexes, const QList<TableRegister> &existing);
+
+// Where `--messages` and the like name a message: "0x181" or "385" for an
+// 11-bit message (or a 29-bit one when the file has no 11-bit message of that
+// number); a 29-bit one by a number above 0x7FF, by eight hexadecimal digits
+// ("0x00000100") or with bit 31 set as the file writes it ("0x80000100",
+// "2147483904"). Returns the index into dbc.messages, -1 when the file has no
+// such message, -2 when the text is not an identifier.
+qsizetype findDbcMessage(const DbcFile &dbc, const QString &text);
 
 struct DbcExport {
     DbcFile file;
@@ -92,8 +121,5 @@ extern const QString ConverterNode;
 // signal per half (the high half with factor 256, so the signal's value is
 // the register's).
 DbcExport exportToDbc(const ConfigDirection &receive, const ConfigDirection &transmit);
-
-// "0x181", "0x18FEF1FE".
-QString hexCobId(std::uint32_t id);
 
 } // namespace mw

@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QStringDecoder>
 
-#include <cmath>
+#include <charconv>
 #include <limits>
 
 namespace mw {
@@ -21,9 +21,6 @@ const QString IndependentSignals = QStringLiteral("VECTOR__INDEPENDENT_SIG_MSG")
 // Sections whose content a configuration does not use; each ends with ";".
 const QStringList SkippedStatements = {
     QStringLiteral("VAL_TABLE_"),
-    QStringLiteral("BA_DEF_"),
-    QStringLiteral("BA_"),
-    QStringLiteral("BA_DEF_DEF_"),
     QStringLiteral("BA_DEF_REL_"),
     QStringLiteral("BA_REL_"),
     QStringLiteral("BA_DEF_DEF_REL_"),
@@ -42,19 +39,86 @@ const QStringList SkippedStatements = {
     QStringLiteral("CAT_DEF_"),
     QStringLiteral("CAT_"),
     QStringLiteral("FILTER"),
-    QStringLiteral("BU_SG_REL_"),
-    QStringLiteral("BU_EV_REL_"),
-    QStringLiteral("BU_BO_REL_"),
 };
 
-bool isIdentStart(QChar c)
+// Keywords that only start a statement: met at the start of a line inside
+// another statement, they show that the statement lacks its ";". (BO_, SG_,
+// BU_ and EV_ also name the object of attributes and comments.)
+const QStringList StatementKeywords = SkippedStatements
+    + QStringList { QStringLiteral("VERSION"), QStringLiteral("NS_"), QStringLiteral("BS_"), QStringLiteral("CM_"),
+          QStringLiteral("VAL_"), QStringLiteral("BA_DEF_"), QStringLiteral("BA_DEF_DEF_"), QStringLiteral("BA_") };
+
+// Every keyword: a node list ends where one of them starts.
+const QStringList Keywords = StatementKeywords
+    + QStringList { QStringLiteral("BU_"), QStringLiteral("BO_"), QStringLiteral("SG_"), QStringLiteral("BU_SG_REL_"),
+          QStringLiteral("BU_EV_REL_"), QStringLiteral("BU_BO_REL_") };
+
+// The attribute that marks CAN FD frames, and how its values say so
+// ("StandardCAN_FD", "ExtendedCAN_FD").
+const QString FrameFormatAttribute = QStringLiteral("VFrameFormat");
+
+bool isFdFormat(const QString &value)
+{
+    return value.endsWith(QLatin1String("_FD"), Qt::CaseInsensitive);
+}
+
+// Names as the common readers take them: letters (also outside ASCII, as
+// Windows-1252 and UTF-8 files carry them), digits (also first) and "_".
+bool isNameChar(QChar c)
+{
+    return c.isLetter() || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+bool isAsciiIdentStart(QChar c)
 {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
 }
 
-bool isIdentChar(QChar c)
+bool isAsciiIdentChar(QChar c)
 {
-    return isIdentStart(c) || (c >= u'0' && c <= u'9');
+    return isAsciiIdentStart(c) || (c >= u'0' && c <= u'9');
+}
+
+bool isAllDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+// The words of an attribute statement's body: quoted texts (without their
+// quotes) and the runs between blanks and commas.
+QStringList attributeWords(QStringView body)
+{
+    QStringList words;
+    qsizetype i = 0;
+    while (i < body.size()) {
+        const QChar c = body.at(i);
+        if (c.isSpace() || c == u',') {
+            ++i;
+        } else if (c == u'"') {
+            QString text;
+            ++i;
+            while (i < body.size() && body.at(i) != u'"') {
+                if (body.at(i) == u'\\' && i + 1 < body.size())
+                    ++i;
+                text.append(body.at(i));
+                ++i;
+            }
+            ++i;
+            words.append(text);
+        } else {
+            const qsizetype start = i;
+            while (i < body.size() && !body.at(i).isSpace() && body.at(i) != u',' && body.at(i) != u'"')
+                ++i;
+            words.append(body.mid(start, i - start).toString());
+        }
+    }
+    return words;
 }
 
 struct PendingText {
@@ -110,6 +174,24 @@ private:
         while (!atEnd() && peek() != u'\n')
             ++m_pos;
     }
+    bool atComment() const { return QStringView(m_text).sliced(m_pos).startsWith(QLatin1String("//")); }
+    // Blanks, line ends and "//" comment lines.
+    void skipSpaceAndComments()
+    {
+        skipSpace();
+        while (atComment()) {
+            skipLine();
+            skipSpace();
+        }
+    }
+    // The name that starts at the parser's position, without moving.
+    QStringView nameHere() const
+    {
+        qsizetype end = m_pos;
+        while (end < m_text.size() && isNameChar(m_text.at(end)))
+            ++end;
+        return QStringView(m_text).sliced(m_pos, end - m_pos);
+    }
 
     [[noreturn]] void fail(const QString &expected)
     {
@@ -133,9 +215,7 @@ private:
     {
         skipBlanks();
         const qsizetype start = m_pos;
-        if (atEnd() || !isIdentStart(peek()))
-            return {};
-        while (!atEnd() && isIdentChar(peek()))
+        while (!atEnd() && isNameChar(peek()))
             ++m_pos;
         return m_text.mid(start, m_pos - start);
     }
@@ -160,31 +240,54 @@ private:
             fail(QStringLiteral("\"%1\"").arg(c));
     }
 
-    // A decimal number with optional sign, fraction and exponent.
+    // A decimal number with optional sign, fraction and exponent. One beyond
+    // the range of a double reads as the largest double of its sign (or 0),
+    // as other readers take it.
     double expectNumber(const QString &what)
     {
         skipBlanks();
         const qsizetype start = m_pos;
-        if (peek() == u'+' || peek() == u'-')
+        bool negative = false;
+        if (peek() == u'+' || peek() == u'-') {
+            negative = peek() == u'-';
             ++m_pos;
+        }
         qsizetype digits = 0;
-        while (!atEnd() && peek().isDigit() && peek().unicode() < 128) {
+        // The decimal exponent of the first significant digit, for a number out of range.
+        qsizetype magnitude = 0;
+        bool significant = false;
+        while (!atEnd() && peek() >= u'0' && peek() <= u'9') {
+            significant = significant || peek() != u'0';
+            if (significant)
+                ++magnitude;
             ++m_pos;
             ++digits;
         }
+        if (significant)
+            --magnitude;
         if (peek() == u'.') {
             ++m_pos;
-            while (!atEnd() && peek().isDigit() && peek().unicode() < 128) {
+            while (!atEnd() && peek() >= u'0' && peek() <= u'9') {
+                if (!significant) {
+                    --magnitude;
+                    significant = peek() != u'0';
+                }
                 ++m_pos;
                 ++digits;
             }
         }
+        qint64 exponent = 0;
         if (digits > 0 && (peek() == u'e' || peek() == u'E')) {
             ++m_pos;
-            if (peek() == u'+' || peek() == u'-')
+            bool negativeExponent = false;
+            if (peek() == u'+' || peek() == u'-') {
+                negativeExponent = peek() == u'-';
                 ++m_pos;
+            }
             qsizetype exponentDigits = 0;
-            while (!atEnd() && peek().isDigit() && peek().unicode() < 128) {
+            while (!atEnd() && peek() >= u'0' && peek() <= u'9') {
+                if (exponent < 1000000)
+                    exponent = exponent * 10 + (peek().unicode() - u'0');
                 ++m_pos;
                 ++exponentDigits;
             }
@@ -192,10 +295,23 @@ private:
                 m_pos = start;
                 fail(what);
             }
+            if (negativeExponent)
+                exponent = -exponent;
         }
-        bool ok = false;
-        const double value = digits > 0 ? m_text.mid(start, m_pos - start).toDouble(&ok) : 0;
-        if (!ok || !std::isfinite(value)) {
+        if (digits == 0) {
+            m_pos = start;
+            fail(what);
+        }
+        const QByteArray latin1 = QStringView(m_text).sliced(start, m_pos - start).toLatin1();
+        const char *first = latin1.constData() + (latin1.startsWith('+') ? 1 : 0);
+        double value = 0;
+        const auto [end, error] = std::from_chars(first, latin1.constData() + latin1.size(), value);
+        if (error == std::errc::result_out_of_range) {
+            const bool tooLarge = significant && magnitude + exponent > 0;
+            value = tooLarge ? std::numeric_limits<double>::max() : 0.0;
+            if (negative)
+                value = -value;
+        } else if (error != std::errc() || end != latin1.constData() + latin1.size()) {
             m_pos = start;
             fail(what);
         }
@@ -253,13 +369,20 @@ private:
     }
 
     // Up to and including the ";" that ends a statement, stepping over texts.
+    // A line that starts with another statement's keyword ends the search:
+    // the ";" is missing, and the rest of the file must not vanish into it.
     QString skipStatement()
     {
         const qsizetype start = m_pos;
+        const int startLine = m_line;
         while (true) {
+            const int before = m_line;
             skipSpace();
             if (atEnd())
                 fail(QStringLiteral("\";\" at the end of the statement"));
+            if (m_line != before && StatementKeywords.contains(nameHere())) {
+                fail(QStringLiteral("\";\" at the end of the statement that starts on line %1").arg(startLine));
+            }
             if (peek() == u'"') {
                 expectString(QString());
                 continue;
@@ -279,6 +402,10 @@ private:
     void parseSignal(int line);
     void parseComment();
     void parseValues();
+    void parseAttributeDefinition();
+    void parseAttributeDefault();
+    void parseAttribute();
+    void applyFrameFormats();
 
     const QString &m_text;
     const QString m_file;
@@ -292,13 +419,18 @@ private:
     qsizetype m_current = -1;
     QList<PendingText> m_comments;
     QList<PendingText> m_values;
+    // VFrameFormat: the values of its definition, its default and the
+    // value given to each message (by the identifier as written).
+    QStringList m_frameFormats;
+    QString m_defaultFrameFormat;
+    QList<PendingText> m_messageFrameFormats;
 };
 
 void Parser::parseNamespaces()
 {
     expectChar(u':');
     skipLine();
-    // The list continues on indented lines holding one name each.
+    // The list continues on lines holding one name each, indented or not.
     while (!atEnd()) {
         const qsizetype lineStart = m_pos + 1;
         qsizetype p = lineStart;
@@ -306,14 +438,15 @@ void Parser::parseNamespaces()
             ++p;
         if (p >= m_text.size())
             break;
-        if (m_text.at(p) == u'\n') {
-            advance(); // a blank line
+        if (m_text.at(p) == u'\n' || QStringView(m_text).sliced(p).startsWith(QLatin1String("//"))) {
+            advance(); // a blank or comment line
+            skipLine();
             continue;
         }
-        if (p == lineStart || !isIdentStart(m_text.at(p)))
+        if (!isNameChar(m_text.at(p)))
             break;
         qsizetype q = p;
-        while (q < m_text.size() && isIdentChar(m_text.at(q)))
+        while (q < m_text.size() && isNameChar(m_text.at(q)))
             ++q;
         while (q < m_text.size() && (m_text.at(q) == u' ' || m_text.at(q) == u'\t' || m_text.at(q) == u'\r'))
             ++q;
@@ -327,10 +460,24 @@ void Parser::parseNamespaces()
 void Parser::parseNodes()
 {
     expectChar(u':');
-    while (!atLineEnd()) {
-        const QString node = expectIdent(QStringLiteral("a node name"));
-        m_result.nodes.append(node);
+    // The names may go on over the following lines, up to the next keyword.
+    while (true) {
+        const qsizetype before = m_pos;
+        const int lineBefore = m_line;
+        const qsizetype lineStartBefore = m_lineStart;
+        skipSpaceAndComments();
+        const QStringView name = nameHere();
+        if (atEnd() || name.isEmpty() || Keywords.contains(name)) {
+            m_pos = before;
+            m_line = lineBefore;
+            m_lineStart = lineStartBefore;
+            break;
+        }
+        m_result.nodes.append(name.toString());
+        m_pos += name.size();
     }
+    if (!atLineEnd())
+        fail(QStringLiteral("a node name"));
 }
 
 void Parser::parseMessage(int line)
@@ -355,17 +502,17 @@ void Parser::parseMessage(int line)
     message.sender = sender;
     message.line = line;
 
-    QString reason;
-    if (message.extended && message.id > 0x1FFFFFFFu)
-        reason = QStringLiteral("the identifier 0x%1 does not fit in 29 bits").arg(message.id, 0, 16);
-    else if (!message.extended && message.id > 0x7FFu)
-        reason = QStringLiteral("the standard identifier 0x%1 does not fit in 11 bits").arg(message.id, 0, 16);
-    else if (message.dlc > 8)
-        reason = QStringLiteral("its length of %1 bytes is above 8 (a CAN FD frame)").arg(message.dlc);
-    if (!reason.isEmpty()) {
-        m_result.refused.append({ message.id, message.extended, name, line, reason });
-        m_current = -2;
-        return;
+    const QString hex = QString::number(message.id, 16).toUpper();
+    if (message.extended && message.id > 0x1FFFFFFFu) {
+        message.refusal
+            = QStringLiteral("with bit 31 (the 29-bit flag) taken away, 0x%1 still does not fit in 29 bits").arg(hex);
+    } else if (!message.extended && message.id > 0x7FFu) {
+        message.refusal
+            = QStringLiteral("without bit 31 (the 29-bit flag) it is an 11-bit identifier, and 0x%1 does not fit in "
+                             "11 bits")
+                  .arg(hex);
+    } else if (message.dlc > 8) {
+        message.refusal = QStringLiteral("its length of %1 bytes is above 8 (a CAN FD frame)").arg(message.dlc);
     }
     m_result.messages.append(message);
     m_current = m_result.messages.size() - 1;
@@ -469,7 +616,7 @@ void Parser::parseComment()
 void Parser::parseValues()
 {
     skipBlanks();
-    if (!(peek() >= u'0' && peek() <= u'9')) {
+    if (!isAllDigits(nameHere())) {
         skipStatement(); // value descriptions of an environment variable
         return;
     }
@@ -480,10 +627,59 @@ void Parser::parseValues()
     m_values.append(values);
 }
 
+void Parser::parseAttributeDefinition()
+{
+    // BA_DEF_ BO_ "VFrameFormat" ENUM "StandardCAN","ExtendedCAN",...;
+    const QStringList words = attributeWords(skipStatement());
+    if (words.size() >= 3 && words.at(0) == u"BO_" && words.at(1) == FrameFormatAttribute && words.at(2) == u"ENUM")
+        m_frameFormats = words.mid(3);
+}
+
+void Parser::parseAttributeDefault()
+{
+    // BA_DEF_DEF_ "VFrameFormat" "StandardCAN";
+    const QStringList words = attributeWords(skipStatement());
+    if (words.size() == 2 && words.at(0) == FrameFormatAttribute)
+        m_defaultFrameFormat = words.at(1);
+}
+
+void Parser::parseAttribute()
+{
+    // BA_ "VFrameFormat" BO_ 2566844926 15;
+    const QStringList words = attributeWords(skipStatement());
+    if (words.size() == 4 && words.at(0) == FrameFormatAttribute && words.at(1) == u"BO_") {
+        bool ok = false;
+        const std::uint32_t fileId = words.at(2).toUInt(&ok);
+        if (ok)
+            m_messageFrameFormats.append({ fileId, QString(), words.at(3) });
+    }
+}
+
+void Parser::applyFrameFormats()
+{
+    // An enumeration's value is written as its number (or, by some tools, its text).
+    const auto resolve = [this](const QString &value) {
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        return ok && number >= 0 && number < m_frameFormats.size() ? m_frameFormats.at(number) : value;
+    };
+    QHash<std::uint32_t, QString> given;
+    for (const PendingText &format : std::as_const(m_messageFrameFormats))
+        given.insert(format.fileId, resolve(format.text));
+    const QString fallback = resolve(m_defaultFrameFormat);
+    for (DbcMessage &message : m_result.messages) {
+        const QString format = given.value(message.fileId(), fallback);
+        if (message.usable() && isFdFormat(format)) {
+            message.refusal = QStringLiteral("a CAN FD frame (%1 %2), which a classic CAN converter cannot exchange")
+                                  .arg(FrameFormatAttribute, format);
+        }
+    }
+}
+
 DbcFile Parser::run()
 {
     while (true) {
-        skipSpace();
+        skipSpaceAndComments();
         if (atEnd())
             break;
         const int line = m_line;
@@ -507,6 +703,12 @@ DbcFile Parser::run()
             parseComment();
         } else if (keyword == u"VAL_") {
             parseValues();
+        } else if (keyword == u"BA_DEF_") {
+            parseAttributeDefinition();
+        } else if (keyword == u"BA_DEF_DEF_") {
+            parseAttributeDefault();
+        } else if (keyword == u"BA_") {
+            parseAttribute();
         } else if (SkippedStatements.contains(keyword)) {
             skipStatement();
         } else {
@@ -544,6 +746,7 @@ DbcFile Parser::run()
         if (DbcSignal *signal = findSignal(values))
             signal->valueTable = values.text;
     }
+    applyFrameFormats();
     return std::move(m_result);
 }
 
@@ -556,6 +759,15 @@ const DbcSignal *DbcMessage::signal(const QString &signalName) const
             return &s;
     }
     return nullptr;
+}
+
+QString DbcMessage::idText() const
+{
+    if (!extended && id <= 0x7FFu)
+        return QStringLiteral("0x") + QString::number(id, 16).toUpper();
+    if (extended && id <= 0x1FFFFFFFu)
+        return QStringLiteral("0x") + QStringLiteral("%1").arg(id, 8, 16, QChar(u'0')).toUpper();
+    return QStringLiteral("0x") + QString::number(fileId(), 16).toUpper();
 }
 
 const DbcMessage *DbcFile::message(std::uint32_t id, bool extended) const
@@ -592,10 +804,10 @@ DbcFile readDbcFile(const QString &path)
 
 bool isDbcIdentifier(const QString &name)
 {
-    if (name.isEmpty() || !isIdentStart(name.at(0)))
+    if (name.isEmpty() || !isAsciiIdentStart(name.at(0)))
         return false;
     for (QChar c : name) {
-        if (!isIdentChar(c))
+        if (!isAsciiIdentChar(c))
             return false;
     }
     return true;
@@ -606,8 +818,8 @@ QString toDbcIdentifier(const QString &name)
     QString result;
     result.reserve(name.size() + 1);
     for (QChar c : name)
-        result.append(isIdentChar(c) ? c : QChar(u'_'));
-    if (result.isEmpty() || !isIdentStart(result.at(0)))
+        result.append(isAsciiIdentChar(c) ? c : QChar(u'_'));
+    if (result.isEmpty() || !isAsciiIdentStart(result.at(0)))
         result.prepend(u'_');
     return result;
 }

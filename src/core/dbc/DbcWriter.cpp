@@ -45,7 +45,13 @@ QByteArray writeDbc(const DbcFile &file)
         out += u' ' + toDbcIdentifier(node);
     out += QStringLiteral("\n\n");
 
+    QList<const DbcMessage *> usable;
     for (const DbcMessage &message : file.messages) {
+        if (message.usable())
+            usable.append(&message);
+    }
+    for (const DbcMessage *m : usable) {
+        const DbcMessage &message = *m;
         out += QStringLiteral("BO_ %1 %2: %3 %4\n")
                    .arg(message.fileId())
                    .arg(toDbcIdentifier(message.name))
@@ -77,7 +83,8 @@ QByteArray writeDbc(const DbcFile &file)
     out += u'\n';
     if (!file.comment.isEmpty())
         out += QStringLiteral("CM_ %1;\n").arg(quoted(file.comment));
-    for (const DbcMessage &message : file.messages) {
+    for (const DbcMessage *m : usable) {
+        const DbcMessage &message = *m;
         if (!message.comment.isEmpty())
             out += QStringLiteral("CM_ BO_ %1 %2;\n").arg(message.fileId()).arg(quoted(message.comment));
         for (const DbcSignal &signal : message.signalList) {
@@ -87,11 +94,11 @@ QByteArray writeDbc(const DbcFile &file)
                            .arg(toDbcIdentifier(signal.name), quoted(signal.comment));
         }
     }
-    for (const DbcMessage &message : file.messages) {
-        for (const DbcSignal &signal : message.signalList) {
+    for (const DbcMessage *message : usable) {
+        for (const DbcSignal &signal : message->signalList) {
             if (!signal.valueTable.isEmpty())
                 out += QStringLiteral("VAL_ %1 %2 %3 ;\n")
-                           .arg(message.fileId())
+                           .arg(message->fileId())
                            .arg(toDbcIdentifier(signal.name), signal.valueTable);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "frames/FrameFile.h"
 #include "mapping/MappingFile.h"
+#include "settings/ParGen.h"
 #include "text/TextUtil.h"
 #include "xml/Xml.h"
 
@@ -30,11 +31,11 @@ QList<TableFrame> tableFrames(const FrameTable &table)
     return frames;
 }
 
-FrameTypeRule frameTypeRule(const FrameTable &table)
+FrameTypeRule frameTypeRule(const FrameTable &table, int canType)
 {
-    if (table.layout().extended())
-        return FrameTypeRule::PerRow;
-    return table.canType() == 0 ? FrameTypeRule::AllStandard : FrameTypeRule::AllExtended;
+    if (canType == 0)
+        return FrameTypeRule::Only11Bit;
+    return table.layout().extended() ? FrameTypeRule::Both : FrameTypeRule::Only29Bit;
 }
 
 QList<int> appendPlannedFrames(FrameTable &table, const FrameImportPlan &plan)
@@ -79,18 +80,47 @@ QList<int> appendPlannedFrames(FrameTable &table, const FrameImportPlan &plan)
     return positions;
 }
 
-QSet<int> mappingFileIndexes(const QString &mappingFile)
+DbcImportResult importDbc(FrameTable &table, const DbcFile &dbc, const QList<qsizetype> &chosen, int startIndex,
+    const QString &parGenFile, const QString &mappingFile)
 {
+    // Everything that can fail is read first.
+    const EditorParGen settings = readEditorParGen(parGenFile);
+    // Without settings the build takes 11-bit identifiers.
+    const int canType = settings.exists ? settings.canType : 0;
     QSet<int> used;
-    if (!QFileInfo::exists(mappingFile))
-        return used;
-    for (const MappingRow &row : readMappingFile(mappingFile, std::numeric_limits<int>::max())) {
-        bool ok = false;
-        const int index = trimBlanks(row.index).toInt(&ok);
-        if (ok)
-            used.insert(index);
+    QList<TableRegister> existing;
+    if (startIndex >= 0) {
+        const FrameMoves moves = table.moves();
+        if (QFileInfo::exists(mappingFile)) {
+            for (const MappingRow &row : readMappingFile(mappingFile, std::numeric_limits<int>::max())) {
+                bool ok = false;
+                const int index = trimBlanks(row.index).toInt(&ok);
+                if (ok)
+                    used.insert(index);
+                // The file names frames by their position when the table was opened.
+                const int position = row.frameIndex < moves.newPosition.size() ? moves.newPosition[row.frameIndex] : 0;
+                if (position > 0)
+                    existing.append({ position, row.index, row.hiPart, row.loPart });
+            }
+        }
+        for (const FrameTable::PlacedRegister &reg : table.pendingRegisters()) {
+            bool ok = false;
+            const int index = trimBlanks(reg.index).toInt(&ok);
+            if (ok)
+                used.insert(index);
+            existing.append({ reg.row, reg.index, reg.hiPart, reg.loPart });
+        }
     }
-    return used;
+
+    DbcImportResult result;
+    result.frames = planFrameImport(dbc, chosen, tableFrames(table), MaxFrames, frameTypeRule(table, canType));
+    result.positions = appendPlannedFrames(table, result.frames);
+    if (startIndex >= 0) {
+        result.signalPlan = planSignalMapping(dbc, result.frames.targets, startIndex, used, existing);
+        for (const RegisterProposal &reg : result.signalPlan.registers)
+            table.addRegister(reg.framePosition, QString::number(reg.index), reg.hiPart, reg.loPart);
+    }
+    return result;
 }
 
 } // namespace mw

@@ -6,18 +6,20 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace mw {
 
-// What the DBC import needs from a frame table as it stands, and how its plan
-// lands in the table. Shared by the import dialog and meldwerk-cli.
+// The DBC import into a frame table as it stands, shared by the import
+// dialog and meldwerk-cli.
 
 // The frames of the table (row 1 down to the first blank Cob-ID).
 QList<TableFrame> tableFrames(const FrameTable &table);
 
-// The extended tables have a Type per row; the basic ones take the
-// configuration's CAN type for every frame.
-FrameTypeRule frameTypeRule(const FrameTable &table);
+// The identifiers a table takes: the extended tables have a Type per row, the
+// basic ones give every frame the configuration's CAN type; a configuration
+// set to 11-bit identifiers (`canType` 0) builds no 29-bit frame.
+FrameTypeRule frameTypeRule(const FrameTable &table, int canType);
 
 // Appends the planned rows after the last frame: Cob-ID, Type (where the
 // table has the column), Dimension and Mnemonic from the plan, every other
@@ -25,9 +27,22 @@ FrameTypeRule frameTypeRule(const FrameTable &table);
 // positions of the new rows.
 QList<int> appendPlannedFrames(FrameTable &table, const FrameImportPlan &plan);
 
-// The register indexes a mapping file uses (its Index texts that are
-// integers); empty when the file does not exist. AppError when it does not
-// parse.
-QSet<int> mappingFileIndexes(const QString &mappingFile);
+struct DbcImportResult {
+    FrameImportPlan frames;
+    QList<int> positions; // the rows appended
+    SignalMappingPlan signalPlan; // the registers added to the table
+    // What was not imported, with the reasons: messages, then signals.
+    QStringList skipped() const { return frames.skipped + signalPlan.skipped; }
+};
+
+// Appends the chosen messages (indexes into dbc.messages) to `table` and,
+// when `startIndex` is 0 or more, adds registers for their signals from that
+// index on, stepping over the indexes the mapping file and the table's
+// unsaved registers use and over bytes that already carry a register.
+// Reads the communication settings (the configuration's CAN type) and the
+// mapping file before it changes anything: AppError, with the table as it
+// was, when one cannot be read. Nothing is saved.
+DbcImportResult importDbc(FrameTable &table, const DbcFile &dbc, const QList<qsizetype> &chosen, int startIndex,
+    const QString &parGenFile, const QString &mappingFile);
 
 } // namespace mw

@@ -68,6 +68,15 @@ void FrameTable::openDocument(const pugi::xml_document &doc, const QString &path
     }
 }
 
+QHash<TextGrid::RowId, int> FrameTable::framePositions() const
+{
+    QHash<TextGrid::RowId, int> positionOf;
+    const int frames = frameRowCount(m_grid, m_layout);
+    for (int r = 1; r <= frames; ++r)
+        positionOf.insert(m_grid.rowId(r), r);
+    return positionOf;
+}
+
 FrameCheckResult FrameTable::check() const
 {
     return Controllo_dati(m_grid, m_layout, m_canType);
@@ -80,10 +89,7 @@ QByteArray FrameTable::frameFileData() const
 
 FrameMoves FrameTable::moves() const
 {
-    QHash<TextGrid::RowId, int> positionOf;
-    const int frames = frameRowCount(m_grid, m_layout);
-    for (int r = 1; r <= frames; ++r)
-        positionOf.insert(m_grid.rowId(r), r);
+    const QHash<TextGrid::RowId, int> positionOf = framePositions();
     FrameMoves moves;
     moves.newPosition.reserve(m_openedIds.size());
     for (TextGrid::RowId id : m_openedIds)
@@ -119,9 +125,7 @@ FrameTable::SaveResult FrameTable::save(const QString &frameFile, const QString 
             xml::loadBuffer(doc, current, mappingFile);
             attachMappingRows(mapped, readMappingRows(doc, mappingFile, frames), side);
         }
-        QHash<TextGrid::RowId, int> positionOf;
-        for (int r = 1; r <= frames; ++r)
-            positionOf.insert(m_grid.rowId(r), r);
+        const QHash<TextGrid::RowId, int> positionOf = framePositions();
         for (const PendingRegister &reg : m_pendingRegisters) {
             const int position = positionOf.value(reg.row, 0);
             if (position > 0) {
@@ -150,6 +154,18 @@ FrameTable::SaveResult FrameTable::save(const QString &frameFile, const QString 
 void FrameTable::addRegister(int row, const QString &index, int hiPart, int loPart)
 {
     m_pendingRegisters.append({ m_grid.rowId(row), index, hiPart, loPart });
+}
+
+QList<FrameTable::PlacedRegister> FrameTable::pendingRegisters() const
+{
+    const QHash<TextGrid::RowId, int> positionOf = framePositions();
+    QList<PlacedRegister> placed;
+    for (const PendingRegister &reg : m_pendingRegisters) {
+        const int row = positionOf.value(reg.row, 0);
+        if (row > 0)
+            placed.append({ row, reg.index, reg.hiPart, reg.loPart });
+    }
+    return placed;
 }
 
 QStringList FrameTable::pendingRegisterIndexes() const

@@ -5,6 +5,7 @@
 #include "frames/MappingFollow.h"
 #include "frames/TextGrid.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <pugixml.hpp>
@@ -64,9 +65,20 @@ public:
     void addRegister(int row, const QString &index, int hiPart, int loPart);
     int pendingRegisterCount() const { return int(m_pendingRegisters.size()); }
     QStringList pendingRegisterIndexes() const;
+    struct PlacedRegister {
+        int row = 0; // where its frame stands now
+        QString index;
+        int hiPart = 0;
+        int loPart = 0;
+    };
+    // The registers added since the last save, on the rows of their frames
+    // (those of deleted frames left out).
+    QList<PlacedRegister> pendingRegisters() const;
 
 private:
     void startOpening(int canType);
+    // The 1-based row of each frame by its row identity.
+    QHash<TextGrid::RowId, int> framePositions() const;
 
     const FrameLayout &m_layout;
     TextGrid m_grid;

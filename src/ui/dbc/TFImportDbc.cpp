@@ -21,16 +21,18 @@ namespace mw {
 namespace {
 
 constexpr int Margin = 8;
-// The message's index in the file, or -1 for a refused message.
+// The message's index in the file.
 constexpr int MessageRole = Qt::UserRole + 1;
 
 enum Column { ColId, ColType, ColDlc, ColName, ColNote, ColumnCount };
 
 } // namespace
 
-TFImportDbc::TFImportDbc(AppContext &context, FrameTable &table, const QString &mappingFile, QWidget *parent)
+TFImportDbc::TFImportDbc(
+    AppContext &context, FrameTable &table, const QString &parGenFile, const QString &mappingFile, QWidget *parent)
     : DialogFrame(context, parent)
     , m_table(table)
+    , m_parGenFile(parGenFile)
     , m_mappingFile(mappingFile)
 {
     setObjectName(QStringLiteral("TFImportDbc"));
@@ -131,19 +133,22 @@ bool TFImportDbc::loadFile(const QString &path)
         m_prompter.error(error.message());
         return false;
     }
+    if (m_dbc.messages.isEmpty()) {
+        m_prompter.error(QStringLiteral("no message in %1").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
     L_File->setText(QStringLiteral("Messages of %1:").arg(QDir::toNativeSeparators(path)));
     LV_Messages->clear();
-    auto addRow = [&](std::uint32_t id, bool extended, const QString &dlc, const QString &name, const QString &note,
-                      int message) {
+    auto addRow = [&](const DbcMessage &message, int index) {
         auto *item = new QTreeWidgetItem(LV_Messages);
-        item->setText(ColId, hexCobId(id));
-        item->setText(ColType, extended ? QStringLiteral("29-bit") : QStringLiteral("11-bit"));
-        item->setText(ColDlc, dlc);
-        item->setText(ColName, name);
-        item->setText(ColNote, note);
-        item->setToolTip(ColNote, note);
-        item->setData(ColId, MessageRole, message);
-        if (message >= 0) {
+        item->setText(ColId, message.idText());
+        item->setText(ColType, message.extended ? QStringLiteral("29-bit") : QStringLiteral("11-bit"));
+        item->setText(ColDlc, QString::number(message.dlc));
+        item->setText(ColName, message.name);
+        item->setText(ColNote, message.refusal);
+        item->setToolTip(ColNote, message.refusal);
+        item->setData(ColId, MessageRole, index);
+        if (message.usable()) {
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(ColId, Qt::Checked);
         } else {
@@ -151,12 +156,8 @@ bool TFImportDbc::loadFile(const QString &path)
             item->setCheckState(ColId, Qt::Unchecked);
         }
     };
-    for (qsizetype m = 0; m < m_dbc.messages.size(); ++m) {
-        const DbcMessage &message = m_dbc.messages[m];
-        addRow(message.id, message.extended, QString::number(message.dlc), message.name, QString(), int(m));
-    }
-    for (const DbcRefusedMessage &refused : m_dbc.refused)
-        addRow(refused.id, refused.extended, QString(), refused.name, refused.reason, -1);
+    for (qsizetype m = 0; m < m_dbc.messages.size(); ++m)
+        addRow(m_dbc.messages[m], int(m));
     if (LV_Messages->topLevelItemCount() > 0)
         LV_Messages->setCurrentItem(LV_Messages->topLevelItem(0));
     return true;
@@ -164,43 +165,30 @@ bool TFImportDbc::loadFile(const QString &path)
 
 void TFImportDbc::Btn_OKClick()
 {
+    // The ticked messages, and the refused ones so that the summary says why.
     QList<qsizetype> chosen;
     for (int i = 0; i < LV_Messages->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = LV_Messages->topLevelItem(i);
         const int message = item->data(ColId, MessageRole).toInt();
-        if (message >= 0 && item->checkState(ColId) == Qt::Checked)
+        if (!m_dbc.messages.at(message).usable() || item->checkState(ColId) == Qt::Checked)
             chosen.append(message);
     }
     const bool mapSignals = CB_MapSignals->isChecked();
-    QSet<int> used;
-    if (mapSignals) {
-        // Read before anything changes: a mapping file that cannot be read
-        // leaves the table as it was.
-        try {
-            used = mappingFileIndexes(m_mappingFile);
-        } catch (const AppError &error) {
-            m_prompter.error(error.message());
-            return;
-        }
-        for (const QString &index : m_table.pendingRegisterIndexes())
-            used.insert(index.toInt());
+    DbcImportResult result;
+    try {
+        result
+            = importDbc(m_table, m_dbc, chosen, mapSignals ? SE_StartIndex->value() : -1, m_parGenFile, m_mappingFile);
+    } catch (const AppError &error) {
+        m_prompter.error(error.message());
+        return;
     }
-
-    const FrameImportPlan plan
-        = planFrameImport(m_dbc, chosen, tableFrames(m_table), MaxFrames, frameTypeRule(m_table));
-    m_appended = appendPlannedFrames(m_table, plan);
-    SignalMappingPlan signalPlan;
-    if (mapSignals) {
-        signalPlan = planSignalMapping(m_dbc, chosen, tableFrames(m_table), SE_StartIndex->value(), used);
-        for (const RegisterProposal &reg : signalPlan.registers)
-            m_table.addRegister(reg.framePosition, QString::number(reg.index), reg.hiPart, reg.loPart);
-    }
+    m_appended = result.positions;
 
     QString summary = QStringLiteral("%1 frame(s) appended").arg(m_appended.size());
     if (mapSignals)
-        summary += QStringLiteral(", %1 register(s) proposed").arg(signalPlan.registers.size());
+        summary += QStringLiteral(", %1 register(s) proposed").arg(result.signalPlan.registers.size());
     summary += QStringLiteral(". Nothing is saved before the frame table's OK.");
-    const QStringList skipped = plan.skipped + signalPlan.skipped;
+    const QStringList skipped = result.skipped();
     if (!skipped.isEmpty())
         summary += QStringLiteral("\n\nSkipped:\n") + skipped.join(u'\n');
     m_prompter.information(summary);

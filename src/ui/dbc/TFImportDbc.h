@@ -19,14 +19,17 @@ class FrameTable;
 class TFImportDbc : public DialogFrame {
     Q_OBJECT
 public:
-    TFImportDbc(AppContext &context, FrameTable &table, const QString &mappingFile, QWidget *parent = nullptr);
+    TFImportDbc(AppContext &context, FrameTable &table, const QString &parGenFile, const QString &mappingFile,
+        QWidget *parent = nullptr);
 
     void Set_Lang() override;
 
     // Asks for the file (starting in the configuration folder) and lists it;
-    // then the dialog. Rejected when no file was chosen or it cannot be read.
+    // then the dialog. Rejected when no file was chosen, it cannot be read or
+    // has no message.
     int exec() override;
-    // Reads and lists `path`; false (after an error box) when it cannot be read.
+    // Reads and lists `path`; false (after an error box) when it cannot be
+    // read or holds no message.
     bool loadFile(const QString &path);
 
     void Btn_OKClick();
@@ -45,6 +48,7 @@ protected:
 
 private:
     FrameTable &m_table;
+    QString m_parGenFile;
     QString m_mappingFile;
     DbcFile m_dbc;
     QList<int> m_appended;

@@ -159,7 +159,7 @@ void FrameTableDialog::Btn_OKClick()
 void FrameTableDialog::Btn_Import_DBCClick()
 {
     ASG->commitEdit();
-    TFImportDbc import(m_context, m_table, mappingFile(), this);
+    TFImportDbc import(m_context, m_table, m_workspace.ParGenFile(), mappingFile(), this);
     if (import.exec() != QDialog::Accepted)
         return;
     m_model->gridChanged();

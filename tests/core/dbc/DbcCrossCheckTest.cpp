@@ -41,15 +41,11 @@ protected:
     static void expectSame(const DbcFile &ours, const QJsonArray &theirs, const QString &file)
     {
         SCOPED_TRACE(file.toStdString());
-        // canmatrix also lists what we refuse (CAN FD lengths) and the pseudo-message.
+        // canmatrix also lists the pseudo-message, which is none.
         QList<QJsonObject> usable;
         for (const QJsonValue &value : theirs) {
             const QJsonObject message = value.toObject();
-            const QString name = message.value(QStringLiteral("name")).toString();
-            bool refused = name == QStringLiteral("VECTOR__INDEPENDENT_SIG_MSG");
-            for (const DbcRefusedMessage &r : ours.refused)
-                refused = refused || r.name == name;
-            if (!refused)
+            if (message.value(QStringLiteral("name")).toString() != QStringLiteral("VECTOR__INDEPENDENT_SIG_MSG"))
                 usable.append(message);
         }
         ASSERT_EQ(ours.messages.size(), usable.size());

@@ -44,34 +44,50 @@ TEST(DbcImport, FramesAreAppendedWithTheirReasonsForWhatIsSkipped)
                                "BO_ 512 Empty: 0 A\n"
                                "BO_ 100 Known: 8 A\n"
                                "BO_ 1536 Fd: 64 A\n"
-                               "BO_ 601 Last: 2 A\n");
+                               "BO_ 601 Last: 2 A\n"
+                               "BO_ 385 Again: 4 A\n");
     const QList<TableFrame> table { { 1, 100, false, 8 } };
 
-    const FrameImportPlan perRow = planFrameImport(file, all(file), table, 250, FrameTypeRule::PerRow);
-    ASSERT_EQ(perRow.rows.size(), 3);
-    EXPECT_EQ(perRow.rows.at(0).cobId, QStringLiteral("0x181"));
-    EXPECT_EQ(perRow.rows.at(0).type, FrameType11Bit);
-    EXPECT_EQ(perRow.rows.at(0).dimension, 8);
-    EXPECT_EQ(perRow.rows.at(0).mnemonic, QStringLiteral("Speed"));
-    EXPECT_EQ(perRow.rows.at(1).cobId, QStringLiteral("0x18FEF1FE"));
-    EXPECT_EQ(perRow.rows.at(1).type, FrameType29Bit);
-    ASSERT_EQ(perRow.skipped.size(), 3);
-    EXPECT_TRUE(perRow.skipped.at(0).contains(QStringLiteral("Fd"))) << perRow.skipped.at(0).toStdString();
-    EXPECT_TRUE(perRow.skipped.at(1).contains(QStringLiteral("DLC 0")));
-    EXPECT_TRUE(perRow.skipped.at(2).contains(QStringLiteral("already in the table")));
+    const FrameImportPlan both = planFrameImport(file, all(file), table, 250, FrameTypeRule::Both);
+    ASSERT_EQ(both.rows.size(), 3);
+    EXPECT_EQ(both.rows.at(0).cobId, QStringLiteral("0x181"));
+    EXPECT_EQ(both.rows.at(0).position, 2);
+    EXPECT_EQ(both.rows.at(0).type, FrameType11Bit);
+    EXPECT_EQ(both.rows.at(0).dimension, 8);
+    EXPECT_EQ(both.rows.at(0).mnemonic, QStringLiteral("Speed"));
+    EXPECT_EQ(both.rows.at(1).cobId, QStringLiteral("0x18FEF1FE"));
+    EXPECT_EQ(both.rows.at(1).type, FrameType29Bit);
+    EXPECT_EQ(both.skipped,
+        (QStringList { "0x200 Empty: it has no data bytes (DLC 0)",
+            "0x64 Known: the identifier is already in the table (frame 1)",
+            "0x600 Fd (line 5): its length of 64 bytes is above 8 (a CAN FD frame)",
+            "0x181 Again: message Speed (line 1) has the same identifier" }));
+    // Signals go to the appended frames and to the frame the table already had,
+    // never to a message skipped for another reason.
+    QStringList targets;
+    for (const FrameImportPlan::Target &t : both.targets)
+        targets << QStringLiteral("%1 on %2").arg(file.messages.at(t.message).name).arg(t.frame.position);
+    EXPECT_EQ(targets, (QStringList { "Speed on 2", "Pack on 3", "Known on 1", "Last on 4" }));
 
-    // A basic table in an 11-bit configuration says which message it refuses.
-    const FrameImportPlan basic = planFrameImport(file, all(file), table, 250, FrameTypeRule::AllStandard);
-    EXPECT_EQ(basic.rows.size(), 2);
-    EXPECT_TRUE(basic.skipped.join(u'\n').contains(QStringLiteral("0x18FEF1FE Pack: a 29-bit identifier")));
+    // A configuration set to 11-bit identifiers builds no 29-bit frame, and a
+    // basic table set to 29-bit identifiers has no 11-bit one.
+    const FrameImportPlan only11 = planFrameImport(file, all(file), table, 250, FrameTypeRule::Only11Bit);
+    EXPECT_EQ(only11.rows.size(), 2);
+    EXPECT_TRUE(only11.skipped.contains(
+        QStringLiteral("0x18FEF1FE Pack: a 29-bit identifier, and this configuration uses 11-bit identifiers")));
+    const FrameImportPlan only29 = planFrameImport(file, all(file), table, 250, FrameTypeRule::Only29Bit);
+    ASSERT_EQ(only29.rows.size(), 1);
+    EXPECT_EQ(only29.rows.at(0).mnemonic, QStringLiteral("Pack"));
+    EXPECT_TRUE(only29.skipped.contains(
+        QStringLiteral("0x181 Speed: an 11-bit identifier, and this table gives every frame a 29-bit identifier")));
 
     // The table's capacity counts the rows it has.
-    const FrameImportPlan full = planFrameImport(file, all(file), table, 3, FrameTypeRule::PerRow);
+    const FrameImportPlan full = planFrameImport(file, all(file), table, 3, FrameTypeRule::Both);
     EXPECT_EQ(full.rows.size(), 2);
-    EXPECT_TRUE(full.skipped.last().contains(QStringLiteral("the table is full (3 frames)")));
+    EXPECT_TRUE(full.skipped.contains(QStringLiteral("0x259 Last: the table is full (3 frames)")));
 }
 
-TEST(DbcImport, SignalsBecomeRegistersWhenTheyFillWholeBytes)
+TEST(DbcImport, SignalsBecomeRegistersWhenTheyFillWholeBytesThatCarryNoRegisterYet)
 {
     const DbcFile file = parse("BO_ 385 Frame: 6 A\n"
                                " SG_ Le16 : 8|16@1+ (1,0) [0|0] \"\" B\n"
@@ -80,41 +96,44 @@ TEST(DbcImport, SignalsBecomeRegistersWhenTheyFillWholeBytes)
                                " SG_ Odd : 3|8@1+ (1,0) [0|0] \"\" B\n"
                                " SG_ Wide : 0|32@1+ (1,0) [0|0] \"\" B\n"
                                " SG_ Beyond : 40|16@1+ (1,0) [0|0] \"\" B\n"
+                               " SG_ Overlap : 16|8@1+ (1,0) [0|0] \"\" B\n"
                                "BO_ 386 Mux: 8 A\n"
                                " SG_ Sel M : 0|8@1+ (1,0) [0|0] \"\" B\n"
                                " SG_ Val m1 : 8|8@1+ (1,0) [0|0] \"\" B\n"
-                               "BO_ 387 Absent: 8 A\n"
-                               " SG_ X : 0|8@1+ (1,0) [0|0] \"\" B\n");
-    const QList<TableFrame> table { { 1, 385, false, 6 }, { 2, 386, false, 8 } };
-    const SignalMappingPlan plan = planSignalMapping(file, all(file), table, 100, { 101, 102 });
+                               " SG_ Both m1M : 16|8@1+ (1,0) [0|0] \"\" B\n"
+                               " SG_ Taken : 24|8@1+ (1,0) [0|0] \"\" B\n");
+    const QList<FrameImportPlan::Target> targets { { 0, { 1, 385, false, 6 } }, { 1, { 2, 386, false, 8 } } };
+    const SignalMappingPlan plan
+        = planSignalMapping(file, targets, 100, { 101, 102 }, { { 2, QStringLiteral("7"), 0, 4 } });
 
     struct Expected {
         const char *signal;
+        int frame;
         int index;
         int hi;
         int lo;
     };
     const Expected expected[] = {
-        { "Le16", 100, 3, 2 }, // little-endian: high "Byte n+1", low "Byte n"
-        { "Be16", 103, 5, 6 }, // big-endian: high "Byte n", low "Byte n+1"
-        { "Byte", 104, 0, 1 }, // 8 bits: high "None"
+        { "Le16", 1, 100, 3, 2 }, // little-endian: high "Byte n+1", low "Byte n"
+        { "Be16", 1, 103, 5, 6 }, // big-endian: high "Byte n", low "Byte n+1"
+        { "Byte", 1, 104, 0, 1 }, // 8 bits: high "None"
+        { "Sel", 2, 105, 0, 1 }, // the multiplexor is an ordinary signal
     };
     ASSERT_EQ(plan.registers.size(), std::size(expected));
     for (qsizetype i = 0; i < plan.registers.size(); ++i) {
         const RegisterProposal &r = plan.registers.at(i);
         EXPECT_EQ(r.signal, QLatin1String(expected[i].signal));
-        EXPECT_EQ(r.framePosition, 1);
+        EXPECT_EQ(r.framePosition, expected[i].frame);
         EXPECT_EQ(r.index, expected[i].index);
         EXPECT_EQ(r.hiPart, expected[i].hi);
         EXPECT_EQ(r.loPart, expected[i].lo);
     }
-    const QString skipped = plan.skipped.join(u'\n');
-    EXPECT_TRUE(skipped.contains(QStringLiteral("Frame.Odd: not aligned on a byte")));
-    EXPECT_TRUE(skipped.contains(QStringLiteral("Frame.Wide: 32 bits long")));
-    EXPECT_TRUE(skipped.contains(QStringLiteral("Frame.Beyond: outside the frame's 6 data bytes")));
-    EXPECT_TRUE(skipped.contains(QStringLiteral("Mux.Sel: a multiplexed signal")));
-    EXPECT_TRUE(skipped.contains(QStringLiteral("Mux.Val: a multiplexed signal")));
-    EXPECT_TRUE(skipped.contains(QStringLiteral("Absent: the message is not in the frame table")));
+    EXPECT_EQ(plan.skipped,
+        (QStringList { "0x181 Frame.Odd: not aligned on a byte", "0x181 Frame.Wide: 32 bits long (8 or 16 are mapped)",
+            "0x181 Frame.Beyond: outside the frame's 6 data bytes",
+            "0x181 Frame.Overlap: byte 3 of frame 1 already carries register 100",
+            "0x182 Mux.Val: a multiplexed signal", "0x182 Mux.Both: a multiplexed signal",
+            "0x182 Mux.Taken: byte 4 of frame 2 already carries register 7" }));
 }
 
 TEST(DbcImport, IndexesStopAt65535)
@@ -122,10 +141,43 @@ TEST(DbcImport, IndexesStopAt65535)
     const DbcFile file = parse("BO_ 1 F: 8 A\n"
                                " SG_ A : 0|8@1+ (1,0) [0|0] \"\" B\n"
                                " SG_ B : 8|8@1+ (1,0) [0|0] \"\" B\n");
-    const SignalMappingPlan plan = planSignalMapping(file, all(file), { { 1, 1, false, 8 } }, 65535, {});
+    const SignalMappingPlan plan = planSignalMapping(file, { { 0, { 1, 1, false, 8 } } }, 65535, {}, {});
     ASSERT_EQ(plan.registers.size(), 1);
     EXPECT_EQ(plan.registers.at(0).index, 65535);
     EXPECT_TRUE(plan.skipped.join(u'\n').contains(QStringLiteral("no free register index")));
+}
+
+TEST(DbcImport, MessagesAreFoundByTheirIdentifierAsPeopleAndTheFileWriteIt)
+{
+    const DbcFile file = parse("BO_ 256 Std100: 8 A\n"
+                               "BO_ 2147483904 Ext100: 8 A\n"
+                               "BO_ 2566844926 Pack: 8 A\n"
+                               "BO_ 2147484160 OnlyExt200: 8 A\n"
+                               "BO_ 4294967295 Huge: 8 A\n");
+    struct Case {
+        const char *text;
+        qsizetype found;
+    };
+    const Case cases[] = {
+        { "0x100", 0 }, // an 11-bit number names the 11-bit message
+        { "256", 0 },
+        { "0x00000100", 1 }, // eight digits: the 29-bit form
+        { "0x80000100", 1 }, // bit 31 as the file writes it
+        { "2147483904", 1 },
+        { "0x18FEF1FE", 2 },
+        { "0x98fef1fe", 2 },
+        { "419361278", 2 },
+        { " 0x200 ", 3 }, // no 11-bit 0x200: the 29-bit one
+        { "0xFFFFFFFF", 4 }, // refused, but named as in the file
+        { "0x300", -1 },
+        { "0x80000300", -1 },
+        { "0x", -2 },
+        { "-1", -2 },
+        { "0x100000000", -2 },
+        { "abc", -2 },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(findDbcMessage(file, QString::fromLatin1(c.text)), c.found) << c.text;
 }
 
 TEST(DbcExport, RegistersBecomeSignalsOfTheirFrames)
@@ -172,14 +224,10 @@ TEST(DbcExport, ImportExportImportKeepsFramesAndRegisters)
                                  "BO_ 2566844926 Pack: 4 A\n"
                                  " SG_ Volt : 7|16@0+ (1,0) [0|0] \"\" B\n");
     const auto importAll = [](const DbcFile &file, QList<ConfigFrame> &frames, QList<ConfigRegister> &registers) {
-        const FrameImportPlan framePlan = planFrameImport(file, all(file), {}, 250, FrameTypeRule::PerRow);
-        QList<TableFrame> table;
-        for (const FrameImportPlan::Row &row : framePlan.rows) {
-            const DbcMessage &m = file.messages.at(row.message);
-            table.append({ int(table.size()) + 1, m.id, m.extended, row.dimension });
-            frames.append({ int(frames.size()) + 1, row.cobId, row.type, row.dimension, row.mnemonic });
-        }
-        for (const RegisterProposal &r : planSignalMapping(file, all(file), table, 10, {}).registers)
+        const FrameImportPlan framePlan = planFrameImport(file, all(file), {}, 250, FrameTypeRule::Both);
+        for (const FrameImportPlan::Row &row : framePlan.rows)
+            frames.append({ row.position, row.cobId, row.type, row.dimension, row.mnemonic });
+        for (const RegisterProposal &r : planSignalMapping(file, framePlan.targets, 10, {}, {}).registers)
             registers.append(reg(QByteArray::number(r.index).constData(), r.framePosition, r.hiPart, r.loPart));
     };
     QList<ConfigFrame> frames;

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace mw {
 namespace {
@@ -17,7 +18,7 @@ TEST(DbcReader, ReadsMessagesSignalsCommentsAndValueTables)
     const DbcFile file = readDbcFile(fixture("network.dbc"));
     EXPECT_EQ(file.nodes, (QStringList { "Engine", "Gateway", "Dash" }));
     EXPECT_EQ(file.comment, QStringLiteral("Test network\nwith a comment over two lines"));
-    ASSERT_EQ(file.messages.size(), 3);
+    ASSERT_EQ(file.messages.size(), 4);
 
     const DbcMessage &engine = file.messages.at(0);
     EXPECT_EQ(engine.id, 385u);
@@ -58,10 +59,11 @@ TEST(DbcReader, ReadsMessagesSignalsCommentsAndValueTables)
     EXPECT_EQ(diagnostics.signalList.at(2).multiplexValue, 1);
 
     // The CAN FD frame is refused with its reason; the pseudo-message is not a message.
-    ASSERT_EQ(file.refused.size(), 1);
-    EXPECT_EQ(file.refused.at(0).name, QStringLiteral("FdFrame"));
-    EXPECT_EQ(file.refused.at(0).line, 35);
-    EXPECT_TRUE(file.refused.at(0).reason.contains(QStringLiteral("12 bytes")));
+    EXPECT_TRUE(engine.usable());
+    const DbcMessage &fd = file.messages.at(3);
+    EXPECT_EQ(fd.name, QStringLiteral("FdFrame"));
+    EXPECT_EQ(fd.line, 35);
+    EXPECT_EQ(fd.refusal, QStringLiteral("its length of 12 bytes is above 8 (a CAN FD frame)"));
 }
 
 TEST(DbcReader, DecodesWindows1252WithCrLfAndUtf8WithBom)
@@ -101,8 +103,18 @@ TEST(DbcReader, MalformedInputNamesFileLineAndWhatWasExpected)
         { " SG_ S : 0|8@1+ (1,0) [0|1] \"\" A\n", 3, "a BO_ message" },
         { "CM_ BO_ 100 \"never closed;\n", 3, "closing quote" },
         { "BA_DEF_ BO_ \"x\" INT 0 1\n", 4, "\";\"" },
-        { "GARBAGE here\n", 3, "a DBC keyword" },
+        { "BO_ 100 Name: 8 A\nGARBAGE here\n", 4, "a DBC keyword" },
         { "\x01\x02\x03", 3, "a DBC keyword" },
+        // A statement without its ";" does not swallow the next one.
+        { "BA_DEF_ BO_ \"x\" INT 0 1\nBA_ \"x\" BO_ 100 1;\n", 4,
+            "\";\" at the end of the statement that starts on line 3" },
+        { "VAL_ 100 S 0 \"a\"\nCM_ \"x\";\n", 4, "\";\" at the end of the statement that starts on line 3" },
+        { "CM_ BO_ 100 \"x\"\nBO_ 100 Name: 8 A\n", 3, "\";\"" },
+        // A comment without its object, a multiplexer "m" without its number.
+        { "CM_ BO_ \"no message\";\n", 3, "a message identifier" },
+        { "CM_ SG_ 100 \"no signal\";\n", 3, "a signal name" },
+        { "BO_ 100 Name: 8 A\n SG_ S m : 0|8@1+ (1,0) [0|1] \"\" A\n", 4, "multiplexer" },
+        { "BU_: A, B\n", 3, "a node name" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body.toStdString());
@@ -118,24 +130,138 @@ TEST(DbcReader, MalformedInputNamesFileLineAndWhatWasExpected)
     }
 }
 
-TEST(DbcReader, RefusesIdentifiersThatDoNotFit)
+TEST(DbcReader, RefusesIdentifiersThatDoNotFitAndNamesThemAsTheFileGivesThem)
 {
-    const DbcFile file = parseDbc(
-        QStringLiteral("BO_ 2048 Wide: 8 A\nBO_ 4294967295 Huge: 8 A\nBO_ 0 Zero: 0 A\n"), QStringLiteral("x.dbc"));
-    ASSERT_EQ(file.messages.size(), 1);
-    EXPECT_EQ(file.messages.at(0).name, QStringLiteral("Zero"));
-    ASSERT_EQ(file.refused.size(), 2);
-    EXPECT_TRUE(file.refused.at(0).reason.contains(QStringLiteral("11 bits")));
-    EXPECT_TRUE(file.refused.at(1).reason.contains(QStringLiteral("29 bits")));
+    const DbcFile file = parseDbc(QStringLiteral("BO_ 2048 Wide: 8 A\nBO_ 4294967295 Huge: 8 A\nBO_ 0 Zero: 0 A\n"
+                                                 "BO_ 2147483904 Ext: 8 A\nBO_ 2566844926 Pack: 8 A\n"),
+        QStringLiteral("x.dbc"));
+    QStringList seen;
+    for (const DbcMessage &m : file.messages)
+        seen << QStringLiteral("%1 %2: %3").arg(m.idText(), m.name, m.refusal);
+    EXPECT_EQ(seen,
+        (QStringList { "0x800 Wide: without bit 31 (the 29-bit flag) it is an 11-bit identifier, and 0x800 does not "
+                       "fit in 11 bits",
+            "0xFFFFFFFF Huge: with bit 31 (the 29-bit flag) taken away, 0x7FFFFFFF still does not fit in 29 bits",
+            "0x0 Zero: ", "0x00000100 Ext: ", "0x18FEF1FE Pack: " }));
+}
+
+// Syntax that other readers take and files from other tools carry.
+TEST(DbcReader, ReadsWhatOtherReadersTake)
+{
+    struct Case {
+        const char *what;
+        QByteArray text;
+        QStringList messages; // name: signals
+        QStringList nodes;
+    };
+    const Case cases[] = {
+        { "a node list over several lines", "BU_: A B\n C\nD\n\nBO_ 1 X: 8 D\n", { "X:" }, { "A", "B", "C", "D" } },
+        { "namespace entries without indentation", "NS_ :\nNS_DESC_\nCM_\nBA_DEF_\n\nBS_:\nBU_: A\nBO_ 1 X: 8 A\n",
+            { "X:" }, { "A" } },
+        { "names with letters outside ASCII",
+            "BU_: Motorsteuerger\xC3\xA4t\nBO_ 1 Motor_Gr\xC3\xB6\xC3\x9F"
+            "e: 8 A\n"
+            " SG_ \xC3\x96ltemperatur : 0|8@1+ (1,0) [0|1] \"\" A\n",
+            { "Motor_Gr\u00F6\u00DFe: \u00D6ltemperatur" }, { "Motorsteuerger\u00E4t" } },
+        { "names that start with a digit",
+            "BU_: 1Sensor\nBO_ 1 2Frame: 8 1Sensor\n SG_ 3rd : 0|8@1+ (1,0) [0|1] \"\" 1Sensor\n"
+            "CM_ SG_ 1 3rd \"c\";\nVAL_ 1 3rd 0 \"off\" ;\n",
+            { "2Frame: 3rd" }, { "1Sensor" } },
+        { "comment lines",
+            "// head\nBU_: A\n  // indented\nBO_ 1 X: 8 A\n// between signals\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" A\n"
+            " SG_ T : 8|8@1+ (1,0) [0|1] \"\" A\n",
+            { "X: S T" }, { "A" } },
+        { "numbers beyond the range of a double",
+            "BO_ 1 X: 8 A\n SG_ S : 0|8@1+ (1e-400,0) [-1.8E+309|1E400] \"\" A\n"
+            "BA_DEF_ SG_ \"Huge\" FLOAT -1.8E+309 1.8E+309;\nBA_DEF_DEF_ \"Huge\" 1E+999;\n",
+            { "X: S" }, {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DbcFile file;
+        try {
+            file = parseDbc(QString::fromUtf8(c.text), QStringLiteral("x.dbc"));
+        } catch (const AppError &error) {
+            ADD_FAILURE() << error.message().toStdString();
+            continue;
+        }
+        QStringList messages;
+        for (const DbcMessage &m : file.messages) {
+            QStringList names;
+            for (const DbcSignal &s : m.signalList)
+                names << s.name;
+            messages << (m.name + u':' + (names.isEmpty() ? QString() : u' ' + names.join(u' ')));
+        }
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(file.nodes, c.nodes);
+    }
+    const DbcFile huge = parseDbc(
+        QStringLiteral("BO_ 1 X: 8 A\n SG_ S : 0|8@1+ (1e-400,0) [-1.8E+309|1E400] \"\" A\n"), QStringLiteral("x.dbc"));
+    const DbcSignal &s = huge.messages.at(0).signalList.at(0);
+    EXPECT_EQ(s.factor, 0);
+    EXPECT_EQ(s.minimum, -std::numeric_limits<double>::max());
+    EXPECT_EQ(s.maximum, std::numeric_limits<double>::max());
+}
+
+TEST(DbcReader, FilesWrittenByCanmatrixInUtf8AndWindows1252)
+{
+    for (const char *name : { "canmatrix-utf8.dbc", "canmatrix-windows1252.dbc" }) {
+        SCOPED_TRACE(name);
+        const DbcFile file = readDbcFile(fixture(name));
+        EXPECT_EQ(file.nodes, QStringList { QStringLiteral("Motorsteuerger\u00E4t") });
+        QStringList seen;
+        for (const DbcMessage &m : file.messages)
+            seen << QStringLiteral("%1 %2 %3").arg(m.idText(), m.name, m.refusal).trimmed();
+        // A frame of 8 bytes is CAN FD only by its attribute.
+        EXPECT_EQ(seen,
+            (QStringList { "0x181 Motor_Gr\u00F6\u00DFe",
+                "0x18FF0001 KurzFD a CAN FD frame (VFrameFormat ExtendedCAN_FD), which a classic CAN converter cannot "
+                "exchange",
+                "0x300 Diagnose", "0x18FEF1FE Batterie" }));
+        EXPECT_EQ(file.messages.at(0).signalList.at(1).unit, QStringLiteral("\u00B0C"));
+    }
+}
+
+TEST(DbcReader, FrameFormatByNumberTextOrDefault)
+{
+    const QString definition = QStringLiteral(
+        "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n");
+    struct Case {
+        QString attributes;
+        QStringList fd; // the messages refused as CAN FD
+    };
+    const Case cases[] = {
+        { QString(), {} },
+        { QStringLiteral("BA_ \"VFrameFormat\" BO_ 1 2;\n"), { "A" } },
+        { QStringLiteral("BA_ \"VFrameFormat\" BO_ 2147483904 \"ExtendedCAN_FD\";\n"), { "B" } },
+        { QStringLiteral("BA_DEF_DEF_ \"VFrameFormat\" \"StandardCAN_FD\";\nBA_ \"VFrameFormat\" BO_ 1 0;\n"),
+            { "B" } },
+        { QStringLiteral("BA_ \"VFrameFormat\" BO_ 1 1;\nBA_ \"Other\" BO_ 2147483904 3;\n"), {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.attributes.toStdString());
+        const DbcFile file
+            = parseDbc(QStringLiteral("BO_ 1 A: 8 N\nBO_ 2147483904 B: 8 N\n") + definition + c.attributes,
+                QStringLiteral("x.dbc"));
+        QStringList fd;
+        for (const DbcMessage &m : file.messages) {
+            if (!m.usable())
+                fd << m.name;
+        }
+        EXPECT_EQ(fd, c.fd);
+    }
 }
 
 TEST(DbcWriter, WrittenFileReadsBackToTheSameModel)
 {
-    const DbcFile original = readDbcFile(fixture("network.dbc"));
+    DbcFile original = readDbcFile(fixture("network.dbc"));
     const QByteArray written = writeDbc(original);
     const DbcFile again = parseDbc(QString::fromUtf8(written), QStringLiteral("again.dbc"));
     EXPECT_EQ(again.comment, original.comment);
     EXPECT_EQ(again.nodes, original.nodes);
+    // The refused CAN FD frame is not written.
+    ASSERT_FALSE(original.messages.last().usable());
+    original.messages.removeLast();
     ASSERT_EQ(again.messages.size(), original.messages.size());
     for (qsizetype m = 0; m < original.messages.size(); ++m) {
         const DbcMessage &a = original.messages.at(m);

@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         ConfigFolder folder = makeProject(QStringLiteral("Hall"));
-        folder.parGen("<Select_Device>DEVICE WITH ETHERNET PORT</Select_Device>");
+        folder.parGen("<Select_Device>DEVICE WITH ETHERNET PORT</Select_Device><CANType>1</CANType>");
         folder.receiveFrames(R"x(<row CobID="0x100" CobType="2.0A (11 bits)" Dimensin="2" Mnemonic="Old"/>)x");
         folder.receiveMapping(R"x(<row Index="101" NrPdo="1" PosComp="2"/>)x");
         rememberProject(QStringLiteral("Hall"));
@@ -70,7 +70,7 @@ TEST_F(ImportDbcDialogTest, ImportsTickedMessagesAndTheirRegistersWithTheTablesO
             EXPECT_EQ(rows,
                 (QStringList { "0x181 11-bit 8 EngineStatus ticked enabled",
                     "0x18FEF1FE 29-bit 8 BatteryPack ticked enabled", "0x500 11-bit 8 Diagnostics ticked enabled",
-                    "0x600 11-bit  FdFrame unticked disabled" }));
+                    "0x600 11-bit 12 FdFrame unticked disabled" }));
             EXPECT_TRUE(list->topLevelItem(3)->text(4).contains("CAN FD"));
             list->topLevelItem(2)->setCheckState(0, Qt::Unchecked); // not Diagnostics
             EXPECT_FALSE(import->SE_StartIndex->isEnabled());
@@ -130,6 +130,47 @@ TEST_F(ImportDbcDialogTest, CancellingTheTableDropsTheImportedRowsAndRegisters)
     whenModal(d, [&] { QTest::mouseClick(d->Btn_OK, Qt::LeftButton); });
     EXPECT_EQ(d->exec(), QDialog::Accepted);
     EXPECT_EQ(read("RInfoCob.xml"), mapping);
+}
+
+TEST_F(ImportDbcDialogTest, ASecondImportBeforeTheTablesOkAddsNothing)
+{
+    FrameTableDialog *d = receiveTable();
+    prompter.fileAnswers = { NetworkDbc, NetworkDbc };
+    whenModal(d, [&] {
+        for (int round = 0; round < 2; ++round) {
+            importWith(d, [&](TFImportDbc *import) {
+                import->CB_MapSignals->setChecked(true);
+                import->SE_StartIndex->setValue(100);
+                QTest::mouseClick(import->Btn_OK, Qt::LeftButton);
+            });
+        }
+        EXPECT_EQ(d->table().pendingRegisterCount(), 6);
+        QTest::mouseClick(d->Btn_Cancel, Qt::LeftButton);
+    });
+    d->exec();
+    QStringList summaries;
+    for (const auto &call : prompter.calls)
+        summaries << call.text;
+    const QString all = summaries.join(u'\n');
+    EXPECT_TRUE(all.contains("3 frame(s) appended, 6 register(s) proposed")) << all.toStdString();
+    EXPECT_TRUE(all.contains("0 frame(s) appended, 0 register(s) proposed")) << all.toStdString();
+    EXPECT_TRUE(all.contains("0x181 EngineStatus.Speed: byte 1 of frame 2 already carries register 100"))
+        << all.toStdString();
+}
+
+TEST_F(ImportDbcDialogTest, AFileWithoutMessagesSaysSo)
+{
+    FrameTableDialog *d = receiveTable();
+    const QString empty = exe.write(QStringLiteral("empty.dbc"), "VERSION \"\"\nBU_: A\n");
+    prompter.fileAnswers = { empty };
+    whenModal(d, [&] {
+        importWith(d, [&](TFImportDbc *) { ADD_FAILURE() << "the dialog opened"; });
+        QTest::mouseClick(d->Btn_Cancel, Qt::LeftButton);
+    });
+    d->exec();
+    ASSERT_EQ(prompter.calls.size(), 2);
+    EXPECT_EQ(prompter.calls[1].kind, RecordingPrompter::Kind::Error);
+    EXPECT_EQ(prompter.calls[1].text, "no message in " + QDir::toNativeSeparators(empty));
 }
 
 } // namespace
