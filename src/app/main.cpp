@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
     mw::Workspace workspace;
     mw::StringTable strings;
     mw::RowClipboard rowClipboard;
-    mw::QtPrompter prompter(workspace);
+    mw::QtPrompter prompter(workspace, strings);
     mw::DesktopUrlOpener urlOpener;
     mw::SystemClock clock;
     mw::ProcessRunner programRunner;

@@ -82,6 +82,9 @@ TEST(StringsCommand, TemplateIsTheShippedEnglishFileAndChangesNothing)
     EXPECT_TRUE(run.out == shipped.readAll());
     ASSERT_TRUE(run.out.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(run.out.contains("\r\nSTR9 =\xC2\xB6None Configuration Opened \xC2\xB6\r\n"));
+    // The texts of the program's own features follow as keyed lines.
+    EXPECT_TRUE(
+        run.out.contains("\r\nSTR707 =Insert UDP port for the communication\r\nTXT direction.receive =receive\r\n"));
 
     test::TempDir dir;
     const QString path = dir.write(QStringLiteral("English.lng"), run.out);

@@ -32,7 +32,7 @@ Finding errorAt(const QString &file, int row, const QString &field, const QStrin
 
 // An AppError of a reader as a finding: its location when it has one, else
 // the file it was reading.
-Finding fromError(const AppError &error, const QString &file)
+Finding fromError(const AppError &error, const QString &file, const StringTable &strings)
 {
     Finding finding;
     finding.severity = Finding::Severity::Error;
@@ -42,10 +42,8 @@ Finding fromError(const AppError &error, const QString &file)
         finding.text = error.message();
     } else if (finding.location.line > 0) {
         // A file that does not parse: where in the text.
-        finding.text = QStringLiteral("line %1, column %2: %3")
-                           .arg(finding.location.line)
-                           .arg(finding.location.column)
-                           .arg(error.text());
+        finding.text = strings[Txt::CheckAtLine].arg(
+            QString::number(finding.location.line), QString::number(finding.location.column), error.text());
     } else {
         finding.text = error.text();
     }
@@ -85,7 +83,7 @@ private:
 };
 
 void readCommunication(const Sources &sources, const QString &path, ConfigurationTables &tables,
-    EditorParGen &editorSettings, Findings &findings, bool &parGenReadable)
+    EditorParGen &editorSettings, const StringTable &strings, Findings &findings, bool &parGenReadable)
 {
     ParGenSettings settings;
     parGenReadable = true;
@@ -102,7 +100,7 @@ void readCommunication(const Sources &sources, const QString &path, Configuratio
         else
             tables.ethernetDevice = isEthernetDevice(path);
     } catch (const AppError &error) {
-        findings.append(fromError(error, path));
+        findings.append(fromError(error, path, strings));
         parGenReadable = false;
         return;
     }
@@ -117,8 +115,7 @@ void readCommunication(const Sources &sources, const QString &path, Configuratio
                 known = known || entry.compare(*device, Qt::CaseInsensitive) == 0;
             if (!known) {
                 Finding f = errorAt(path, 0, QStringLiteral("Select_Device"),
-                    QStringLiteral("Select_Device \"%1\" is none of the dialog's devices; the dialog shows \"%2\"")
-                        .arg(*device, parGenDeviceEntries().first()));
+                    strings[Txt::CheckUnknownDevice].arg(*device, parGenDeviceEntries().first()));
                 f.severity = Finding::Severity::Warning;
                 findings.append(f);
             }
@@ -138,10 +135,8 @@ void readCommunication(const Sources &sources, const QString &path, Configuratio
         for (const auto &list : lists) {
             if (list.value < 0 || list.value >= list.entries.size()) {
                 Finding f = errorAt(path, 0, QString::fromLatin1(list.element),
-                    QStringLiteral("%1 holds %2, which is outside its list (0 to %3)")
-                        .arg(QLatin1String(list.element))
-                        .arg(list.value)
-                        .arg(list.entries.size() - 1));
+                    strings[Txt::CheckOutsideList].arg(QString::fromLatin1(list.element), QString::number(list.value),
+                        QString::number(list.entries.size() - 1)));
                 f.severity = Finding::Severity::Warning;
                 findings.append(f);
             }
@@ -184,7 +179,7 @@ bool readFrames(const Sources &sources, const EditorParGen &editorSettings, Conf
         const ConfigKind kind = side.direction == Direction::Receive ? ConfigKind::RCobDef : ConfigKind::TCobDef;
         table.openParsed(editorSettings, sources.document(kind, side.frameFile, own), side.frameFile);
     } catch (const AppError &error) {
-        findings.append(fromError(error, side.frameFile));
+        findings.append(fromError(error, side.frameFile, strings));
         return false;
     }
     const TextGrid &grid = table.grid();
@@ -224,7 +219,7 @@ bool readFrames(const Sources &sources, const EditorParGen &editorSettings, Conf
 }
 
 // Every row of a mapping file; rows that name no frame are findings, not registers.
-void readRegisters(const Sources &sources, ConfigDirection &side, Findings &findings)
+void readRegisters(const Sources &sources, ConfigDirection &side, const StringTable &strings, Findings &findings)
 {
     try {
         pugi::xml_document own;
@@ -244,10 +239,10 @@ void readRegisters(const Sources &sources, ConfigDirection &side, Findings &find
             for (; expected < upTo; ++expected) {
                 const pugi::xml_node node = nodes.at(size_t(expected - 1));
                 Finding f = errorAt(side.mappingFile, expected, QStringLiteral("NrPdo"),
-                    QStringLiteral("register %1 names %2 frame %3, which does not exist; the row is dropped when the "
-                                   "mapping is opened or built")
-                        .arg(QString::fromUtf8(node.attribute("Index").value()), directionName(side.direction),
-                            QString::fromUtf8(node.attribute("NrPdo").value())));
+                    strings[Txt::CheckNoSuchFrame].arg(
+                        strings[Txt::CheckRegister].arg(QString::fromUtf8(node.attribute("Index").value())),
+                        strings[side.direction == Direction::Receive ? Txt::Receive : Txt::Transmit],
+                        QString::fromUtf8(node.attribute("NrPdo").value())));
                 f.severity = Finding::Severity::Warning;
                 findings.append(f);
             }
@@ -267,7 +262,7 @@ void readRegisters(const Sources &sources, ConfigDirection &side, Findings &find
         }
         reportDropped(int(nodes.size()) + 1);
     } catch (const AppError &error) {
-        findings.append(fromError(error, side.mappingFile));
+        findings.append(fromError(error, side.mappingFile, strings));
     }
 }
 
@@ -293,6 +288,13 @@ int ConfigurationCheck::count(Finding::Severity severity) const
         findings.begin(), findings.end(), [severity](const Finding &f) { return f.severity == severity; }));
 }
 
+QString findingLine(const Finding &finding, const StringTable &strings)
+{
+    return strings[finding.isError() ? Txt::FindingErrorLine : Txt::FindingWarningLine].arg(
+        finding.location.file.isEmpty() ? QStringLiteral("-") : finding.fileName(),
+        QString::number(finding.location.row), finding.text);
+}
+
 ConfigurationCheck checkConfiguration(const QString &projectDir, const StringTable &strings)
 {
     ConfigurationCheck result;
@@ -312,16 +314,16 @@ ConfigurationCheck checkConfiguration(const QString &projectDir, const StringTab
     Findings &findings = result.findings;
     bool parGenReadable = true;
     EditorParGen editorSettings;
-    readCommunication(sources, files.ParGenFile, tables, editorSettings, findings, parGenReadable);
+    readCommunication(sources, files.ParGenFile, tables, editorSettings, strings, findings, parGenReadable);
     if (parGenReadable) {
         for (ConfigDirection *side : { &tables.receive, &tables.transmit }) {
             // Registers of a frame table that cannot be read would all
             // look orphaned; the table's error says what is wrong.
             if (readFrames(sources, editorSettings, *side, tables.ethernetDevice, strings, findings))
-                readRegisters(sources, *side, findings);
+                readRegisters(sources, *side, strings, findings);
         }
     }
-    crossCheck(tables, findings);
+    crossCheck(tables, strings, findings);
 
     // What stops the build, when nothing above has already said what is
     // wrong with the files.
@@ -331,7 +333,7 @@ ConfigurationCheck checkConfiguration(const QString &projectDir, const StringTab
             ImageBuilder builder(projectDir, clock);
             builder.Create_Bin(sources.snapshot());
         } catch (const AppError &error) {
-            findings.append(fromError(error, QString()));
+            findings.append(fromError(error, QString(), strings));
         }
     }
 

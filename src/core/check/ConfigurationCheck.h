@@ -29,4 +29,8 @@ struct ConfigurationCheck {
 // gives the table checks' messages.
 ConfigurationCheck checkConfiguration(const QString &projectDir, const StringTable &strings);
 
+// A finding as a line of a window's findings list ("RCobDef.xml:3: error:
+// ..."), in the language of `strings`; Finding::line is the log's form.
+QString findingLine(const Finding &finding, const StringTable &strings);
+
 } // namespace mw

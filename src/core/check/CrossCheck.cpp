@@ -1,5 +1,6 @@
 #include "check/CrossCheck.h"
 
+#include "localization/StringTable.h"
 #include "text/TextUtil.h"
 
 #include <QHash>
@@ -19,16 +20,14 @@ Finding warning(const QString &file, int row, const QString &field, const QStrin
     return Finding::at(Finding::Severity::Warning, file, row, field, text);
 }
 
-// A large configuration can give thousands of these; each is built in one go.
-QString frameName(const ConfigFrame &frame)
+void checkDirection(
+    const ConfigurationTables &tables, const ConfigDirection &side, const StringTable &strings, Findings &out)
 {
-    return QLatin1String("frame ") % QString::number(frame.position) % QLatin1String(" (Cob-ID ") % frame.cobId
-        % QLatin1Char(')');
-}
-
-void checkDirection(const ConfigurationTables &tables, const ConfigDirection &side, Findings &out)
-{
-    const QString dir = directionName(side.direction);
+    const QString dir = strings[side.direction == Direction::Receive ? Txt::Receive : Txt::Transmit];
+    const QString frameText = strings[Txt::CheckFrame];
+    const auto frameName = [&frameText](const ConfigFrame &frame) {
+        return frameText.arg(QString::number(frame.position), frame.cobId);
+    };
     const bool transmit = side.direction == Direction::Transmit;
 
     // Frames: identifiers twice, and 29-bit identifiers in an 11-bit configuration.
@@ -40,14 +39,11 @@ void checkDirection(const ConfigurationTables &tables, const ConfigDirection &si
             const auto [it, inserted] = firstById.emplace(std::make_pair(extended, id), frame.position);
             if (!inserted)
                 out.append(warning(side.frameFile, frame.position, QStringLiteral("CobID"),
-                    QStringLiteral("%1 has the same identifier as %2 frame %3")
-                        .arg(frameName(frame), dir)
-                        .arg(it->second)));
+                    strings[Txt::CheckSameIdentifier].arg(frameName(frame), dir, QString::number(it->second))));
         }
         if (extended && tables.canType == 0)
             out.append(warning(side.frameFile, frame.position, QStringLiteral("CobType"),
-                QStringLiteral("%1 has a 29-bit identifier, but the communication settings use 11-bit identifiers")
-                    .arg(frameName(frame))));
+                strings[Txt::CheckExtendedIn11Bit].arg(frameName(frame))));
     }
 
     // Registers, in file order.
@@ -56,31 +52,26 @@ void checkDirection(const ConfigurationTables &tables, const ConfigDirection &si
     // Which register took each byte of each frame first: (frame, byte) -> register.
     QHash<int, const ConfigRegister *> byteOwner;
     for (const ConfigRegister &reg : side.registers) {
-        const auto who = [&reg] { return QStringLiteral("register %1").arg(reg.index); };
+        const auto who = [&] { return strings[Txt::CheckRegister].arg(reg.index); };
         const qint64 indexValue = intOrDefault64(reg.index, -1);
         if (indexValue >= 0) {
             const auto it = firstIndexRow.constFind(indexValue);
             if (it != firstIndexRow.cend())
                 out.append(warning(side.mappingFile, reg.fileRow, QStringLiteral("Index"),
-                    QStringLiteral("the %1 register index %2 is used again (first on row %3)")
-                        .arg(dir, reg.index)
-                        .arg(*it)));
+                    strings[Txt::CheckIndexUsedAgain].arg(dir, reg.index, QString::number(*it))));
             else
                 firstIndexRow.insert(indexValue, reg.fileRow);
         }
         const ConfigFrame *frame = side.frame(reg.framePosition);
         if (!frame) {
             out.append(warning(side.mappingFile, reg.fileRow, QStringLiteral("NrPdo"),
-                QStringLiteral("%1 names %2 frame %3, which does not exist; the row is dropped when the mapping is "
-                               "opened or built")
-                    .arg(who(), dir)
-                    .arg(reg.framePosition)));
+                strings[Txt::CheckNoSuchFrame].arg(who(), dir, QString::number(reg.framePosition))));
             continue;
         }
         ++registersPerFrame[frame->position];
         if (reg.hiPart == 0 && reg.loPart == 0) {
-            out.append(warning(side.mappingFile, reg.fileRow, QStringLiteral("PosComp"),
-                QStringLiteral("%1 maps no byte: both halves are \"None\"").arg(who())));
+            out.append(warning(
+                side.mappingFile, reg.fileRow, QStringLiteral("PosComp"), strings[Txt::CheckMapsNoByte].arg(who())));
             continue;
         }
         // A byte in both halves is one use of it.
@@ -90,16 +81,10 @@ void checkDirection(const ConfigurationTables &tables, const ConfigDirection &si
         int pendingPart = 0;
         const ConfigRegister *pendingOwner = nullptr;
         const auto overlap = [&](const QString &bytes, bool plural, const ConfigRegister &owner) {
+            const Txt sentence = transmit ? (plural ? Txt::CheckBytesFilledTwice : Txt::CheckByteFilledTwice)
+                                          : (plural ? Txt::CheckBytesReadTwice : Txt::CheckByteReadTwice);
             out.append(warning(side.mappingFile, reg.fileRow, QStringLiteral("PosComp"),
-                (plural ? QLatin1String("bytes ") : QLatin1String("byte ")) % bytes % QLatin1String(" of ")
-                    % frameName(*frame)
-                    % (transmit ? (plural ? QLatin1String(" are filled by register ")
-                                          : QLatin1String(" is filled by register "))
-                                : (plural ? QLatin1String(" are read into register ")
-                                          : QLatin1String(" is read into register ")))
-                    % owner.index
-                    % (transmit ? QLatin1String(" and by register ") : QLatin1String(" and into register "))
-                    % reg.index));
+                strings[sentence].arg(bytes, frameName(*frame), owner.index, reg.index)));
         };
         const auto flush = [&] {
             if (pendingPart != 0)
@@ -112,11 +97,8 @@ void checkDirection(const ConfigurationTables &tables, const ConfigDirection &si
             if (part > frame->dimension) {
                 flush();
                 out.append(warning(side.mappingFile, reg.fileRow, QStringLiteral("PosComp"),
-                    QStringLiteral("%1 uses byte %2 of %3, which has %4 data bytes")
-                        .arg(who())
-                        .arg(part)
-                        .arg(frameName(*frame))
-                        .arg(frame->dimension)));
+                    strings[Txt::CheckByteBeyondFrame].arg(
+                        who(), QString::number(part), frameName(*frame), QString::number(frame->dimension))));
                 continue;
             }
             const int key = frame->position * 16 + part;
@@ -125,8 +107,8 @@ void checkDirection(const ConfigurationTables &tables, const ConfigDirection &si
                 byteOwner.insert(key, &reg);
             } else if (*owner != &reg) {
                 if (pendingPart != 0 && pendingOwner == *owner) {
-                    overlap(QString::number(std::min(pendingPart, part)) % QLatin1String(" and ")
-                            % QString::number(std::max(pendingPart, part)),
+                    overlap(strings[Txt::CheckBytePair].arg(QString::number(std::min(pendingPart, part)),
+                                QString::number(std::max(pendingPart, part))),
                         true, **owner);
                     pendingPart = 0;
                 } else {
@@ -141,23 +123,23 @@ void checkDirection(const ConfigurationTables &tables, const ConfigDirection &si
     for (const ConfigFrame &frame : side.frames) {
         if (registersPerFrame.value(frame.position) == 0)
             out.append(warning(side.frameFile, frame.position, QString(),
-                QStringLiteral("%1 has no register mapped").arg(frameName(frame))));
+                strings[Txt::CheckFrameWithoutRegister].arg(frameName(frame))));
     }
 }
 
 } // namespace
 
-Findings crossCheck(const ConfigurationTables &tables)
+Findings crossCheck(const ConfigurationTables &tables, const StringTable &strings)
 {
     Findings findings;
-    crossCheck(tables, findings);
+    crossCheck(tables, strings, findings);
     return findings;
 }
 
-void crossCheck(const ConfigurationTables &tables, Findings &out)
+void crossCheck(const ConfigurationTables &tables, const StringTable &strings, Findings &out)
 {
-    checkDirection(tables, tables.receive, out);
-    checkDirection(tables, tables.transmit, out);
+    checkDirection(tables, tables.receive, strings, out);
+    checkDirection(tables, tables.transmit, strings, out);
 }
 
 } // namespace mw

@@ -2,6 +2,7 @@
 
 #include "Finding.h"
 #include "config/ConfigurationTables.h"
+#include "localization/StringTable.h"
 
 namespace mw {
 
@@ -9,9 +10,10 @@ namespace mw {
 // that name no frame or bytes a frame does not have, register indexes or
 // frame bytes used twice, frames without registers, registers that map
 // nothing, identifiers that do not suit the configuration. Each finding names
-// the file and row it is about. Nothing here stops a build.
-Findings crossCheck(const ConfigurationTables &tables);
+// the file and row it is about, in the language of `strings`. Nothing here
+// stops a build.
+Findings crossCheck(const ConfigurationTables &tables, const StringTable &strings = StringTable::english());
 // The same, appended to `out`.
-void crossCheck(const ConfigurationTables &tables, Findings &out);
+void crossCheck(const ConfigurationTables &tables, const StringTable &strings, Findings &out);
 
 } // namespace mw

@@ -2,10 +2,12 @@
 
 #include "AppError.h"
 #include "localization/DefaultTexts.h"
+#include "localization/FeatureText.h"
 #include "text/TextUtil.h"
 
 #include <QDir>
 #include <QStringDecoder>
+#include <algorithm>
 #include <stdexcept>
 
 namespace mw {
@@ -13,6 +15,7 @@ namespace mw {
 namespace {
 
 constexpr QStringView RemarkMark = u"/#/";
+constexpr QStringView KeyedMark = u"TXT";
 
 // A plain decimal number: optional sign, then ASCII digits only. Hexadecimal
 // and anything else is not a number here.
@@ -75,6 +78,37 @@ QString decodeUtf16(QByteArrayView bytes, bool bigEndian, const QString &path)
     return result;
 }
 
+// The text after "=": trimmed, cut at a remark, and kept between pilcrows;
+// nullopt when nothing is left (the entry keeps its text).
+std::optional<QString> lineText(QStringView afterEquals)
+{
+    QString text = trimBlanks(afterEquals);
+    if (text.isEmpty())
+        return std::nullopt;
+    if (const qsizetype remark = text.indexOf(RemarkMark); remark >= 0) {
+        text = trimBlanks(QStringView(text).left(remark));
+        if (text.isEmpty())
+            return std::nullopt;
+    }
+    if (text.startsWith(QChar(LanguagePilcrow)))
+        text.remove(0, 1);
+    if (const qsizetype pilcrow = text.indexOf(QChar(LanguagePilcrow)); pilcrow >= 0)
+        text.truncate(pilcrow);
+    return text;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Text between two pilcrows when its outer characters would be trimmed.
+QString keptText(const QString &text)
+{
+    const bool keepOuter = text.isEmpty() || text.front().unicode() <= 0x20 || text.back().unicode() <= 0x20;
+    return keepOuter ? QChar(LanguagePilcrow) + text + QChar(LanguagePilcrow) : text;
+}
+
 } // namespace
 
 std::optional<LanguageLine> parseLanguageLine(QStringView rawLine, int tableSize)
@@ -95,19 +129,35 @@ std::optional<LanguageLine> parseLanguageLine(QStringView rawLine, int tableSize
     if (!number || *number < 0 || *number >= tableSize)
         return std::nullopt;
 
-    QString text = trimBlanks(QStringView(line).mid(equals + 1));
-    if (text.isEmpty())
+    std::optional<QString> text = lineText(QStringView(line).mid(equals + 1));
+    if (!text)
         return std::nullopt;
-    if (const qsizetype remark = text.indexOf(RemarkMark); remark >= 0) {
-        text = trimBlanks(QStringView(text).left(remark));
-        if (text.isEmpty())
-            return std::nullopt;
-    }
-    if (text.startsWith(QChar(LanguagePilcrow)))
-        text.remove(0, 1);
-    if (const qsizetype pilcrow = text.indexOf(QChar(LanguagePilcrow)); pilcrow >= 0)
-        text.truncate(pilcrow);
-    return LanguageLine { *number, text };
+    return LanguageLine { *number, std::move(*text) };
+}
+
+bool isLanguageKey(QStringView key)
+{
+    if (key.isEmpty() || !isAsciiLetter(key.front()))
+        return false;
+    return std::all_of(key.begin(), key.end(),
+        [](QChar c) { return isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'.' || c == u'_'; });
+}
+
+std::optional<KeyedLanguageLine> parseKeyedLanguageLine(QStringView rawLine)
+{
+    const QString line = trimBlanks(rawLine);
+    if (!line.startsWith(KeyedMark))
+        return std::nullopt;
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return std::nullopt;
+    const QString key = trimBlanks(QStringView(line).mid(KeyedMark.size(), equals - KeyedMark.size()));
+    if (!isLanguageKey(key))
+        return std::nullopt;
+    std::optional<QString> text = lineText(QStringView(line).mid(equals + 1));
+    if (!text)
+        return std::nullopt;
+    return KeyedLanguageLine { key, std::move(*text) };
 }
 
 QString decodeWindows1252(QByteArrayView bytes)
@@ -203,9 +253,7 @@ QList<QStringView> splitLanguageLines(QStringView text)
 
 std::optional<QString> canonicalLanguageLine(int number, const QString &text)
 {
-    const bool keepOuter = text.isEmpty() || text.front().unicode() <= 0x20 || text.back().unicode() <= 0x20;
-    const QString written = keepOuter ? QChar(LanguagePilcrow) + text + QChar(LanguagePilcrow) : text;
-    const QString line = QStringLiteral("STR") + QString::number(number) + QStringLiteral(" =") + written;
+    const QString line = QStringLiteral("STR") + QString::number(number) + QStringLiteral(" =") + keptText(text);
     // The reader is the judge: whatever it would not give back unchanged
     // (a remark mark, a pilcrow, a line break) cannot be written.
     const std::optional<LanguageLine> back = parseLanguageLine(line, number + 1);
@@ -214,9 +262,22 @@ std::optional<QString> canonicalLanguageLine(int number, const QString &text)
     return line;
 }
 
-QByteArray writeLanguageFile(const QString &heading, const QList<LanguageLine> &lines)
+std::optional<QString> canonicalKeyedLanguageLine(const QString &key, const QString &text)
 {
-    if (heading.contains(u'\r') || heading.contains(u'\n') || parseLanguageLine(heading, 0x7FFFFFFF))
+    if (!isLanguageKey(key))
+        return std::nullopt;
+    const QString line = KeyedMark.toString() + u' ' + key + QStringLiteral(" =") + keptText(text);
+    const std::optional<KeyedLanguageLine> back = parseKeyedLanguageLine(line);
+    if (text.contains(u'\r') || text.contains(u'\n') || !back || back->key != key || back->text != text)
+        return std::nullopt;
+    return line;
+}
+
+QByteArray writeLanguageFile(
+    const QString &heading, const QList<LanguageLine> &lines, const QList<KeyedLanguageLine> &keyed)
+{
+    if (heading.contains(u'\r') || heading.contains(u'\n') || parseLanguageLine(heading, 0x7FFFFFFF)
+        || parseKeyedLanguageLine(heading))
         throw AppError(
             QStringLiteral("The heading \"%1\" of a language file must be one line that sets no entry").arg(heading));
     QString content = heading + QStringLiteral("\r\n");
@@ -229,22 +290,34 @@ QByteArray writeLanguageFile(const QString &heading, const QList<LanguageLine> &
         content += *line;
         content += u"\r\n";
     }
+    for (const KeyedLanguageLine &entry : keyed) {
+        const std::optional<QString> line = canonicalKeyedLanguageLine(entry.key, entry.text);
+        if (!line)
+            throw AppError(QStringLiteral("The text of entry %1 cannot be written to a language file: \"%2\"")
+                               .arg(entry.key, entry.text));
+        content += *line;
+        content += u"\r\n";
+    }
     return QByteArray("\xEF\xBB\xBF") + content.toUtf8();
 }
 
 QByteArray languageFileTemplate()
 {
-    const QString heading = QStringLiteral("Meldwerk language file: English. Each line STR<entry> =<text> replaces one "
-                                           "text; a text between two \u00B6 keeps its outer blanks; /#/ starts a "
-                                           "remark; entries not listed keep the built-in English text.");
+    const QString heading = QStringLiteral("Meldwerk language file: English. Each line STR<entry> =<text> or "
+                                           "TXT <key> =<text> replaces one text; a text between two \u00B6 keeps "
+                                           "its outer blanks; /#/ starts a remark; %1, %2 ... stand for values; "
+                                           "entries not listed keep the built-in English text.");
     QList<LanguageLine> lines;
     for (int n = 0; n < int(kDefaultTexts.size()); ++n) {
         const QString text = QString::fromUtf16(kDefaultTexts[size_t(n)]);
         if (text != u" ")
             lines.append({ n, text });
     }
+    QList<KeyedLanguageLine> keyed;
+    for (const FeatureTextEntry &entry : kFeatureTexts)
+        keyed.append({ QString::fromLatin1(entry.key), QString::fromUtf16(entry.english) });
     try {
-        return writeLanguageFile(heading, lines);
+        return writeLanguageFile(heading, lines, keyed);
     } catch (const AppError &e) {
         throw std::logic_error(e.message().toStdString());
     }

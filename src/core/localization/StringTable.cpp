@@ -17,6 +17,10 @@ void StringTable::Load_Default_Texts()
     for (const char16_t *text : kDefaultTexts)
         m_texts.append(QString::fromUtf16(text));
     m_tableSize = Size;
+    m_featureTexts.clear();
+    m_featureTexts.reserve(FeatureTextCount);
+    for (const FeatureTextEntry &entry : kFeatureTexts)
+        m_featureTexts.append(QString::fromUtf16(entry.english));
 }
 
 QString StringTable::text(int n) const
@@ -29,6 +33,33 @@ QString StringTable::defaultText(int n)
     return n >= 0 && n < Size ? QString::fromUtf16(kDefaultTexts[size_t(n)]) : QString();
 }
 
+const StringTable &StringTable::english()
+{
+    static const StringTable table = [] {
+        StringTable t;
+        t.Load_Default_Texts();
+        return t;
+    }();
+    return table;
+}
+
+QString StringTable::text(Txt id) const
+{
+    return m_featureTexts.value(int(id));
+}
+
+QString StringTable::defaultText(Txt id)
+{
+    const int n = int(id);
+    return n >= 0 && n < FeatureTextCount ? QString::fromUtf16(kFeatureTexts[n].english) : QString();
+}
+
+QString StringTable::key(Txt id)
+{
+    const int n = int(id);
+    return n >= 0 && n < FeatureTextCount ? QString::fromLatin1(kFeatureTexts[n].key) : QString();
+}
+
 void StringTable::Read_Language_File(const QString &path)
 {
     // Read and decode everything first: a failure must leave the table as it was.
@@ -36,8 +67,15 @@ void StringTable::Read_Language_File(const QString &path)
     const QString content = decodeLanguageFile(bytes, path);
     const int limit = int(std::min<qsizetype>(m_tableSize, m_texts.size()));
     forEachLanguageLine(content, [this, limit](QStringView line) {
-        if (std::optional<LanguageLine> parsed = parseLanguageLine(line, limit))
+        if (std::optional<LanguageLine> parsed = parseLanguageLine(line, limit)) {
             m_texts[parsed->number] = std::move(parsed->text);
+        } else if (std::optional<KeyedLanguageLine> keyed = parseKeyedLanguageLine(line)) {
+            // A key this version does not know is skipped, as a number
+            // beyond the table is.
+            const std::optional<Txt> id = featureTextByKey(keyed->key);
+            if (id && int(*id) < m_featureTexts.size())
+                m_featureTexts[int(*id)] = std::move(keyed->text);
+        }
     });
 }
 

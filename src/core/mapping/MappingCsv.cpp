@@ -146,23 +146,20 @@ MappingCsvImport readMappingCsv(const QString &path, std::size_t frameCount, Map
     return parseMappingCsv(readWholeFile(path, MaxCsvBytes), frameCount, side);
 }
 
-QString mappingCsvImportSummary(const MappingCsvImport &import, const QString &path, std::size_t frameCount)
+QString mappingCsvImportSummary(
+    const MappingCsvImport &import, const QString &path, std::size_t frameCount, const StringTable &strings)
 {
-    QString text = QStringLiteral("Import of \"%1\": %2 lines read, %3 registers imported, %4 lines skipped.")
-                       .arg(QDir::toNativeSeparators(path))
-                       .arg(import.linesRead)
-                       .arg(import.imported)
-                       .arg(import.skipped());
-    const auto reason = [&text](int count, const QString &why) {
+    QString text = strings[Txt::CsvImportSummary].arg(QDir::toNativeSeparators(path), QString::number(import.linesRead),
+        QString::number(import.imported), QString::number(import.skipped()));
+    const auto reason = [&](int count, const QString &why) {
         if (count > 0)
-            text += QStringLiteral("\n%1 skipped: %2.").arg(count).arg(why);
+            text += u'\n' + strings[Txt::CsvSkipped].arg(QString::number(count), why);
     };
     reason(import.frameOutOfRange,
-        frameCount == 0 ? QStringLiteral("there is no frame to map onto")
-                        : QStringLiteral("frame position not between 1 and %1").arg(frameCount));
-    reason(import.indexOutOfRange, QStringLiteral("register index not between 0 and 65535"));
-    reason(import.byteOutOfRange, QStringLiteral("byte number not between 0 and 8"));
-    reason(import.sendFlagInvalid, QStringLiteral("send flag not 0 or 1"));
+        frameCount == 0 ? strings[Txt::CsvNoFrame] : strings[Txt::CsvFrameOutOfRange].arg(QString::number(frameCount)));
+    reason(import.indexOutOfRange, strings[Txt::CsvIndexOutOfRange]);
+    reason(import.byteOutOfRange, strings[Txt::CsvByteOutOfRange]);
+    reason(import.sendFlagInvalid, strings[Txt::CsvSendFlagInvalid]);
     return text;
 }
 

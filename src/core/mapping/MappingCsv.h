@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localization/StringTable.h"
 #include "mapping/MappingModel.h"
 
 #include <QByteArray>
@@ -49,8 +50,9 @@ MappingCsvImport parseMappingCsv(const QByteArray &data, std::size_t frameCount,
 MappingCsvImport readMappingCsv(const QString &path, std::size_t frameCount, MappingSide side);
 
 // The one message after an import: lines read, registers imported, lines
-// skipped and why. Fixed English text.
-QString mappingCsvImportSummary(const MappingCsvImport &import, const QString &path, std::size_t frameCount);
+// skipped and why, in the language of `strings`.
+QString mappingCsvImportSummary(const MappingCsvImport &import, const QString &path, std::size_t frameCount,
+    const StringTable &strings = StringTable::english());
 
 // Windows-1252 encoding of a text; characters outside the code page become "?".
 QByteArray encodeWindows1252(QStringView text);

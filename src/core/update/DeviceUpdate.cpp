@@ -21,19 +21,20 @@ UpdatePath Update_Device(const Workspace &workspace, const Clock &clock)
 }
 
 ProgramRun runEthernetUpdate(ProgramRunner &runner, const Workspace &workspace, const LanprogOptions &options,
-    const ProgramRunner::Observer &observer, std::chrono::milliseconds bound, const QString &appDir)
+    const ProgramRunner::Observer &observer, std::chrono::milliseconds bound, const QString &appDir,
+    const StringTable &strings)
 {
     writeLanprogXml(options, workspace.ExeDir, workspace.ProjectDir);
     const QString lanprog = QStringLiteral("Lanprog");
     const QString tool = UpdateTools::findTool(lanprog, appDir, workspace.ExeDir);
     // A missing tool used to end the update without a word; say so instead.
     if (tool.isEmpty())
-        throw AppError(UpdateTools::missingToolMessage(lanprog, appDir, workspace.ExeDir));
+        throw AppError(UpdateTools::missingToolMessage(lanprog, appDir, workspace.ExeDir, strings));
     // The tool takes no arguments: it runs where Lanprog.xml was written,
     // which is beside it too in a portable copy.
     const ProgramRun run = runner.Start_Program(tool, {}, false, observer, bound, workspace.ExeDir);
     if (run.outcome == ProgramRun::Outcome::NotStarted)
-        throw AppError(QStringLiteral("The Ethernet update tool did not start: %1").arg(run.problem));
+        throw AppError(strings[Txt::EthernetToolNotStarted].arg(run.problem));
     return run;
 }
 
@@ -59,7 +60,8 @@ QString serialUpdateOpeningProblem(const Workspace &workspace)
     return QString();
 }
 
-QString ExeUpdateFir(ProgramRunner &runner, const Workspace &workspace, int portIndex, const QString &appDir)
+QString ExeUpdateFir(
+    ProgramRunner &runner, const Workspace &workspace, int portIndex, const QString &appDir, const StringTable &strings)
 {
     const FirmwareMerge::Paths paths = serialUpdatePaths(workspace);
     const QString result = joinPath(paths.outputDir, paths.resultName);
@@ -72,7 +74,7 @@ QString ExeUpdateFir(ProgramRunner &runner, const Workspace &workspace, int port
     // current folder is left alone.
     QString problem;
     if (!runner.startDetached(tool, UpdateTools::serprogArguments(result, portIndex), workspace.MasterDir, &problem))
-        return QStringLiteral("The serial flashing tool did not start: %1").arg(problem);
+        return strings[Txt::SerialToolNotStarted].arg(problem);
     return QString();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localization/StringTable.h"
 #include "update/FirmwareMerge.h"
 #include "update/LanprogParameters.h"
 #include "update/ProgramRunner.h"
@@ -29,10 +30,11 @@ UpdatePath Update_Device(const Workspace &workspace, const Clock &clock);
 // UpdateTools::findTool says, `appDir` being the running executable's folder
 // (empty: ExeDir only). A missing tool is reported instead of the silent
 // return of a failed start. Throws AppError when the parameter file cannot be
-// written or the tool is missing or does not start.
+// written or the tool is missing or does not start; `strings` gives the
+// language of the last two.
 ProgramRun runEthernetUpdate(ProgramRunner &runner, const Workspace &workspace, const LanprogOptions &options,
     const ProgramRunner::Observer &observer = {}, std::chrono::milliseconds bound = ProgramRunner::DefaultBound,
-    const QString &appDir = QString());
+    const QString &appDir = QString(), const StringTable &strings = StringTable::english());
 
 // The serial update's files for the open configuration: the firmware in
 // MASTER, the bank folder (empty when ProjectDir/bin is missing), the result
@@ -47,7 +49,7 @@ QString serialUpdateOpeningProblem(const Workspace &workspace);
 // without waiting, in MASTER, with the result path and the zero-based port.
 // Returns the message to show, empty when the tool was started. The tool is
 // looked for as for the Ethernet update.
-QString ExeUpdateFir(
-    ProgramRunner &runner, const Workspace &workspace, int portIndex, const QString &appDir = QString());
+QString ExeUpdateFir(ProgramRunner &runner, const Workspace &workspace, int portIndex,
+    const QString &appDir = QString(), const StringTable &strings = StringTable::english());
 
 } // namespace mw

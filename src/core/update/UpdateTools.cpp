@@ -44,13 +44,13 @@ QString findTool(const QString &baseName, const QString &appDir, const QString &
     return QString();
 }
 
-QString missingToolMessage(const QString &baseName, const QString &appDir, const QString &exeDir)
+QString missingToolMessage(
+    const QString &baseName, const QString &appDir, const QString &exeDir, const StringTable &strings)
 {
     QStringList shown;
     for (const QString &folder : toolFolders(appDir, exeDir))
         shown.append(QLatin1Char('"') + QDir::toNativeSeparators(folder) + QLatin1Char('"'));
-    return QStringLiteral("%1 Not Found, Procedure Aborted. Looked in %2.")
-        .arg(executableName(baseName), shown.join(QStringLiteral(", ")));
+    return strings[Txt::ToolNotFoundLookedIn].arg(executableName(baseName), shown.join(QStringLiteral(", ")));
 }
 
 QString lanprogXmlPath(const QString &exeDir)

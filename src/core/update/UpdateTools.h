@@ -1,5 +1,7 @@
 #pragma once
 
+#include "localization/StringTable.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +24,8 @@ QStringList toolFolders(const QString &appDir, const QString &exeDir);
 QString findTool(const QString &baseName, const QString &appDir, const QString &exeDir);
 
 // The message for a tool that is in none of the folders, naming where it looked.
-QString missingToolMessage(const QString &baseName, const QString &appDir, const QString &exeDir);
+QString missingToolMessage(const QString &baseName, const QString &appDir, const QString &exeDir,
+    const StringTable &strings = StringTable::english());
 
 // Lanprog.xml lies in ExeDir; the Ethernet update tool runs in that folder.
 QString lanprogXmlPath(const QString &exeDir);

@@ -414,14 +414,13 @@ void MappingDialog::Btn_ImportClick()
 {
     if (m_prompter.questionYesNoCancel(m_strings[m_texts.importQuestion]) != Prompter::Answer::Yes)
         return;
-    const QString path
-        = m_prompter.openFile(Btn_Import->text(), m_workspace.ProjectDir, QStringLiteral("CSV File (*.csv)"));
+    const QString path = m_prompter.openFile(Btn_Import->text(), m_workspace.ProjectDir, m_strings[Txt::CsvFilter]);
     if (path.isEmpty())
         return;
     try {
         const MappingCsvImport import = m_editor.importCsv(path);
         showState();
-        m_prompter.information(mappingCsvImportSummary(import, path, m_editor.Lista_CAN_Frame().size()));
+        m_prompter.information(mappingCsvImportSummary(import, path, m_editor.Lista_CAN_Frame().size(), m_strings));
     } catch (const AppError &error) {
         m_prompter.error(error.message());
     }

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "check/ConfigurationCheck.h"
 #include "io/FileIO.h"
+#include "localization/StringTable.h"
 #include "report/RegisterMapReport.h"
 #include "shell/AppStyle.h"
 #include "shell/ImageButton.h"
@@ -24,18 +25,31 @@ const QColor ConflictColour(242, 160, 160);
 const QColor AbsentColour(238, 238, 238);
 constexpr int ByteColumn = 4; // first byte column of the frame grid
 
-QStringList frameHeaders()
+QStringList frameHeaders(const StringTable &strings)
 {
-    QStringList headers { QStringLiteral("Direction"), QStringLiteral("Frame"), QStringLiteral("Cob-ID"),
-        QStringLiteral("Mnemonic") };
+    QStringList headers { strings[Txt::MapColumnDirection], strings[Txt::MapColumnFrame], strings[Txt::MapColumnCobId],
+        strings[Txt::MapColumnMnemonic] };
     for (int b = 1; b <= 8; ++b)
-        headers.append(QStringLiteral("Byte %1").arg(b));
+        headers.append(strings[Txt::MapColumnByte].arg(b));
     return headers;
 }
 
-const QStringList RegisterHeaders { QStringLiteral("Direction"), QStringLiteral("Index"), QStringLiteral("Frame"),
-    QStringLiteral("Cob-ID"), QStringLiteral("High byte"), QStringLiteral("Low byte"), QStringLiteral("Send on write"),
-    QStringLiteral("Findings") };
+QStringList registerHeaders(const StringTable &strings)
+{
+    return { strings[Txt::MapColumnDirection], strings[Txt::MapColumnIndex], strings[Txt::MapColumnFrame],
+        strings[Txt::MapColumnCobId], strings[Txt::MapColumnHighByte], strings[Txt::MapColumnLowByte],
+        strings[Txt::MapColumnSendOnWrite], strings[Txt::MapColumnFindings] };
+}
+
+QString shownDirection(const StringTable &strings, Direction direction)
+{
+    return strings[direction == Direction::Receive ? Txt::Receive : Txt::Transmit];
+}
+
+QString shownByte(const StringTable &strings, int part)
+{
+    return part == 0 ? strings[Txt::MapNone] : strings[Txt::MapByte].arg(part);
+}
 
 QTableWidgetItem *item(const QString &text)
 {
@@ -46,27 +60,26 @@ QTableWidgetItem *item(const QString &text)
 
 // A number shown as the device uses it; the file's own text, where it
 // differs, in the tooltip so that the row can be found in the file.
-QTableWidgetItem *numberItem(const QString &shown, const QString &written)
+QTableWidgetItem *numberItem(const StringTable &strings, const QString &shown, const QString &written)
 {
     QTableWidgetItem *cell = item(shown);
     if (written != shown)
-        cell->setToolTip(QStringLiteral("As written in the file: \"%1\"").arg(written));
+        cell->setToolTip(strings[Txt::MapAsWritten].arg(written));
     return cell;
 }
 
-QString conflictReason(const RegisterMap &map, const QList<ByteUse> &uses)
+QString conflictReason(const StringTable &strings, const RegisterMap &map, const QList<ByteUse> &uses)
 {
     QStringList names;
     for (const ByteUse &use : uses)
         names.append(byteUseText(map, use));
-    return QStringLiteral("Mapped more than once: %1").arg(names.join(QStringLiteral(", ")));
+    return strings[Txt::MapMappedMoreThanOnce].arg(names.join(QStringLiteral(", ")));
 }
 
-QTableWidget *makeTable(QWidget *parent, const char *name, const QStringList &headers)
+QTableWidget *makeTable(QWidget *parent, const char *name, int columns)
 {
-    auto *table = new QTableWidget(0, int(headers.size()), parent);
+    auto *table = new QTableWidget(0, columns, parent);
     table->setObjectName(QString::fromLatin1(name));
-    table->setHorizontalHeaderLabels(headers);
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setWordWrap(false);
@@ -86,10 +99,10 @@ TFRegisterMap::TFRegisterMap(AppContext &context, QWidget *parent)
     L_Frames->setObjectName(QStringLiteral("L_Frames"));
     L_Registers = new QLabel(this);
     L_Registers->setObjectName(QStringLiteral("L_Registers"));
-    TW_Frames = makeTable(this, "TW_Frames", frameHeaders());
+    TW_Frames = makeTable(this, "TW_Frames", ByteColumn + 8);
     TW_Frames->setSelectionMode(QAbstractItemView::ExtendedSelection);
     TW_Frames->setSelectionBehavior(QAbstractItemView::SelectItems);
-    TW_Registers = makeTable(this, "TW_Registers", RegisterHeaders);
+    TW_Registers = makeTable(this, "TW_Registers", 8);
     TW_Registers->setSelectionMode(QAbstractItemView::SingleSelection);
     TW_Registers->setSelectionBehavior(QAbstractItemView::SelectRows);
     TW_Registers->horizontalHeader()->setStretchLastSection(true);
@@ -113,21 +126,32 @@ TFRegisterMap::TFRegisterMap(AppContext &context, QWidget *parent)
 
 void TFRegisterMap::Set_Lang()
 {
-    // A view beyond the string table's windows: fixed English texts.
-    setWindowTitle(QStringLiteral("Register Map"));
-    setDescription(QStringLiteral("Every Modbus register and every frame byte of the configuration"));
-    L_Frames->setText(QStringLiteral("Frames, byte by byte (H: high byte, L: low byte of a register)"));
+    setWindowTitle(m_strings[Txt::MapTitle]);
+    setDescription(m_strings[Txt::MapDescription]);
+    L_Frames->setText(m_strings[Txt::MapFramesCaption]);
     L_Frames->adjustSize();
-    L_Registers->setText(QStringLiteral("Modbus registers"));
+    L_Registers->setText(m_strings[Txt::MapRegisters]);
     L_Registers->adjustSize();
-    TW_Frames->setAccessibleName(QStringLiteral("Frames, byte by byte"));
-    TW_Registers->setAccessibleName(QStringLiteral("Modbus registers"));
-    Btn_OK->setText(QStringLiteral("Close"));
-    Btn_OK->setHint(QStringLiteral("Close the register map"));
-    Btn_Save_Report->setText(QStringLiteral("Save report..."));
-    Btn_Save_Report->setHint(QStringLiteral("Save the map as an HTML, CSV or JSON file"));
-    Btn_Save_Picture->setText(QStringLiteral("Save picture..."));
-    Btn_Save_Picture->setHint(QStringLiteral("Save the frame grid as a PNG picture"));
+    TW_Frames->setHorizontalHeaderLabels(frameHeaders(m_strings));
+    TW_Registers->setHorizontalHeaderLabels(registerHeaders(m_strings));
+    TW_Frames->setAccessibleName(m_strings[Txt::MapFramesName]);
+    TW_Registers->setAccessibleName(m_strings[Txt::MapRegisters]);
+    Btn_OK->setText(m_strings[Txt::MapClose]);
+    Btn_OK->setHint(m_strings[Txt::MapCloseHint]);
+    Btn_Save_Report->setText(m_strings[Txt::MapSaveReport]);
+    Btn_Save_Report->setHint(m_strings[Txt::MapSaveReportHint]);
+    Btn_Save_Picture->setText(m_strings[Txt::MapSavePicture]);
+    Btn_Save_Picture->setHint(m_strings[Txt::MapSavePictureHint]);
+    // The cells hold words too (directions, "Yes", the check's findings):
+    // a map on show is read again in the new language (a hidden one is read
+    // again when it opens).
+    if (isVisible()) {
+        try {
+            showMap(readMap());
+        } catch (const AppError &) {
+            showMap(m_map);
+        }
+    }
 }
 
 void TFRegisterMap::layoutClient()
@@ -151,13 +175,18 @@ int TFRegisterMap::exec()
     return DialogFrame::exec();
 }
 
+RegisterMap TFRegisterMap::readMap() const
+{
+    const ConfigurationCheck check = checkConfiguration(m_workspace.ProjectDir, m_strings);
+    RegisterMap map = buildRegisterMap(check.tables, check.findings);
+    map.name = m_workspace.ProjectName;
+    return map;
+}
+
 bool TFRegisterMap::FormShow()
 {
     try {
-        const ConfigurationCheck check = checkConfiguration(m_workspace.ProjectDir, m_strings);
-        RegisterMap map = buildRegisterMap(check.tables, check.findings);
-        map.name = m_workspace.ProjectName;
-        showMap(map);
+        showMap(readMap());
     } catch (const AppError &error) {
         m_prompter.error(error.message());
         return false;
@@ -170,15 +199,15 @@ void TFRegisterMap::showMap(const RegisterMap &map)
     const QSignalBlocker quietFrames(TW_Frames);
     const QSignalBlocker quietRegisters(TW_Registers);
     m_map = map;
-    setDescription(QStringLiteral("Every Modbus register and every frame byte of \"%1\"").arg(map.name));
+    setDescription(m_strings[Txt::MapDescriptionOf].arg(map.name));
 
     TW_Frames->clearContents();
     TW_Frames->setRowCount(int(map.frames.size()));
     for (int row = 0; row < map.frames.size(); ++row) {
         const MapFrame &frame = map.frames.at(row);
-        TW_Frames->setItem(row, 0, item(directionName(frame.direction)));
+        TW_Frames->setItem(row, 0, item(shownDirection(m_strings, frame.direction)));
         TW_Frames->setItem(row, 1, item(QString::number(frame.frame.position)));
-        TW_Frames->setItem(row, 2, numberItem(cobIdShown(frame.frame), frame.frame.cobId));
+        TW_Frames->setItem(row, 2, numberItem(m_strings, cobIdShown(frame.frame), frame.frame.cobId));
         QTableWidgetItem *mnemonic = item(frame.frame.mnemonic);
         if (!frame.findings.isEmpty()) {
             QStringList texts;
@@ -193,7 +222,7 @@ void TFRegisterMap::showMap(const RegisterMap &map)
                 cell = item(QString());
                 cell->setBackground(AbsentColour);
                 cell->setFlags(Qt::NoItemFlags);
-                cell->setToolTip(QStringLiteral("The frame has %1 data bytes").arg(frame.frame.dimension));
+                cell->setToolTip(m_strings[Txt::MapFrameBytes].arg(frame.frame.dimension));
             } else {
                 const QList<ByteUse> &uses = frame.bytes.at(b - 1);
                 QStringList texts;
@@ -202,7 +231,7 @@ void TFRegisterMap::showMap(const RegisterMap &map)
                 cell = item(texts.join(QStringLiteral(", ")));
                 if (uses.size() > 1) {
                     cell->setBackground(ConflictColour);
-                    cell->setToolTip(conflictReason(map, uses));
+                    cell->setToolTip(conflictReason(m_strings, map, uses));
                 } else if (uses.size() == 1) {
                     cell->setBackground(QColor(registerColour(map.registers.at(uses.first().reg))));
                 }
@@ -219,14 +248,14 @@ void TFRegisterMap::showMap(const RegisterMap &map)
         QStringList findings;
         for (const Finding &f : reg.findings)
             findings.append(f.text);
-        QTableWidgetItem *index = numberItem(reg.indexShown(), reg.index);
+        QTableWidgetItem *index = numberItem(m_strings, reg.indexShown(), reg.index);
         index->setBackground(QColor(registerColour(reg)));
-        QTableWidgetItem *cobId = numberItem(cobIdShown(reg.frame), reg.frame.cobId);
+        QTableWidgetItem *cobId = numberItem(m_strings, cobIdShown(reg.frame), reg.frame.cobId);
         const QString frameText = reg.frameExists ? QString::number(reg.framePosition)
-                                                  : QStringLiteral("%1 (missing)").arg(reg.framePosition);
-        const QString cells[] = { directionName(reg.direction), QString(), frameText, QString(), byteName(reg.hiPart),
-            byteName(reg.loPart),
-            reg.direction == Direction::Transmit ? (reg.sendOnWrite == 1 ? QStringLiteral("Yes") : QStringLiteral("No"))
+                                                  : m_strings[Txt::MapMissingFrame].arg(reg.framePosition);
+        const QString cells[] = { shownDirection(m_strings, reg.direction), QString(), frameText, QString(),
+            shownByte(m_strings, reg.hiPart), shownByte(m_strings, reg.loPart),
+            reg.direction == Direction::Transmit ? m_strings[reg.sendOnWrite == 1 ? Txt::MapYes : Txt::MapNo]
                                                  : QString(),
             findings.join(QStringLiteral("; ")) };
         for (int column = 0; column < int(std::size(cells)); ++column) {
@@ -291,9 +320,8 @@ void TFRegisterMap::byteSelected()
 
 void TFRegisterMap::Btn_Save_ReportClick()
 {
-    const QString path = m_prompter.saveFile(QStringLiteral("Save report"),
-        joinPath(m_workspace.ProjectDir, QStringLiteral("RegisterMap.html")),
-        QStringLiteral("HTML report (*.html);;CSV for spreadsheets (*.csv);;JSON (*.json)"));
+    const QString path = m_prompter.saveFile(m_strings[Txt::MapSaveReportTitle],
+        joinPath(m_workspace.ProjectDir, QStringLiteral("RegisterMap.html")), m_strings[Txt::MapSaveReportFilter]);
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -313,14 +341,14 @@ void TFRegisterMap::Btn_Save_ReportClick()
 
 void TFRegisterMap::Btn_Save_PictureClick()
 {
-    const QString path = m_prompter.saveFile(QStringLiteral("Save picture"),
-        joinPath(m_workspace.ProjectDir, QStringLiteral("RegisterMap.png")), QStringLiteral("PNG picture (*.png)"));
+    const QString path = m_prompter.saveFile(m_strings[Txt::MapSavePictureTitle],
+        joinPath(m_workspace.ProjectDir, QStringLiteral("RegisterMap.png")), m_strings[Txt::MapSavePictureFilter]);
     if (path.isEmpty())
         return;
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    renderFrameGrid(m_map).save(&buffer, "PNG");
+    renderFrameGrid(m_map, m_strings).save(&buffer, "PNG");
     try {
         writeFileAtomic(path, data);
     } catch (const AppError &error) {
@@ -328,12 +356,12 @@ void TFRegisterMap::Btn_Save_PictureClick()
     }
 }
 
-QImage renderFrameGrid(const RegisterMap &map)
+QImage renderFrameGrid(const RegisterMap &map, const StringTable &strings)
 {
     const QFont font = AppStyle::font();
     const QFontMetrics metrics(font);
     const int rowHeight = metrics.height() + 8;
-    const QStringList headers = frameHeaders();
+    const QStringList headers = frameHeaders(strings);
     // Column widths from the widest text of each column.
     QList<int> widths;
     for (const QString &h : headers)
@@ -341,7 +369,7 @@ QImage renderFrameGrid(const RegisterMap &map)
     const auto cellText = [&](const MapFrame &frame, int column) -> QString {
         switch (column) {
         case 0:
-            return directionName(frame.direction);
+            return shownDirection(strings, frame.direction);
         case 1:
             return QString::number(frame.frame.position);
         case 2:

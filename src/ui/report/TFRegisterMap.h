@@ -8,6 +8,10 @@
 class QTableWidget;
 
 namespace mw {
+class StringTable;
+}
+
+namespace mw {
 
 // "Register Map": every Modbus register of the open configuration beside its
 // frames byte by byte, read-only. Each register has its own colour in the
@@ -47,6 +51,9 @@ protected:
     void layoutClient() override;
 
 private:
+    // The open configuration's map, with the check's findings in the
+    // current language; AppError when it cannot be read.
+    RegisterMap readMap() const;
     void registerSelected();
     void byteSelected();
 
@@ -54,7 +61,8 @@ private:
     bool m_syncing = false;
 };
 
-// The whole frame grid as a picture, whatever part of it is on screen.
-QImage renderFrameGrid(const RegisterMap &map);
+// The whole frame grid as a picture, whatever part of it is on screen, in the
+// language of `strings`.
+QImage renderFrameGrid(const RegisterMap &map, const StringTable &strings);
 
 } // namespace mw

@@ -42,9 +42,9 @@ constexpr WindowEntry Windows[] = {
     { D::TFCOBRequest, "TFCOBRequest", 13, nullptr },
     { D::TFCOBSetting, "TFCOBSetting", 14, nullptr },
     { D::TFParGen2, "TFParGen2", 6, &make<TFParGen2> },
-    { D::TFModifyFileSx, "TFModifyFileSx", -1, &make<TFModifyFileSx> },
-    // Beyond the maker's windows, with fixed English texts.
-    { D::TFRegisterMap, "TFRegisterMap", -1, &make<TFRegisterMap> },
+    // After the maker's order: windows whose texts are keyed entries.
+    { D::TFModifyFileSx, "TFModifyFileSx", 15, &make<TFModifyFileSx> },
+    { D::TFRegisterMap, "TFRegisterMap", 16, &make<TFRegisterMap> },
 };
 static_assert(std::size(Windows) == MainForm::DialogCount, "every dialog id has its entry");
 

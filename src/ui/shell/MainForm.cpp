@@ -219,7 +219,7 @@ void MainForm::Set_Lang()
     for (int i = 0; i < 8; ++i)
         setLabelText(steps[i], m_strings[MainStep1 + i]);
     // A window beyond the string table's: its hint is fixed English.
-    Btn_Map->setHint(QStringLiteral("Register Map"));
+    Btn_Map->setHint(m_strings[Txt::MapTitle]);
     Btn_Info->setHint(m_strings[MainInformation]);
     Btn_Opz->setHint(m_strings[MainOptions]);
     Btn_Close->setHint(m_strings[MainCloseConfigurator]);
@@ -397,16 +397,12 @@ void MainForm::Update_Device()
     if (!check.findings.isEmpty()) {
         QStringList lines;
         for (const Finding &finding : check.findings)
-            lines.append(finding.line());
+            lines.append(findingLine(finding, m_strings));
         if (check.hasErrors()) {
-            m_prompter.reviewFindings(QStringLiteral("The configuration has errors; nothing was built or sent. "
-                                                     "Correct them and press Update Device again."),
-                lines, false);
+            m_prompter.reviewFindings(m_strings[Txt::CheckHasErrors], lines, false);
             return;
         }
-        if (!m_prompter.reviewFindings(
-                QStringLiteral("The configuration has warnings. Build the images and update the device anyway?"), lines,
-                true))
+        if (!m_prompter.reviewFindings(m_strings[Txt::CheckHasWarnings], lines, true))
             return;
     }
     // The build, the writing and the choice of the path live in core; an error

@@ -1,5 +1,6 @@
 #include "shell/QtPrompter.h"
 
+#include "localization/StringTable.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -13,8 +14,9 @@
 
 namespace mw {
 
-QtPrompter::QtPrompter(const Workspace &workspace)
+QtPrompter::QtPrompter(const Workspace &workspace, const StringTable &strings)
     : m_workspace(workspace)
+    , m_strings(strings)
 {
 }
 
@@ -93,11 +95,14 @@ bool QtPrompter::reviewFindings(const QString &heading, const QStringList &lines
     layout->addWidget(list);
     auto *buttons = new QDialogButtonBox(&dialog);
     if (canGoOn) {
-        QPushButton *goOn = buttons->addButton(QStringLiteral("Continue"), QDialogButtonBox::AcceptRole);
+        QPushButton *goOn = buttons->addButton(m_strings[Txt::FindingsContinue], QDialogButtonBox::AcceptRole);
         goOn->setAccessibleName(goOn->text());
-        buttons->addButton(QDialogButtonBox::Cancel)->setDefault(true);
+        QPushButton *cancel = buttons->addButton(m_strings[Txt::FindingsCancel], QDialogButtonBox::RejectRole);
+        cancel->setAccessibleName(cancel->text());
+        cancel->setDefault(true);
     } else {
-        buttons->addButton(QDialogButtonBox::Close);
+        QPushButton *close = buttons->addButton(m_strings[Txt::FindingsClose], QDialogButtonBox::RejectRole);
+        close->setAccessibleName(close->text());
     }
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -6,13 +6,15 @@ class QWidget;
 
 namespace mw {
 
+class StringTable;
 class Workspace;
 
 // Message boxes and file dialogs of Qt, shown over the window the user is
 // working in, titled with the program's window title.
 class QtPrompter : public Prompter {
 public:
-    explicit QtPrompter(const Workspace &workspace);
+    // `strings` gives the captions of the findings list's buttons.
+    QtPrompter(const Workspace &workspace, const StringTable &strings);
 
     void error(const QString &text) override;
     void information(const QString &text) override;
@@ -27,6 +29,7 @@ private:
     QString title() const;
 
     const Workspace &m_workspace;
+    const StringTable &m_strings;
 };
 
 } // namespace mw

@@ -1,5 +1,6 @@
 #include "update/ProgramBusyWindow.h"
 
+#include "localization/StringTable.h"
 #include "shell/AppStyle.h"
 
 #include <QCloseEvent>
@@ -9,8 +10,9 @@
 
 namespace mw {
 
-ProgramBusyWindow::ProgramBusyWindow(const QString &toolName, QWidget *parent)
+ProgramBusyWindow::ProgramBusyWindow(const QString &toolName, const StringTable &strings, QWidget *parent)
     : QDialog(parent)
+    , m_strings(strings)
 {
     setObjectName(QStringLiteral("ProgramBusyWindow"));
     AppStyle::applyWindow(this);
@@ -18,12 +20,12 @@ ProgramBusyWindow::ProgramBusyWindow(const QString &toolName, QWidget *parent)
     setWindowTitle(toolName);
     setFixedSize(420, 220);
 
-    L_Tool = new QLabel(QStringLiteral("Running %1 ...").arg(toolName), this);
+    L_Tool = new QLabel(m_strings[Txt::BusyRunning].arg(toolName), this);
     L_Tool->setObjectName(QStringLiteral("L_Tool"));
     AppStyle::makeGrey(L_Tool, true);
     L_Tool->setGeometry(12, 10, 396, 18);
 
-    L_Elapsed = new QLabel(QStringLiteral("Elapsed time: 0 s"), this);
+    L_Elapsed = new QLabel(m_strings[Txt::BusyElapsed].arg(0), this);
     L_Elapsed->setObjectName(QStringLiteral("L_Elapsed"));
     L_Elapsed->setGeometry(12, 30, 396, 18);
 
@@ -32,12 +34,12 @@ ProgramBusyWindow::ProgramBusyWindow(const QString &toolName, QWidget *parent)
     M_Output->setReadOnly(true);
     M_Output->setMaximumBlockCount(5000);
     M_Output->setGeometry(12, 54, 396, 154);
-    M_Output->setAccessibleName(QStringLiteral("Output of %1").arg(toolName));
+    M_Output->setAccessibleName(m_strings[Txt::BusyOutput].arg(toolName));
 }
 
 void ProgramBusyWindow::showProgress(qint64 elapsedMs, const QByteArray &newOutput)
 {
-    L_Elapsed->setText(QStringLiteral("Elapsed time: %1 s").arg(elapsedMs / 1000));
+    L_Elapsed->setText(m_strings[Txt::BusyElapsed].arg(elapsedMs / 1000));
     if (!newOutput.isEmpty()) {
         const QString text = QString::fromLocal8Bit(newOutput);
         M_Output->moveCursor(QTextCursor::End);
@@ -56,10 +58,10 @@ void ProgramBusyWindow::closeEvent(QCloseEvent *event)
     event->ignore();
 }
 
-ProgramRun ProgramBusyWindow::run(
-    QWidget *parent, const QString &toolName, const std::function<ProgramRun(const ProgramRunner::Observer &)> &start)
+ProgramRun ProgramBusyWindow::run(QWidget *parent, const QString &toolName, const StringTable &strings,
+    const std::function<ProgramRun(const ProgramRunner::Observer &)> &start)
 {
-    ProgramBusyWindow window(toolName, parent);
+    ProgramBusyWindow window(toolName, strings, parent);
     window.setWindowModality(Qt::ApplicationModal);
     window.show();
     QCoreApplication::processEvents();

@@ -11,13 +11,15 @@ class QPlainTextEdit;
 
 namespace mw {
 
+class StringTable;
+
 // Shown while an update tool runs: the tool's name, the time since its start
 // and what it has written so far. It is application-modal, so the other
 // windows take no input, but they stay painted; it cannot be closed by hand.
 class ProgramBusyWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit ProgramBusyWindow(const QString &toolName, QWidget *parent = nullptr);
+    ProgramBusyWindow(const QString &toolName, const StringTable &strings, QWidget *parent = nullptr);
 
     void showProgress(qint64 elapsedMs, const QByteArray &newOutput);
 
@@ -27,7 +29,7 @@ public:
 
     // Runs `start` (which calls Start_Program with the observer it is given)
     // while the window shows, and returns what it returns.
-    static ProgramRun run(QWidget *parent, const QString &toolName,
+    static ProgramRun run(QWidget *parent, const QString &toolName, const StringTable &strings,
         const std::function<ProgramRun(const ProgramRunner::Observer &)> &start);
 
 public slots:
@@ -35,6 +37,9 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    const StringTable &m_strings;
 };
 
 } // namespace mw

@@ -143,7 +143,7 @@ void TFBootTCP::Set_Lang()
     QLineEdit *fields[4] = { E_IP1, E_IP2, E_IP3, E_IP4 };
     for (int i = 0; i < 4; ++i) {
         fields[i]->setToolTip(m_strings[fieldHints[i]]);
-        fields[i]->setAccessibleName(QStringLiteral("IP Address %1").arg(i + 1));
+        fields[i]->setAccessibleName(m_strings[Txt::BootIpAddress].arg(i + 1));
         fields[i]->setAccessibleDescription(m_strings[fieldHints[i]]);
     }
     Btn_Ping->setHint(m_strings[BootTcpSearchDeviceUsingPingCommand]);
@@ -285,9 +285,11 @@ void TFBootTCP::LbButton4Click()
     Btn_Update->setEnabled(false);
     try {
         const LanprogOptions options = collectValues();
-        ProgramBusyWindow::run(this, QStringLiteral("Lanprog"), [&](const ProgramRunner::Observer &observer) {
-            return runEthernetUpdate(m_context.programRunner, m_workspace, options, observer, toolBound, appDir);
-        });
+        ProgramBusyWindow::run(
+            this, QStringLiteral("Lanprog"), m_strings, [&](const ProgramRunner::Observer &observer) {
+                return runEthernetUpdate(
+                    m_context.programRunner, m_workspace, options, observer, toolBound, appDir, m_strings);
+            });
     } catch (const AppError &error) {
         m_prompter.error(error.message());
     }

@@ -1,5 +1,6 @@
 #include "update/TFModifyFileSx.h"
 
+#include "localization/StringTable.h"
 #include "shell/AppContext.h"
 #include "shell/AppStyle.h"
 #include "shell/ImageButton.h"
@@ -39,14 +40,13 @@ TFModifyFileSx::TFModifyFileSx(AppContext &context, QWidget *parent)
     LbButton1 = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::None, P_Title);
     LbButton1->setObjectName(QStringLiteral("LbButton1"));
     LbButton1->setText(QStringLiteral("X"));
-    LbButton1->setAccessibleName(QStringLiteral("Close"));
     LbButton1->setGeometry(ClientWidth - 50, 6, 44, 24);
     connect(LbButton1, &QAbstractButton::clicked, this, [this] {
         if (!m_running)
             reject();
     });
 
-    L_Port = new QLabel(QStringLiteral("Serial port"), this);
+    L_Port = new QLabel(this);
     L_Port->setObjectName(QStringLiteral("L_Port"));
     L_Port->move(16, 88);
     L_Port->adjustSize();
@@ -55,14 +55,12 @@ TFModifyFileSx::TFModifyFileSx(AppContext &context, QWidget *parent)
     for (int port = 1; port <= 8; ++port)
         cbport->addItem(QStringLiteral("COM%1").arg(port));
     cbport->setGeometry(110, 84, 90, 22);
-    cbport->setAccessibleName(QStringLiteral("Serial port"));
 
     Avanzamento = new QProgressBar(this);
     Avanzamento->setObjectName(QStringLiteral("Avanzamento"));
     Avanzamento->setGeometry(16, 118, ClientWidth - 32, 18);
     Avanzamento->setRange(0, ProgressSteps);
     Avanzamento->setTextVisible(false);
-    Avanzamento->setAccessibleName(QStringLiteral("Progress"));
     Shape_Bar = new QWidget(this);
     Shape_Bar->setObjectName(QStringLiteral("Shape_Bar"));
     Shape_Bar->setGeometry(16, 138, ClientWidth - 32, 5);
@@ -78,6 +76,18 @@ TFModifyFileSx::TFModifyFileSx(AppContext &context, QWidget *parent)
     LbButton2->setText(QStringLiteral("Execute update firmware"));
     LbButton2->setGeometry(ClientWidth - 16 - 200, ButtonTop, 200, ButtonHeight);
     connect(LbButton2, &QAbstractButton::clicked, this, &TFModifyFileSx::LbButton2Click);
+    Set_Lang();
+}
+
+void TFModifyFileSx::Set_Lang()
+{
+    // The title and the button keep their fixed English captions; the rest
+    // is the program's own and follows the language.
+    LbButton1->setAccessibleName(m_strings[Txt::FirmwareClose]);
+    L_Port->setText(m_strings[Txt::FirmwareSerialPort]);
+    L_Port->adjustSize();
+    cbport->setAccessibleName(m_strings[Txt::FirmwareSerialPort]);
+    Avanzamento->setAccessibleName(m_strings[Txt::FirmwareProgress]);
 }
 
 void TFModifyFileSx::showEvent(QShowEvent *event)
@@ -124,7 +134,8 @@ bool TFModifyFileSx::ExeModFileSxClick()
 
 void TFModifyFileSx::ExeUpdateFirClick()
 {
-    const QString problem = ExeUpdateFir(m_context.programRunner, m_workspace, cbport->currentIndex(), appDir);
+    const QString problem
+        = ExeUpdateFir(m_context.programRunner, m_workspace, cbport->currentIndex(), appDir, m_strings);
     if (!problem.isEmpty())
         m_prompter.error(problem);
 }

@@ -10,14 +10,15 @@ namespace mw {
 
 // "Generate Firmware": merges the configuration banks into a copy of the
 // device's firmware file and starts the serial flashing tool with the result
-// and the chosen port. Its texts are fixed English texts.
+// and the chosen port. Its title, button and messages are fixed English
+// texts; the port label and the names read out to assistive tools follow the
+// language.
 class TFModifyFileSx : public DialogFrame {
     Q_OBJECT
 public:
     TFModifyFileSx(AppContext &context, QWidget *parent = nullptr);
 
-    // Fixed texts: nothing follows a language change.
-    void Set_Lang() override { }
+    void Set_Lang() override;
 
     // The opening checks; runs at every opening.
     void FormShow();

@@ -1,4 +1,5 @@
 #include "io/FileIO.h"
+#include "localization/FeatureText.h"
 #include "localization/LanguageFile.h"
 #include "localization/StringTable.h"
 
@@ -90,6 +91,45 @@ TEST(ItalianLanguageTest, EveryShownEntryIsTranslatedAndKeepsItsOuterBlanks)
     EXPECT_TRUE(hasOuterBlank(italian.at(43))) << "the page label joins its number";
 }
 
+// The placeholders of a text ("%1", "%2" ...), sorted: a translation must
+// keep every value the program puts in.
+QStringList placeholders(const QString &text)
+{
+    static const QRegularExpression mark(QStringLiteral("%[1-9]"));
+    QStringList found;
+    for (const QRegularExpressionMatch &m : mark.globalMatch(text))
+        found << m.captured();
+    found.sort();
+    return found;
+}
+
+TEST(ItalianLanguageTest, EveryKeyedTextIsTranslatedAndKeepsItsValues)
+{
+    const QString path = SourceDir + QStringLiteral("/resources/LANGUAGE/Italiano.lng");
+    const QString content = decodeLanguageFile(readWholeFile(path), path);
+    std::map<QString, QString> italian;
+    forEachLanguageLine(content, [&](QStringView line) {
+        if (auto parsed = parseKeyedLanguageLine(line)) {
+            EXPECT_TRUE(featureTextByKey(parsed->key).has_value()) << "unknown key " << parsed->key.toStdString();
+            italian[parsed->key] = parsed->text;
+        }
+    });
+    // Words and formats that read the same in Italian.
+    const QStringList international { "Cob-ID", "Frame", "Byte %1", "No", "DLC", "frame %1 (Cob-ID %2)" };
+    for (const FeatureTextEntry &entry : kFeatureTexts) {
+        const QString key = QString::fromLatin1(entry.key);
+        const QString english = QString::fromUtf16(entry.english);
+        SCOPED_TRACE(key.toStdString());
+        const auto found = italian.find(key);
+        ASSERT_NE(found, italian.end()) << "missing in Italiano.lng";
+        if (!international.contains(english))
+            EXPECT_NE(found->second, english) << "left in English";
+        EXPECT_EQ(placeholders(found->second), placeholders(english)) << found->second.toStdString();
+        EXPECT_EQ(english.startsWith(u' '), found->second.startsWith(u' ')) << found->second.toStdString();
+        EXPECT_EQ(english.endsWith(u' '), found->second.endsWith(u' ')) << found->second.toStdString();
+    }
+}
+
 TEST(ItalianLanguageTest, LoadsAsTheProgramLoadsIt)
 {
     StringTable strings;
@@ -100,6 +140,7 @@ TEST(ItalianLanguageTest, LoadsAsTheProgramLoadsIt)
     EXPECT_EQ(strings[42], QStringLiteral("Lingua selezionata : "));
     EXPECT_EQ(strings[31], QStringLiteral("Errore! Il nome del progetto non è valido perché la cartella esiste già"));
     EXPECT_EQ(strings[90], QStringLiteral("Set Communication")) << "a window never shown keeps its English text";
+    EXPECT_EQ(strings[Txt::MapTitle], QStringLiteral("Mappa dei registri"));
 }
 
 } // namespace

@@ -156,6 +156,52 @@ TEST(LanguageFile, CanonicalLinesReadBackUnchanged)
         EXPECT_FALSE(canonicalLanguageLine(5, QString::fromUtf16(unwritable)).has_value());
 }
 
+struct KeyedCase {
+    const char16_t *line;
+    const char16_t *key; // nullptr: the line is no keyed line
+    const char16_t *text;
+};
+
+TEST(LanguageFile, KeyedLineRules)
+{
+    const KeyedCase cases[] = {
+        { u"TXT map.title =Mappa dei registri", u"map.title", u"Mappa dei registri" },
+        { u" \t TXT  map.title\t=  Mappa  \t", u"map.title", u"Mappa" },
+        // No separator character is needed: the key ends at the first "=".
+        { u"TXT map.title=Mappa", u"map.title", u"Mappa" },
+        { u"TXT a_1.b =x = y", u"a_1.b", u"x = y" },
+        { u"TXT map.byte =\u00B6Byte %1 \u00B6 /#/ the byte column", u"map.byte", u"Byte %1 " },
+        { u"TXT map.none =\u00B6", u"map.none", u"" },
+        { u"txt map.title =x", nullptr, nullptr },
+        { u"TXT =x", nullptr, nullptr },
+        { u"TXT map title =x", nullptr, nullptr },
+        { u"TXT 1map =x", nullptr, nullptr },
+        { u"TXT map-title =x", nullptr, nullptr },
+        { u"TXT map.title", nullptr, nullptr },
+        { u"TXT map.title =", nullptr, nullptr },
+        { u"TXT map.title = /#/ remark only", nullptr, nullptr },
+        { u"STR12 = Options", nullptr, nullptr },
+    };
+    for (const KeyedCase &c : cases) {
+        const QString line = QString::fromUtf16(c.line);
+        SCOPED_TRACE(line.toStdString());
+        const std::optional<KeyedLanguageLine> parsed = parseKeyedLanguageLine(line);
+        ASSERT_EQ(parsed.has_value(), c.key != nullptr);
+        if (parsed) {
+            EXPECT_EQ(parsed->key, QString::fromUtf16(c.key));
+            EXPECT_EQ(parsed->text, QString::fromUtf16(c.text));
+        }
+        // A reader that knows only numbered lines takes keyed lines for free text.
+        if (line.trimmed().startsWith(u"TXT"))
+            EXPECT_FALSE(parseLanguageLine(line, 800).has_value());
+    }
+
+    EXPECT_EQ(canonicalKeyedLanguageLine(QStringLiteral("map.byte"), QStringLiteral("Byte %1 ")),
+        QString::fromUtf16(u"TXT map.byte =\u00B6Byte %1 \u00B6"));
+    EXPECT_FALSE(canonicalKeyedLanguageLine(QStringLiteral("map title"), QStringLiteral("x")).has_value());
+    EXPECT_FALSE(canonicalKeyedLanguageLine(QStringLiteral("map.title"), QStringLiteral("a /#/ b")).has_value());
+}
+
 TEST(LanguageFile, TemplateHoldsEveryDefaultThatIsNotABlank)
 {
     const QByteArray bytes = languageFileTemplate();
@@ -170,13 +216,27 @@ TEST(LanguageFile, TemplateHoldsEveryDefaultThatIsNotABlank)
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_FALSE(parseLanguageLine(lines.first(), 800).has_value()) << "the heading is free text";
 
+    // The numbered entries, then the keyed ones.
     QList<int> numbers;
+    QStringList keys;
     for (QStringView line : lines.mid(1)) {
-        const std::optional<LanguageLine> parsed = parseLanguageLine(line, 800);
-        ASSERT_TRUE(parsed.has_value()) << line.toString().toStdString();
-        EXPECT_EQ(parsed->text, StringTable::defaultText(parsed->number));
-        numbers << parsed->number;
+        if (const std::optional<LanguageLine> parsed = parseLanguageLine(line, 800)) {
+            EXPECT_TRUE(keys.isEmpty()) << "numbered line after a keyed one: " << line.toString().toStdString();
+            EXPECT_EQ(parsed->text, StringTable::defaultText(parsed->number));
+            numbers << parsed->number;
+            continue;
+        }
+        const std::optional<KeyedLanguageLine> keyed = parseKeyedLanguageLine(line);
+        ASSERT_TRUE(keyed.has_value()) << line.toString().toStdString();
+        const std::optional<Txt> id = featureTextByKey(keyed->key);
+        ASSERT_TRUE(id.has_value()) << keyed->key.toStdString();
+        EXPECT_EQ(keyed->text, StringTable::defaultText(*id));
+        keys << keyed->key;
     }
+    QStringList expectedKeys;
+    for (const FeatureTextEntry &entry : kFeatureTexts)
+        expectedKeys << QString::fromLatin1(entry.key);
+    EXPECT_EQ(keys, expectedKeys);
     QList<int> expected;
     for (int n = 0; n < 800; ++n) {
         if (StringTable::defaultText(n) != u" ")

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <unistd.h>
 
 using namespace mw;
@@ -60,6 +62,67 @@ TEST(StringTable, DefaultsHoldTheListedTexts)
     EXPECT_EQ(table[799], QStringLiteral(" "));
     EXPECT_EQ(table.text(800), QString());
     EXPECT_EQ(table.text(-1), QString());
+}
+
+TEST(StringTable, TheNumberedDefaultsAreTheListedOnes)
+{
+    // The 800 texts and their numbers are fixed for good: any change to one
+    // of them changes this digest.
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (int n = 0; n < StringTable::Size; ++n) {
+        digest.addData(StringTable::defaultText(n).toUtf8());
+        digest.addData(QByteArrayView("\0", 1));
+    }
+    EXPECT_EQ(digest.result().toHex(), QByteArray("85d6b5720230ca82d46665fb1c23884b79107f3e7dc2d27a65214a516ad9117b"));
+}
+
+TEST(StringTable, KeyedTextsHaveOneUniqueKeyAndAnEnglishText)
+{
+    QSet<QString> keys;
+    for (int i = 0; i < FeatureTextCount; ++i) {
+        const FeatureTextEntry &entry = kFeatureTexts[i];
+        SCOPED_TRACE(entry.key);
+        EXPECT_EQ(int(entry.id), i) << "the list is indexed by its names";
+        EXPECT_TRUE(isLanguageKey(QString::fromLatin1(entry.key)));
+        EXPECT_FALSE(keys.contains(QString::fromLatin1(entry.key))) << "key used twice";
+        keys.insert(QString::fromLatin1(entry.key));
+        EXPECT_FALSE(QString::fromUtf16(entry.english).trimmed().isEmpty());
+        EXPECT_EQ(featureTextByKey(QString::fromLatin1(entry.key)), entry.id);
+        EXPECT_EQ(defaults()[entry.id], QString::fromUtf16(entry.english));
+        EXPECT_EQ(StringTable::english()[entry.id], QString::fromUtf16(entry.english));
+    }
+    EXPECT_FALSE(featureTextByKey(u"no.such.key").has_value());
+}
+
+TEST(StringTable, KeyedLinesOverlayTheirTextsAndMissingOnesStayEnglish)
+{
+    test::TempDir dir;
+    const QString withKeys = dir.write("Keyed.lng",
+        "Heading\r\nSTR12 =Opzioni\r\nTXT map.title =Mappa dei registri\r\n"
+        "TXT map.byte =\xB6"
+        "Byte %1 \xB6\r\nTXT no.such.key =ignored\r\nTXT map.close =\r\n");
+    StringTable table = defaults();
+    table.Read_Language_File(withKeys);
+    EXPECT_EQ(table[12], QStringLiteral("Opzioni"));
+    EXPECT_EQ(table[Txt::MapTitle], QStringLiteral("Mappa dei registri"));
+    EXPECT_EQ(table[Txt::MapByte], QStringLiteral("Byte %1 "));
+    EXPECT_EQ(table[Txt::MapClose], QStringLiteral("Close")) << "an empty text keeps the entry";
+    EXPECT_EQ(table.count(), 800) << "keyed texts are counted apart";
+
+    // A file of numbered lines only (as every file written before keyed
+    // entries existed) leaves every keyed text English; so does each reload.
+    dir.write("Old.lng", "STR12 =Opzioni\r\n");
+    for (const char *language : { "Old", "Keyed", "Old" }) {
+        SCOPED_TRACE(language);
+        QString name = QString::fromLatin1(language);
+        table.Load_Language(name, dir.path());
+        EXPECT_EQ(table[12], QStringLiteral("Opzioni"));
+        for (int i = 0; i < FeatureTextCount; ++i) {
+            const Txt id = Txt(i);
+            if (name == u"Old" || (id != Txt::MapTitle && id != Txt::MapByte))
+                EXPECT_EQ(table[id], StringTable::defaultText(id)) << StringTable::key(id).toStdString();
+        }
+    }
 }
 
 TEST(StringTable, ReadOverlaysOnlyTheEntriesTheFileNames)

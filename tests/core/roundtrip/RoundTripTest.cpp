@@ -87,6 +87,7 @@ struct SettingsFormat {
 struct LanguageFileValue {
     QString heading;
     QList<LanguageLine> lines;
+    QList<KeyedLanguageLine> keyed;
 };
 
 struct LanguageFormat {
@@ -100,20 +101,23 @@ struct LanguageFormat {
         forEachLanguageLine(decodeLanguageFile(bytes, QStringLiteral("x.lng")), [&](QStringView line) {
             if (std::optional<LanguageLine> entry = parseLanguageLine(line, StringTable::Size))
                 value.lines.append(*entry);
+            else if (std::optional<KeyedLanguageLine> keyed = parseKeyedLanguageLine(line))
+                value.keyed.append(*keyed);
             else if (first)
                 value.heading = line.toString();
             first = false;
         });
         return value;
     }
-    static QByteArray write(const Value &value) { return writeLanguageFile(value.heading, value.lines); }
+    static QByteArray write(const Value &value) { return writeLanguageFile(value.heading, value.lines, value.keyed); }
 
     static QList<QByteArray> canonical()
     {
         return {
             languageFileTemplate(),
             "\xEF\xBB\xBFHeading\r\nSTR0 =Anfang\r\nSTR9 =\xC2\xB6Keine Konfiguration \xC2\xB6\r\n"
-            "STR44 =\xC2\xB6 / \xC2\xB6\r\nSTR799 =\xE6\xA9\x9F \xF0\x9F\x98\x80\r\n",
+            "STR44 =\xC2\xB6 / \xC2\xB6\r\nSTR799 =\xE6\xA9\x9F \xF0\x9F\x98\x80\r\n"
+            "TXT map.title =Karte\r\nTXT map.byte =\xC2\xB6 Byte %1 \xC2\xB6\r\n",
             "\xEF\xBB\xBF\r\n",
         };
     }
@@ -124,6 +128,9 @@ struct LanguageFormat {
             // Windows-1252 without a mark, LF line ends, blanks around the separator, a remark.
             { "Heading\nSTR 0 = Anfang /#/ remark\nSTR1 =\xC4nderung\n",
                 "\xEF\xBB\xBFHeading\r\nSTR0 =Anfang\r\nSTR1 =\xC3\x84nderung\r\n" },
+            // Keyed lines go after the numbered ones, in file order.
+            { "Heading\nTXT  map.title= Karte \nSTR0 =Anfang\n",
+                "\xEF\xBB\xBFHeading\r\nSTR0 =Anfang\r\nTXT map.title =Karte\r\n" },
         };
     }
 };

@@ -480,14 +480,17 @@ TEST_F(MainFormTest, LanguageChangeReachesEveryWindowInOrderButNotTheConfigurati
     EXPECT_EQ(mainForm->dialog(Dialog::TFSoftOptions)->windowTitle(), QStringLiteral("Software-Optionen"));
 
     // The other windows follow the main window in the broadcast order (New and
-    // Open and the options, checked above, come between TFBootTCP and TFParGen).
+    // Open and the options, checked above, come between TFBootTCP and TFParGen),
+    // then the windows of the program's own features.
     EXPECT_EQ(log,
         QStringList({ QStringLiteral("lang TFBootSer"), QStringLiteral("lang TFBootTCP"),
             QStringLiteral("lang TFParGen"), QStringLiteral("lang TFParGen2"), QStringLiteral("lang TFDefineRecCAN"),
             QStringLiteral("lang TFDefineTraCAN"), QStringLiteral("lang TFReceiveCANFrames_A"),
             QStringLiteral("lang TFReceiveCANFrames_K"), QStringLiteral("lang TFTransmitCANFrames_A"),
             QStringLiteral("lang TFTransmitCANFrames_K"), QStringLiteral("lang TFCOBRequest"),
-            QStringLiteral("lang TFCOBSetting") }));
+            QStringLiteral("lang TFCOBSetting"), QStringLiteral("lang TFModifyFileSx"),
+            QStringLiteral("lang TFRegisterMap") }))
+        << log.join(u' ').toStdString();
 }
 
 TEST_F(MainFormTest, UnregisteredDialogOpensNothing)

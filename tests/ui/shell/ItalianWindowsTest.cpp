@@ -1,0 +1,191 @@
+#include "ui/support/ShellFixture.h"
+
+#include "localization/StringTable.h"
+#include "mapping/MappingCsv.h"
+#include "report/TFRegisterMap.h"
+#include "shell/ImageButton.h"
+#include "update/ProgramBusyWindow.h"
+#include "update/TFBootTCP.h"
+#include "update/TFModifyFileSx.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <functional>
+
+using namespace mw;
+using namespace mw::test;
+
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// The windows of the program's own features, in Italian: the shipped Italian
+// file carries their texts as keyed entries, and a language change reaches
+// every open window.
+class ItalianWindowsTest : public ShellFixture {
+protected:
+    ItalianWindowsTest()
+    {
+        const QString from = QStringLiteral(MELDWERK_SOURCE_DIR) + QStringLiteral("/resources/LANGUAGE/");
+        QDir().mkpath(exe.filePath(QStringLiteral("LANGUAGE")));
+        for (const char *name : { "English.lng", "Italiano.lng" }) {
+            EXPECT_TRUE(QFile::copy(from + QString::fromLatin1(name),
+                exe.filePath(QStringLiteral("LANGUAGE/") + QString::fromLatin1(name))))
+                << name;
+        }
+        makeProject(QStringLiteral("Line"));
+        // Frame 1 (4 bytes): register 100 over bytes 1 and 2, register 7 on
+        // byte 2 as well; frame 2 has no register. Warnings, no errors.
+        exe.write(QStringLiteral("PROJECTS/Line/ParGen.xml"),
+            "<Par_Gen><Select_Device>Device With Ethernet Port</Select_Device></Par_Gen>");
+        exe.write(QStringLiteral("PROJECTS/Line/TCobDef.xml"),
+            "<COBID><row CobID=\"0x201\" CobType=\"2.0A (11 bits)\" Dimensin=\"4\" Mnemonic=\"Set points\"/>"
+            "<row CobID=\"0x202\" CobType=\"2.0A (11 bits)\" Dimensin=\"8\" Mnemonic=\"Spare\"/></COBID>");
+        exe.write(QStringLiteral("PROJECTS/Line/TInfoCob.xml"),
+            "<TInfoCob><row Index=\"100\" NrPdo=\"1\" PosComp=\"18\" Send_on_Write=\"1\"/>"
+            "<row Index=\"7\" NrPdo=\"1\" PosComp=\"2\" Send_on_Write=\"0\"/></TInfoCob>");
+    }
+
+    void startIn(const QByteArray &language)
+    {
+        exe.write(QStringLiteral("Meldwerk.xml"),
+            "<Conf_Settings><lastproj><projectname>Line</projectname></lastproj><lastlang><language>" + language
+                + "</language></lastlang><lastinternet><enable_internet>0</enable_internet></lastinternet>"
+                  "</Conf_Settings>");
+        start();
+        ASSERT_EQ(workspace.CurrentLanguage, QString::fromLatin1(language));
+        map = qobject_cast<TFRegisterMap *>(mainForm->dialog(Dialog::TFRegisterMap));
+        firmware = qobject_cast<TFModifyFileSx *>(mainForm->dialog(Dialog::TFModifyFileSx));
+        boot = qobject_cast<TFBootTCP *>(mainForm->dialog(Dialog::TFBootTCP));
+        ASSERT_TRUE(map && firmware && boot);
+        // The map is open while the language changes.
+        ASSERT_TRUE(map->FormShow());
+        map->show();
+    }
+
+    struct Shown {
+        const char *what;
+        std::function<QString()> text;
+        QString italian; // the whole text, or a part of it with `part`
+        bool part = false;
+    };
+
+    // What an Italian user reads in each window of the program's own features.
+    std::vector<Shown> shown()
+    {
+        QTableWidget *registers = map->TW_Registers;
+        QTableWidget *frames = map->TW_Frames;
+        return {
+            { "main window, map button hint", [&] { return mainForm->Btn_Map->toolTip(); },
+                QStringLiteral("Mappa dei registri") },
+            { "map title", [&] { return map->windowTitle(); }, QStringLiteral("Mappa dei registri") },
+            { "map caption", [&] { return map->L_Registers->text(); }, QStringLiteral("Registri Modbus") },
+            { "map button", [&] { return map->Btn_Save_Report->text(); }, QStringLiteral("Salva rapporto...") },
+            { "map column", [&] { return registers->horizontalHeaderItem(6)->text(); },
+                QStringLiteral("Invio su scrittura") },
+            { "map byte column", [&] { return frames->horizontalHeaderItem(5)->text(); }, QStringLiteral("Byte 2") },
+            { "map direction", [&] { return registers->item(0, 0)->text(); }, QStringLiteral("trasmissione") },
+            { "map send on write", [&] { return registers->item(1, 6)->text(); }, QStringLiteral("S\u00EC") },
+            { "map high byte", [&] { return registers->item(0, 4)->text(); }, QStringLiteral("Nessuno") },
+            { "map conflict", [&] { return frames->item(0, 5)->toolTip(); },
+                QStringLiteral("Mappato pi\u00F9 di una volta: 7 L, 100 L") },
+            { "check finding in the map", [&] { return registers->item(0, 7)->text(); },
+                QStringLiteral(
+                    "il byte 2 di frame 1 (Cob-ID 0x201) \u00E8 riempito dal registro 100 e dal registro 7") },
+            { "firmware port label", [&] { return firmware->L_Port->text(); }, QStringLiteral("Porta seriale") },
+            { "firmware port list", [&] { return firmware->cbport->accessibleName(); },
+                QStringLiteral("Porta seriale") },
+            { "Ethernet update address field", [&] { return boot->E_IP3->accessibleName(); },
+                QStringLiteral("Indirizzo IP 3") },
+        };
+    }
+
+    void expectItalian()
+    {
+        for (const Shown &s : shown()) {
+            SCOPED_TRACE(s.what);
+            const QString text = s.text();
+            if (s.part)
+                EXPECT_TRUE(text.contains(s.italian)) << text.toStdString();
+            else
+                EXPECT_EQ(text.toStdString(), s.italian.toStdString());
+        }
+    }
+
+    TFRegisterMap *map = nullptr;
+    TFModifyFileSx *firmware = nullptr;
+    TFBootTCP *boot = nullptr;
+};
+
+TEST_F(ItalianWindowsTest, StartedInItalian)
+{
+    startIn("Italiano");
+    expectItalian();
+
+    // The findings list of Update Device, and the windows made on use.
+    mainForm->Update_Device();
+    ASSERT_EQ(prompter.findingLists.size(), 1);
+    // ParGen.xml lacks the CAN type, so the build would stop: an error.
+    EXPECT_EQ(prompter.calls.last().text.toStdString(),
+        "La configurazione contiene errori; non \u00E8 stato generato n\u00E9 inviato nulla. Correggili e premi di "
+        "nuovo Aggiorna dispositivo.")
+        << prompter.findingLists[0].join(u'\n').toStdString();
+    EXPECT_TRUE(prompter.findingLists[0].contains(
+        QStringLiteral("TCobDef.xml:2: avviso: frame 2 (Cob-ID 0x202) non ha alcun registro mappato")))
+        << prompter.findingLists[0].join(u'\n').toStdString();
+
+    ProgramBusyWindow busy(QStringLiteral("Lanprog"), strings);
+    EXPECT_EQ(busy.L_Tool->text(), QStringLiteral("Lanprog in esecuzione ..."));
+    busy.showProgress(12500, {});
+    EXPECT_EQ(busy.L_Elapsed->text(), QStringLiteral("Tempo trascorso: 12 s"));
+
+    MappingCsvImport import;
+    import.linesRead = 3;
+    import.imported = 2;
+    import.indexOutOfRange = 1;
+    EXPECT_EQ(mappingCsvImportSummary(import, QStringLiteral("a.csv"), 2, strings),
+        QStringLiteral("Importazione di \"a.csv\": 3 righe lette, 2 registri importati, 1 righe scartate.\n"
+                       "1 scartate: indice di registro non compreso tra 0 e 65535."));
+}
+
+TEST_F(ItalianWindowsTest, ChangedToItalianWhileTheWindowsAreOpen)
+{
+    startIn("English");
+    EXPECT_EQ(map->windowTitle(), QStringLiteral("Register Map"));
+    EXPECT_EQ(map->TW_Registers->item(0, 0)->text(), QStringLiteral("transmit"));
+    workspace.CurrentLanguage = QStringLiteral("Italiano");
+    strings.Load_Language(workspace.CurrentLanguage, workspace.LanguageDir);
+    mainForm->Change_Language();
+    expectItalian();
+}
+
+TEST_F(ItalianWindowsTest, ALanguageFileWithoutKeyedEntriesLeavesThemEnglish)
+{
+    // A language file written before keyed entries existed: its numbered
+    // entries apply, every keyed text keeps its English default.
+    QFile italian(exe.filePath(QStringLiteral("LANGUAGE/Italiano.lng")));
+    ASSERT_TRUE(italian.open(QIODevice::ReadOnly));
+    QByteArray numberedOnly;
+    for (const QByteArray &line : italian.readAll().split('\n')) {
+        if (!line.startsWith("TXT "))
+            numberedOnly += line + '\n';
+    }
+    italian.close();
+    exe.write(QStringLiteral("LANGUAGE/Vecchio.lng"), numberedOnly);
+    startIn("Vecchio");
+    EXPECT_EQ(mainForm->Btn_New->text(), QStringLiteral("Nuova configurazione"));
+    EXPECT_EQ(map->windowTitle(), QStringLiteral("Register Map"));
+    EXPECT_EQ(map->TW_Registers->item(0, 0)->text(), QStringLiteral("transmit"));
+    EXPECT_EQ(firmware->L_Port->text(), QStringLiteral("Serial port"));
+    for (int i = 0; i < FeatureTextCount; ++i)
+        EXPECT_EQ(strings[Txt(i)], StringTable::defaultText(Txt(i))) << StringTable::key(Txt(i)).toStdString();
+}
+
+} // namespace
