@@ -1,3 +1,4 @@
+#include "AppWindows.h"
 #include "frames/RowClipboard.h"
 #include "image/Clock.h"
 #include "localization/StringTable.h"
@@ -5,7 +6,6 @@
 #include "options/VersionCheck.h"
 #include "shell/AppContext.h"
 #include "shell/AppStyle.h"
-#include "shell/AppWindows.h"
 #include "shell/DesktopUrlOpener.h"
 #include "shell/IconPainter.h"
 #include "shell/MainForm.h"

@@ -8,7 +8,6 @@
 #include "options/VersionCheck.h"
 #include "shell/AppContext.h"
 #include "shell/AppStyle.h"
-#include "shell/AppWindows.h"
 #include "shell/ClickableLabel.h"
 #include "shell/DialogFrame.h"
 #include "shell/ImageButton.h"
@@ -64,6 +63,7 @@ MainForm::MainForm(AppContext &context, const QString &exeDir, QWidget *parent)
     , m_prompter(context.prompter)
     , m_urlOpener(context.urlOpener)
 {
+    m_languageRanks.fill(-1);
     setObjectName(QStringLiteral("MainForm"));
     // Fixed single border with the system menu only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -207,6 +207,11 @@ void MainForm::registerDialog(Dialog id, QDialog *dialog)
     m_dialogs[size_t(id)] = dialog;
 }
 
+void MainForm::setLanguageRank(Dialog id, int rank)
+{
+    m_languageRanks[size_t(id)] = rank;
+}
+
 QDialog *MainForm::dialog(Dialog id) const
 {
     return m_dialogs[size_t(id)].data();
@@ -248,17 +253,16 @@ void MainForm::Set_Lang()
 void MainForm::Change_Language()
 {
     Set_Lang();
-    // The broadcast order is the window table's language rank; windows not
-    // in this build are skipped.
-    std::vector<const WindowEntry *> order;
-    for (const WindowEntry &entry : windowTable()) {
-        if (entry.languageRank >= 0)
-            order.push_back(&entry);
+    // Windows not in this build are skipped.
+    std::vector<Dialog> order;
+    for (int i = 0; i < DialogCount; ++i) {
+        if (m_languageRanks[size_t(i)] >= 0)
+            order.push_back(Dialog(i));
     }
     std::sort(order.begin(), order.end(),
-        [](const WindowEntry *a, const WindowEntry *b) { return a->languageRank < b->languageRank; });
-    for (const WindowEntry *entry : order) {
-        if (auto *frame = qobject_cast<DialogFrame *>(dialog(entry->id)))
+        [this](Dialog a, Dialog b) { return m_languageRanks[size_t(a)] < m_languageRanks[size_t(b)]; });
+    for (Dialog id : order) {
+        if (auto *frame = qobject_cast<DialogFrame *>(dialog(id)))
             frame->Set_Lang();
     }
 }

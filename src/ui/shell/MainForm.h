@@ -61,6 +61,9 @@ public:
 
     // A null dialog means it is not part of this build: its button opens nothing.
     void registerDialog(Dialog id, QDialog *dialog);
+    // The dialog's place in the language broadcast (lowest first); a dialog
+    // without one keeps its fixed texts.
+    void setLanguageRank(Dialog id, int rank);
     QDialog *dialog(Dialog id) const;
 
     // True when the open configuration describes the device with the Ethernet
@@ -138,6 +141,7 @@ private:
     Prompter &m_prompter;
     UrlOpener &m_urlOpener;
     std::array<QPointer<QDialog>, DialogCount> m_dialogs;
+    std::array<int, DialogCount> m_languageRanks;
     // Counts the version queries; an answer that is not the latest one, or
     // that comes after the timer was switched off, is dropped.
     int m_versionQuery = 0;

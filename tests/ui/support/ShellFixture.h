@@ -1,10 +1,10 @@
 #pragma once
 
+#include "AppWindows.h"
 #include "frames/RowClipboard.h"
 #include "image/Clock.h"
 #include "localization/StringTable.h"
 #include "shell/AppContext.h"
-#include "shell/AppWindows.h"
 #include "shell/MainForm.h"
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"

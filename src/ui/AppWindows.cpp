@@ -1,4 +1,4 @@
-#include "shell/AppWindows.h"
+#include "AppWindows.h"
 
 #include "frames/FrameTableDialog.h"
 #include "mapping/TFDefineRecCAN.h"
@@ -65,6 +65,7 @@ std::unique_ptr<MainForm> createWindows(AppContext &context, const QString &exeD
             window = substitute(entry, mainForm.get());
         if (window)
             mainForm->registerDialog(entry.id, window);
+        mainForm->setLanguageRank(entry.id, entry.languageRank);
     }
     return mainForm;
 }
