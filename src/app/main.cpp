@@ -37,8 +37,8 @@ int main(int argc, char *argv[])
     mw::AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, programRunner, icmpEcho,
         http };
 
-    // The main window first (it prepares the workspace and loads the texts
-    // every other window reads when it is created), then the others.
+    // The main window prepares the workspace and loads the texts; every other
+    // window is made when it is first opened and kept from then on.
     const std::unique_ptr<mw::MainForm> mainForm
         = mw::createWindows(context, mw::resolveDataDir(QCoreApplication::applicationDirPath()));
     mainForm->show();

@@ -24,7 +24,7 @@ template <class Window> QDialog *make(AppContext &context, QWidget *parent)
 
 using D = MainForm::Dialog;
 
-// Creation order; the third column is the order of Change_Language.
+// In the order of the dialog ids; the third column is the order of Change_Language.
 constexpr WindowEntry Windows[] = {
     { D::TFNew_Project, "TFNew_Project", 2, &make<TFNew_Project> },
     { D::TFOpenConf, "TFOpenConf", 3, &make<TFOpenConf> },
@@ -60,12 +60,12 @@ std::unique_ptr<MainForm> createWindows(AppContext &context, const QString &exeD
 {
     auto mainForm = std::make_unique<MainForm>(context, exeDir);
     for (const WindowEntry &entry : Windows) {
-        QDialog *window = entry.create ? entry.create(context, mainForm.get()) : nullptr;
-        if (!window && substitute)
-            window = substitute(entry, mainForm.get());
-        if (window)
-            mainForm->registerDialog(entry.id, window);
-        mainForm->setLanguageRank(entry.id, entry.languageRank);
+        MainForm::DialogFactory create;
+        if (entry.create)
+            create = [&context, make = entry.create](MainForm *parent) { return make(context, parent); };
+        else if (substitute)
+            create = [&entry, substitute](MainForm *parent) { return substitute(entry, parent); };
+        mainForm->registerDialog(entry.id, std::move(create), entry.languageRank);
     }
     return mainForm;
 }

@@ -2,6 +2,7 @@
 
 #include "shell/AppStyle.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -333,12 +334,51 @@ QPixmap IconPainter::pixmap(Icon icon, int size, qreal devicePixelRatio)
     return pm;
 }
 
+namespace {
+
+// Draws a picture at the size asked for, when it is asked for: a window icon
+// costs nothing until the platform shows one (the offscreen platform never
+// does), instead of seven pictures painted for every window.
+class PaintedIconEngine : public QIconEngine {
+public:
+    explicit PaintedIconEngine(IconPainter::Icon icon)
+        : m_icon(icon)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        IconPainter::paint(*painter, m_icon, rect, mode != QIcon::Disabled);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(), size), mode, state);
+        return pm;
+    }
+
+    QIconEngine *clone() const override { return new PaintedIconEngine(m_icon); }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int side : { 16, 24, 32, 48, 64, 128, 256 })
+            sizes.append(QSize(side, side));
+        return sizes;
+    }
+
+private:
+    IconPainter::Icon m_icon;
+};
+
+} // namespace
+
 QIcon IconPainter::applicationIcon()
 {
-    QIcon icon;
-    for (int size : { 16, 24, 32, 48, 64, 128, 256 })
-        icon.addPixmap(pixmap(Icon::Application, size));
-    return icon;
+    return QIcon(new PaintedIconEngine(Icon::Application));
 }
 
 } // namespace mw

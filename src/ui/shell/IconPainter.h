@@ -41,7 +41,7 @@ public:
 
     static QPixmap pixmap(Icon icon, int size, qreal devicePixelRatio = 1.0);
 
-    // The window icon, in the usual sizes.
+    // The window icon, drawn in the size the platform asks for.
     static QIcon applicationIcon();
 };
 

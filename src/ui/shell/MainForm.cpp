@@ -63,7 +63,6 @@ MainForm::MainForm(AppContext &context, const QString &exeDir, QWidget *parent)
     , m_prompter(context.prompter)
     , m_urlOpener(context.urlOpener)
 {
-    m_languageRanks.fill(-1);
     setObjectName(QStringLiteral("MainForm"));
     // Fixed single border with the system menu only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -202,19 +201,34 @@ void MainForm::createControls()
     connect(Timer_Update, &QTimer::timeout, this, &MainForm::Timer_UpdateTimer);
 }
 
+void MainForm::registerDialog(Dialog id, DialogFactory create, int languageRank)
+{
+    DialogSlot &slot = m_dialogs[size_t(id)];
+    slot.create = std::move(create);
+    slot.languageRank = languageRank;
+}
+
 void MainForm::registerDialog(Dialog id, QDialog *dialog)
 {
-    m_dialogs[size_t(id)] = dialog;
+    DialogSlot &slot = m_dialogs[size_t(id)];
+    slot.dialog = dialog;
+    slot.create = nullptr;
 }
 
-void MainForm::setLanguageRank(Dialog id, int rank)
+QDialog *MainForm::dialog(Dialog id)
 {
-    m_languageRanks[size_t(id)] = rank;
+    // Made when first needed, so that the start costs only the main window.
+    // It reads the texts of the language in use when it is made; later
+    // changes reach it through Change_Language.
+    DialogSlot &slot = m_dialogs[size_t(id)];
+    if (!slot.dialog && slot.create)
+        slot.dialog = slot.create(this);
+    return slot.dialog.data();
 }
 
-QDialog *MainForm::dialog(Dialog id) const
+QDialog *MainForm::existingDialog(Dialog id) const
 {
-    return m_dialogs[size_t(id)].data();
+    return m_dialogs[size_t(id)].dialog.data();
 }
 
 void MainForm::Set_Lang()
@@ -253,16 +267,17 @@ void MainForm::Set_Lang()
 void MainForm::Change_Language()
 {
     Set_Lang();
-    // Windows not in this build are skipped.
+    // In the order of the language ranks; a dialog not made yet gets the
+    // texts of the new language when it is made.
     std::vector<Dialog> order;
     for (int i = 0; i < DialogCount; ++i) {
-        if (m_languageRanks[size_t(i)] >= 0)
+        if (m_dialogs[size_t(i)].languageRank >= 0)
             order.push_back(Dialog(i));
     }
-    std::sort(order.begin(), order.end(),
-        [this](Dialog a, Dialog b) { return m_languageRanks[size_t(a)] < m_languageRanks[size_t(b)]; });
+    std::stable_sort(order.begin(), order.end(),
+        [this](Dialog a, Dialog b) { return m_dialogs[size_t(a)].languageRank < m_dialogs[size_t(b)].languageRank; });
     for (Dialog id : order) {
-        if (auto *frame = qobject_cast<DialogFrame *>(dialog(id)))
+        if (auto *frame = qobject_cast<DialogFrame *>(existingDialog(id)))
             frame->Set_Lang();
     }
 }

@@ -28,8 +28,7 @@ class MainForm : public QWidget {
     Q_OBJECT
 public:
     // Every window the main window can open or has to tell about a language
-    // change; createWindows() registers those that exist in this build, in
-    // the order of its window table.
+    // change; createWindows() registers them in the order of its window table.
     enum class Dialog {
         TFNew_Project,
         TFOpenConf,
@@ -59,12 +58,20 @@ public:
     // and assigns the texts.
     MainForm(AppContext &context, const QString &exeDir, QWidget *parent = nullptr);
 
-    // A null dialog means it is not part of this build: its button opens nothing.
+    // How a dialog comes to be: `create` makes it the first time it is needed
+    // and the main window keeps it from then on. `languageRank` is its place
+    // in the language broadcast (lowest first); -1 keeps its texts fixed. An
+    // empty `create` means the dialog is not part of this build.
+    using DialogFactory = std::function<QDialog *(MainForm *parent)>;
+    void registerDialog(Dialog id, DialogFactory create, int languageRank);
+    // Puts an existing dialog in the place of `id`, keeping its rank; a null
+    // dialog means it is not part of this build: its button opens nothing.
     void registerDialog(Dialog id, QDialog *dialog);
-    // The dialog's place in the language broadcast (lowest first); a dialog
-    // without one keeps its fixed texts.
-    void setLanguageRank(Dialog id, int rank);
-    QDialog *dialog(Dialog id) const;
+    // The dialog, created now if this is the first time it is needed; null
+    // when it is not part of this build.
+    QDialog *dialog(Dialog id);
+    // The dialog only if it has been created.
+    QDialog *existingDialog(Dialog id) const;
 
     // True when the open configuration describes the device with the Ethernet
     // port. Throws AppError when ParGen.xml does not parse.
@@ -140,8 +147,12 @@ private:
     RowClipboard &m_rowClipboard;
     Prompter &m_prompter;
     UrlOpener &m_urlOpener;
-    std::array<QPointer<QDialog>, DialogCount> m_dialogs;
-    std::array<int, DialogCount> m_languageRanks;
+    struct DialogSlot {
+        QPointer<QDialog> dialog;
+        DialogFactory create;
+        int languageRank = -1;
+    };
+    std::array<DialogSlot, DialogCount> m_dialogs;
     // Counts the version queries; an answer that is not the latest one, or
     // that comes after the timer was switched off, is dropped.
     int m_versionQuery = 0;
