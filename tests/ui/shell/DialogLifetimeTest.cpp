@@ -86,7 +86,10 @@ TEST_F(DialogLifetimeTest, DialogsMadeBeforeAndAfterALanguageSwitchAllShowTheNew
     // the rest are first made after it.
     QList<const WindowEntry *> early, late;
     for (const WindowEntry &entry : windowTable()) {
-        if (!entry.create || entry.languageRank < 0)
+        // The firmware window's title is fixed English and the register map's
+        // a keyed text; the marked language carries the numbered entries.
+        if (!entry.create || entry.languageRank < 0 || entry.id == Dialog::TFModifyFileSx
+            || entry.id == Dialog::TFRegisterMap)
             continue;
         ((early.size() <= late.size()) ? early : late).append(&entry);
     }
