@@ -11,6 +11,10 @@
 set -euo pipefail
 
 program="${1:?usage: typing-on-a-display.sh MELDWERK_EXECUTABLE}"
+if [ ! -x "$program" ]; then
+  echo "the display test cannot run: $program is not built"
+  exit 1
+fi
 
 if [ "${MELDWERK_ON_DISPLAY:-}" != 1 ]; then
   for tool in xvfb-run Xvfb xauth xdotool; do
@@ -44,7 +48,16 @@ main="$(window --pid "$pid")"
 # "Receive CAN Frames" on the main window.
 xdotool mousemove --window "$main" 165 218 click 1
 dialog="$(window --name '^Receive CAN Frames$')"
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
+# Wait until the dialog has stopped moving: on a busy machine it may be placed
+# after it is first mapped, and every click below is relative to it.
+geometry=""
+for _ in $(seq 50); do
+  sleep 0.2
+  now="$(xdotool getwindowgeometry --shell "$dialog")"
+  [ "$now" = "$geometry" ] && break
+  geometry="$now"
+done
+eval "$geometry"
 sleep 0.5
 
 # The table opens on the Cob-ID of row 1, selected. Click it, as a person
