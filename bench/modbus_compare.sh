@@ -40,7 +40,19 @@ for port in "$sim_port" "$lib_port"; do
         sleep 0.1
     done
 done
+# The server's CPU time (user + system, clock ticks) from /proc: on a busy
+# machine a steadier figure than the round trips per second.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+ticks_per_s="$(getconf CLK_TCK)"
+measure() { # NAME PORT PID
+    local before after line
+    before="$(cpu_ticks "$3")"
+    line="$("$client" "$2" 1 "$count")"
+    after="$(cpu_ticks "$3")"
+    printf '%-13s %s; server CPU %s us per request\n' "$1:" "$line" \
+        "$(( (after - before) * 1000000 / ticks_per_s / count ))"
+}
 for round in 1 2 3; do
-    printf 'round %s  meldwerk-sim: %s\n' "$round" "$("$client" "$sim_port" 1 "$count")"
-    printf 'round %s  libmodbus:    %s\n' "$round" "$("$client" "$lib_port" 1 "$count")"
+    measure meldwerk-sim "$sim_port" "${pids[0]}"
+    measure libmodbus "$lib_port" "${pids[1]}"
 done
