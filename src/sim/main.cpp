@@ -73,6 +73,15 @@ int main(int argc, char *argv[])
         return code;
     };
 
+    // Ctrl+C and SIGTERM end the loop and the summary follows, also when they
+    // come while the simulator is still starting.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return fail(QStringLiteral("cannot set up the signal handling"));
+    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(0); });
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Runs a configuration as the converter would: a Modbus slave with the configuration's "
@@ -208,13 +217,6 @@ int main(int argc, char *argv[])
     for (const QString &skipped : log.problems)
         err << "meldwerk-sim: " << skipped << Qt::endl;
 
-    // Ctrl+C and SIGTERM end the loop; the summary follows.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return fail(QStringLiteral("cannot set up the signal handling"));
-    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(0); });
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
     if (seconds > 0)
         QTimer::singleShot(int(seconds * 1000), &app, [] { QCoreApplication::exit(0); });
 

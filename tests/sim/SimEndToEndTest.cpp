@@ -235,7 +235,8 @@ TEST(SimEndToEnd, ModbusTcpReadsWritesAndExceptions)
     EXPECT_EQ(mbpollRead(tcp, host, 100, 2), (QList<int> { 0x0102, 0x0304 }));
 
     sim->stop();
-    EXPECT_EQ(sim->process().exitCode(), 0);
+    EXPECT_EQ(sim->process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sim->process().exitCode(), 0) << sim->err().toStdString();
     EXPECT_TRUE(sim->out().contains(QRegularExpression(QStringLiteral("Modbus requests \\d+, exceptions [1-9]"))))
         << sim->out().toStdString();
 }
