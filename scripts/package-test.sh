@@ -50,6 +50,9 @@ set -e
 data="$home/.local/share/Meldwerk"
 [ -f "$data/LANGUAGE/English.lng" ] || fail "the user's data folder $data was not seeded"
 [ -d "$data/PROJECTS" ] || fail "no PROJECTS folder in the user's data folder"
+[ -f "$data/PROJECTS/Pump station/ParGen.xml" ] || fail "the first start did not bring the Pump station example"
+[ "$("$root/usr/bin/meldwerk-cli" check "$data/PROJECTS/Pump station")" = "0 errors, 0 warnings" ] \
+  || fail "the shipped example does not check clean"
 [ "$(ls -A "$root/usr/bin" | tr '\n' ' ')" = "meldwerk meldwerk-cli meldwerk-sim " ] \
   || fail "the program wrote beside its executable: $(ls -A "$root/usr/bin")"
 

@@ -30,7 +30,10 @@ void Workspace::prepare(const QString &exeDir)
     ProjectsDir = joinPath(ExeDir, QStringLiteral("PROJECTS"));
     LanguageDir = joinPath(ExeDir, QStringLiteral("LANGUAGE"));
     ensureFolder(MasterDir);
-    ensureFolder(ProjectsDir);
+    // The start that creates PROJECTS (the first one) also brings the worked
+    // examples; a PROJECTS that exists is the user's and is left as it is.
+    if (!QFileInfo::exists(ProjectsDir) && QDir().mkdir(ProjectsDir))
+        Examples::copyInto(ProjectsDir);
     ensureFolder(LanguageDir);
     ProjectDir.clear();
     Read_Setting();
