@@ -1,5 +1,6 @@
 #include "frames/FrameCheck.h"
 
+#include "frames/FrameFile.h"
 #include "frames/RowProcedures.h"
 #include "localization/StringTable.h"
 #include "text/TextUtil.h"
@@ -31,74 +32,95 @@ QString FrameCheckResult::message(const StringTable &strings) const
     return strings[prefix] + QString::number(row) + strings[reason];
 }
 
-FrameCheckResult Controllo_dati(const TextGrid &grid, const FrameLayout &layout, int canType)
+void frameRowFaults(const TextGrid &grid, const FrameLayout &layout, int canType, int r,
+    const std::function<bool(int column, int reason)> &refuse)
 {
     const int cobIdCol = layout.column(FrameField::CobId);
-    const int typeCol = layout.column(FrameField::Type);
     const int dimCol = layout.column(FrameField::Dimension);
-    const int timeOutCol = layout.column(FrameField::TimeOut);
-    const int rtrCol = layout.column(FrameField::Rtr);
-    const int timeRtrCol = layout.column(FrameField::TimeRtr);
-    const int onTimerCol = layout.column(FrameField::OnTimer);
-    const int timerCol = layout.column(FrameField::Timer);
-    const int defaultCol = layout.column(FrameField::DefaultValues);
-
-    const int lastRow = std::min(grid.rowCount() - 1, MaxFrames);
-    for (int r = 1; r <= lastRow; ++r) {
-        auto fail = [&](int column, int reason) {
-            return FrameCheckResult { false, r, column, layout.errorPrefix, reason };
-        };
-        const QString &cobIdText = grid.cell(r, cobIdCol);
-        if (trimBlanks(cobIdText).isEmpty())
-            break;
-
-        const std::int64_t cobId = intOrDefault64(cobIdText, -1);
-        if (!layout.extended()) {
-            if (canType == 0) {
-                if (!within(cobId, 0, Max11Bit))
-                    return fail(cobIdCol, layout.cobId11);
-            } else if (!within(cobId, 0, Max29Bit)) {
-                return fail(cobIdCol, layout.cobId29);
-            }
-            if (!within(intOrDefault(grid.cell(r, dimCol), -1), 1, 8))
-                return fail(dimCol, layout.dimension);
-            continue;
+    const std::int64_t cobId = intOrDefault64(grid.cell(r, cobIdCol), -1);
+    if (!layout.extended()) {
+        if (canType == 0) {
+            if (!within(cobId, 0, Max11Bit) && !refuse(cobIdCol, layout.cobId11))
+                return;
+        } else if (!within(cobId, 0, Max29Bit) && !refuse(cobIdCol, layout.cobId29)) {
+            return;
         }
-
-        const QString &type = grid.cell(r, typeCol);
-        if (trimBlanks(type).isEmpty())
-            return fail(typeCol, layout.typeBlank);
-        if (type == FrameType29) {
-            if (!within(cobId, 0, Max29Bit))
-                return fail(cobIdCol, layout.cobId29);
-        } else if (!within(cobId, 0, Max11Bit)) {
-            return fail(cobIdCol, layout.cobId11);
-        }
-        const std::int32_t dimension = intOrDefault(grid.cell(r, dimCol), -1);
-        if (!within(dimension, 1, 8))
-            return fail(dimCol, layout.dimension);
-
-        if (layout.direction == FrameDirection::Receive) {
-            if (!within(intOrDefault(trimBlanks(grid.cell(r, timeOutCol)), -1), 0, MaxMilliseconds))
-                return fail(timeOutCol, layout.timeOut);
-            if (ticked(trimBlanks(grid.cell(r, rtrCol)))
-                && !within(intOrDefault(grid.cell(r, timeRtrCol), -1), 1, MaxMilliseconds))
-                return fail(timeRtrCol, layout.timeRtr);
-        } else if (ticked(grid.cell(r, onTimerCol))
-            && !within(intOrDefault(grid.cell(r, timerCol), -1), 0, MaxMilliseconds)) {
-            return fail(timerCol, layout.timer);
-        }
-
-        switch (Check_Default_Values(trimBlanks(grid.cell(r, defaultCol)), dimension)) {
-        case 1:
-            return fail(defaultCol, layout.defaultValueBad);
-        case 2:
-            return fail(defaultCol, layout.defaultValueCount);
-        default:
-            break;
-        }
+        if (!within(intOrDefault(grid.cell(r, dimCol), -1), 1, 8))
+            refuse(dimCol, layout.dimension);
+        return;
     }
-    return {};
+
+    const int typeCol = layout.column(FrameField::Type);
+    const QString &type = grid.cell(r, typeCol);
+    if (trimBlanks(type).isEmpty() && !refuse(typeCol, layout.typeBlank))
+        return;
+    if (type == FrameType29) {
+        if (!within(cobId, 0, Max29Bit) && !refuse(cobIdCol, layout.cobId29))
+            return;
+    } else if (!within(cobId, 0, Max11Bit) && !refuse(cobIdCol, layout.cobId11)) {
+        return;
+    }
+    const std::int32_t dimension = intOrDefault(grid.cell(r, dimCol), -1);
+    const bool dimensionValid = within(dimension, 1, 8);
+    if (!dimensionValid && !refuse(dimCol, layout.dimension))
+        return;
+
+    if (layout.direction == FrameDirection::Receive) {
+        const int timeOutCol = layout.column(FrameField::TimeOut);
+        const int timeRtrCol = layout.column(FrameField::TimeRtr);
+        if (!within(intOrDefault(trimBlanks(grid.cell(r, timeOutCol)), -1), 0, MaxMilliseconds)
+            && !refuse(timeOutCol, layout.timeOut))
+            return;
+        if (ticked(trimBlanks(grid.cell(r, layout.column(FrameField::Rtr))))
+            && !within(intOrDefault(grid.cell(r, timeRtrCol), -1), 1, MaxMilliseconds)
+            && !refuse(timeRtrCol, layout.timeRtr))
+            return;
+    } else {
+        const int timerCol = layout.column(FrameField::Timer);
+        if (ticked(grid.cell(r, layout.column(FrameField::OnTimer)))
+            && !within(intOrDefault(grid.cell(r, timerCol), -1), 0, MaxMilliseconds) && !refuse(timerCol, layout.timer))
+            return;
+    }
+
+    if (!dimensionValid)
+        return;
+    const int defaultCol = layout.column(FrameField::DefaultValues);
+    switch (Check_Default_Values(trimBlanks(grid.cell(r, defaultCol)), dimension)) {
+    case 1:
+        refuse(defaultCol, layout.defaultValueBad);
+        break;
+    case 2:
+        refuse(defaultCol, layout.defaultValueCount);
+        break;
+    default:
+        break;
+    }
+}
+
+FrameCheckResult Controllo_dati(const TextGrid &grid, const FrameLayout &layout, int canType)
+{
+    const int frames = frameRowCount(grid, layout);
+    FrameCheckResult first;
+    for (int r = 1; r <= frames && first.ok; ++r) {
+        frameRowFaults(grid, layout, canType, r, [&](int column, int reason) {
+            first = FrameCheckResult { false, r, column, layout.errorPrefix, reason };
+            return false;
+        });
+    }
+    return first;
+}
+
+QList<FrameCheckResult> frameTableFaults(const TextGrid &grid, const FrameLayout &layout, int canType)
+{
+    QList<FrameCheckResult> faults;
+    const int frames = frameRowCount(grid, layout);
+    for (int r = 1; r <= frames; ++r) {
+        frameRowFaults(grid, layout, canType, r, [&](int column, int reason) {
+            faults.append(FrameCheckResult { false, r, column, layout.errorPrefix, reason });
+            return true;
+        });
+    }
+    return faults;
 }
 
 } // namespace mw

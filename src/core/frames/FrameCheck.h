@@ -3,7 +3,9 @@
 #include "frames/FrameLayout.h"
 #include "frames/TextGrid.h"
 
+#include <QList>
 #include <QString>
+#include <functional>
 
 namespace mw {
 
@@ -26,5 +28,16 @@ struct FrameCheckResult {
 // tables check every Cob-ID against it, the extended ones against each
 // row's type.
 FrameCheckResult Controllo_dati(const TextGrid &grid, const FrameLayout &layout, int canType);
+
+// The rules of that check for one data row, in the order the check tests
+// them: `refuse` hears the column and reason entry of each refused cell and
+// returns false to stop. A rule that needs a value refused before (the
+// default values need a valid dimension) is not tested.
+void frameRowFaults(const TextGrid &grid, const FrameLayout &layout, int canType, int row,
+    const std::function<bool(int column, int reason)> &refuse);
+
+// Every cell the check would refuse, row by row over the rows it checks;
+// the first of each row is the one the check names for that row.
+QList<FrameCheckResult> frameTableFaults(const TextGrid &grid, const FrameLayout &layout, int canType);
 
 } // namespace mw

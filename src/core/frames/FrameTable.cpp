@@ -176,4 +176,15 @@ QStringList FrameTable::pendingRegisterIndexes() const
     return indexes;
 }
 
+FrameTable::State FrameTable::state() const
+{
+    return { m_grid.snapshot(), m_pendingRegisters };
+}
+
+void FrameTable::restore(const State &state)
+{
+    m_grid.restore(state.grid);
+    m_pendingRegisters = state.pending;
+}
+
 } // namespace mw

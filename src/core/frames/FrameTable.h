@@ -75,6 +75,22 @@ public:
     // (those of deleted frames left out).
     QList<PlacedRegister> pendingRegisters() const;
 
+    // Everything an edit can change (the rows with their identities and the
+    // registers waiting for the save), for undo. Cheap to take: the texts are
+    // shared until one of them changes.
+    struct PendingRegister {
+        TextGrid::RowId row = 0;
+        QString index;
+        int hiPart = 0;
+        int loPart = 0;
+    };
+    struct State {
+        TextGrid::Snapshot grid;
+        QList<PendingRegister> pending;
+    };
+    State state() const;
+    void restore(const State &state);
+
 private:
     void startOpening(int canType);
     // The 1-based row of each frame by its row identity.
@@ -87,12 +103,6 @@ private:
     // opened (index = position - 1); 0 for frames beyond the table.
     QList<TextGrid::RowId> m_openedIds;
 
-    struct PendingRegister {
-        TextGrid::RowId row = 0;
-        QString index;
-        int hiPart = 0;
-        int loPart = 0;
-    };
     QList<PendingRegister> m_pendingRegisters;
 };
 

@@ -39,6 +39,15 @@ void TextGrid::moveRow(int from, int to)
     m_ids[to] = m_ids[from];
 }
 
+void TextGrid::restore(const Snapshot &snapshot)
+{
+    if (snapshot.cells.size() != m_cells.size() || snapshot.ids.size() != m_ids.size())
+        return;
+    for (qsizetype i = colCount(); i < m_cells.size(); ++i)
+        m_cells[i] = snapshot.cells[i];
+    m_ids = snapshot.ids;
+}
+
 void TextGrid::clearAndNumber()
 {
     for (int r = 1; r < m_rows; ++r) {
@@ -46,6 +55,15 @@ void TextGrid::clearAndNumber()
         clearRow(r);
         renewRowId(r);
     }
+}
+
+QString gridCellText(QString text)
+{
+    for (QChar &c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
+            c = QLatin1Char(' ');
+    }
+    return text;
 }
 
 } // namespace mw

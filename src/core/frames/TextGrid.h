@@ -50,6 +50,16 @@ public:
     // column 0 and gives every row a new identity.
     void clearAndNumber();
 
+    // The data rows with their identities, for undo: restoring puts back the
+    // texts and identities of every data row (the titles of row 0 stay, they
+    // follow the language). Identities handed out since stay unused.
+    struct Snapshot {
+        QStringList cells;
+        QList<RowId> ids;
+    };
+    Snapshot snapshot() const { return { m_cells, m_ids }; }
+    void restore(const Snapshot &snapshot);
+
 private:
     int index(int row, int col) const { return row * colCount() + col; }
 
@@ -59,5 +69,10 @@ private:
     QList<RowId> m_ids;
     RowId m_nextId = 1;
 };
+
+// A text as a cell may hold it: cells end up as attribute values, and
+// characters XML cannot carry would make the saved file unreadable, so they
+// become blanks as they are typed or pasted.
+QString gridCellText(QString text);
 
 } // namespace mw

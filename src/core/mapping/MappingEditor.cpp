@@ -114,6 +114,59 @@ const TMod_Reg *MappingEditor::reg() const
     return &f->Lista_Mod_Reg[std::size_t(m_register)];
 }
 
+MappingEditor::Registers MappingEditor::registers() const
+{
+    Registers all;
+    all.reserve(m_frames.size());
+    for (const TCAN_Frame &f : m_frames)
+        all.push_back(f.Lista_Mod_Reg);
+    return all;
+}
+
+void MappingEditor::restoreRegisters(const Registers &registers, int frame, int reg)
+{
+    for (std::size_t f = 0; f < m_frames.size(); ++f)
+        m_frames[f].Lista_Mod_Reg = f < registers.size() ? registers[f] : std::vector<TMod_Reg>();
+    LB_CAN_FramesClick(frame);
+    if (reg >= 0)
+        LB_Modbus_RegsClick(reg);
+}
+
+MappingEditor::Found MappingEditor::find(const QString &query) const
+{
+    const std::optional<std::int64_t> number = parseInt64(trimBlanks(query));
+    if (!number)
+        return {};
+    // Every frame and then its registers, in list order, as one ring of places.
+    struct Place {
+        int frame;
+        int reg;
+    };
+    std::vector<Place> places;
+    std::size_t current = 0;
+    for (std::size_t f = 0; f < m_frames.size(); ++f) {
+        if (int(f) == m_frame && m_register < 0)
+            current = places.size();
+        places.push_back({ int(f), -1 });
+        for (std::size_t r = 0; r < m_frames[f].Lista_Mod_Reg.size(); ++r) {
+            if (int(f) == m_frame && int(r) == m_register)
+                current = places.size();
+            places.push_back({ int(f), int(r) });
+        }
+    }
+    // From the place after the selection round to the selection itself.
+    const std::size_t n = places.size();
+    const std::size_t start = m_frame >= 0 ? current + 1 : 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Place &p = places[(start + i) % n];
+        const TCAN_Frame &f = m_frames[std::size_t(p.frame)];
+        const QString &text = p.reg < 0 ? f.Cob_ID : f.Lista_Mod_Reg[std::size_t(p.reg)].Ind_Mod;
+        if (parseInt64(trimBlanks(text)) == number)
+            return { p.frame, p.reg };
+    }
+    return {};
+}
+
 void MappingEditor::Aggiorna_Lista_Frame()
 {
     m_frame = -1;

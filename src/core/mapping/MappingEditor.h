@@ -113,6 +113,23 @@ public:
     MappingCsvImport importCsv(const QString &path);
     void applyImport(const MappingCsvImport &import);
 
+    // The registers of every frame, for undo: restoring puts them back and
+    // selects frame `frame` and its register `reg` (-1 for none), where the
+    // change was, with the input fields showing that register.
+    using Registers = std::vector<std::vector<TMod_Reg>>;
+    Registers registers() const;
+    void restoreRegisters(const Registers &registers, int frame, int reg);
+
+    // Search: the next frame (reg -1) or register after the selection, from
+    // the top again after the last, whose Cob-ID or register index is the
+    // number the query reads as, in any notation the files accept. Frame -1
+    // when nothing matches.
+    struct Found {
+        int frame = -1;
+        int reg = -1;
+    };
+    Found find(const QString &query) const;
+
     // The refresh procedures, as selection rules.
     void Aggiorna_Lista_Frame();
     void Aggiorna_Lista_ModReg();

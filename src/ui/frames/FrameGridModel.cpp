@@ -1,21 +1,8 @@
 #include "frames/FrameGridModel.h"
 
+#include <QColor>
+
 namespace mw {
-
-namespace {
-
-// Cells end up as attribute values; characters XML cannot carry would make
-// the saved file unreadable, so they become blanks as they are typed or pasted.
-QString cellText(QString text)
-{
-    for (QChar &c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
-            c = QLatin1Char(' ');
-    }
-    return text;
-}
-
-} // namespace
 
 FrameGridModel::FrameGridModel(TextGrid &grid, QObject *parent)
     : QAbstractTableModel(parent)
@@ -64,6 +51,13 @@ QVariant FrameGridModel::data(const QModelIndex &index, int role) const
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     case ItemsRole:
         return m_items[c];
+    case Qt::BackgroundRole:
+        if (const auto mark = m_marks.constFind(key(r, c)); mark != m_marks.cend())
+            return markColour();
+        return {};
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+        return m_marks.value(key(r, c));
     default:
         return {};
     }
@@ -80,16 +74,20 @@ bool FrameGridModel::setData(const QModelIndex &index, const QVariant &value, in
         if (role == Qt::CheckStateRole)
             text = value.toInt() == Qt::Checked ? QStringLiteral("Y") : QStringLiteral("N");
         else if (role == Qt::EditRole)
-            text = cellText(value.toString());
+            text = gridCellText(value.toString());
         else
             return false;
     } else if (role == Qt::EditRole) {
-        text = cellText(value.toString());
+        text = gridCellText(value.toString());
     } else {
         return false;
     }
     if (m_grid.cell(r, c) == text)
         return true;
+    if (m_editHandler) {
+        m_editHandler(r, c, text);
+        return true;
+    }
     m_grid.setCell(r, c, text);
     emit dataChanged(index, index);
     return true;
@@ -127,6 +125,45 @@ void FrameGridModel::gridChanged()
 {
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void FrameGridModel::cellChanged(int row, int column)
+{
+    const QModelIndex at = index(row - 1, column);
+    emit dataChanged(at, at);
+}
+
+QColor FrameGridModel::markColour()
+{
+    return QColor(255, 190, 190);
+}
+
+void FrameGridModel::setMarks(const QList<Mark> &marks)
+{
+    QHash<quint64, QString> next;
+    next.reserve(marks.size());
+    for (const Mark &m : marks)
+        next.insert(key(m.row, m.column), m.message);
+    if (next == m_marks)
+        return;
+    // Repaint the rows between the first and the last mark that came or went.
+    int first = rowCount();
+    int last = -1;
+    const auto widen = [&](const QHash<quint64, QString> &a, const QHash<quint64, QString> &b) {
+        for (auto it = a.cbegin(); it != a.cend(); ++it) {
+            if (b.value(it.key()) != it.value()) {
+                const int row = int(it.key() >> 32) - 1;
+                first = std::min(first, row);
+                last = std::max(last, row);
+            }
+        }
+    };
+    widen(m_marks, next);
+    widen(next, m_marks);
+    m_marks = std::move(next);
+    if (last >= first && last >= 0)
+        emit dataChanged(index(first, 0), index(last, columnCount() - 1),
+            { Qt::BackgroundRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole });
 }
 
 void FrameGridModel::titlesChanged()

@@ -3,7 +3,10 @@
 #include "frames/TextGrid.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
 #include <QStringList>
+#include <functional>
 
 namespace mw {
 
@@ -35,9 +38,32 @@ public:
 
     TextGrid &grid() { return m_grid; }
 
+    // Where a user's edit of a cell goes instead of straight into the grid
+    // (the dialog's undo history); it calls cellChanged() once it is in.
+    using EditHandler = std::function<void(int row, int column, const QString &text)>;
+    void setEditHandler(EditHandler handler) { m_editHandler = std::move(handler); }
+    void cellChanged(int row, int column);
+
+    // Cells the table's check refuses, shown in colour with the message as
+    // tooltip (grid row and column).
+    struct Mark {
+        int row;
+        int column;
+        QString message;
+    };
+    void setMarks(const QList<Mark> &marks);
+    QString markAt(int row, int column) const { return m_marks.value(key(row, column)); }
+    int markCount() const { return int(m_marks.size()); }
+
+    static QColor markColour();
+
 private:
+    static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
+
     TextGrid &m_grid;
     QList<QStringList> m_items;
+    EditHandler m_editHandler;
+    QHash<quint64, QString> m_marks;
 };
 
 } // namespace mw

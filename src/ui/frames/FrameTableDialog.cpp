@@ -2,24 +2,38 @@
 
 #include "AppError.h"
 #include "dbc/TFImportDbc.h"
+#include "frames/FrameFind.h"
 #include "frames/FrameGridModel.h"
+#include "frames/GridTsv.h"
 #include "frames/RowClipboard.h"
 #include "frames/RowProcedures.h"
 #include "frames/TextGridView.h"
+#include "localization/EditingTexts.h"
 #include "localization/StringTable.h"
 #include "shell/AppContext.h"
+#include "shell/FindBar.h"
 #include "shell/ImageButton.h"
 #include "shell/Prompter.h"
+#include "shell/UndoStep.h"
 #include "workspace/Workspace.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QUndoStack>
 
 namespace mw {
 
 namespace {
 
 constexpr int ButtonLeft = 8;
+// The search field sits in the right of the title panel, beside the description.
+constexpr int FindWidth = 250;
+constexpr int FindHeight = 24;
+constexpr int FindTop = 36;
 constexpr int ButtonStep = DialogFrame::ButtonWidth + 8;
 
 ImageButton *rowButton(const char *name, QWidget *parent)
@@ -69,6 +83,32 @@ FrameTableDialog::FrameTableDialog(AppContext &context, const FrameLayout &layou
     connect(Btn_DelRow, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_DelRowClick);
     connect(Btn_InsRow, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_InsRowClick);
 
+    enableUndo();
+    m_model->setEditHandler([this](int row, int column, const QString &text) {
+        const QString before = m_table.grid().cell(row, column);
+        undoStack()->push(new UndoStep(
+            EditingTexts::editCell(), [=, this] { setCellText(row, column, before, true); },
+            [=, this] { setCellText(row, column, text, true); }));
+        setCellText(row, column, text, false);
+    });
+    A_Copy_Rows = addEditAction(EditingTexts::copyRows(), { QKeySequence::Copy });
+    A_Paste_Rows = addEditAction(EditingTexts::pasteRows(), { QKeySequence::Paste });
+    A_Find = addEditAction(EditingTexts::find(), { QKeySequence::Find });
+    connect(A_Copy_Rows, &QAction::triggered, this, &FrameTableDialog::copyRows);
+    connect(A_Paste_Rows, &QAction::triggered, this, &FrameTableDialog::pasteRows);
+    ASG->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *separator = new QAction(this);
+    separator->setSeparator(true);
+    auto *separator2 = new QAction(this);
+    separator2->setSeparator(true);
+    ASG->addActions({ undoAction(), redoAction(), separator, A_Copy_Rows, A_Paste_Rows, separator2, A_Find });
+
+    findBar = new FindBar(EditingTexts::findField(), P_Title);
+    findBar->setGeometry(layout.clientSize.width() - FindWidth - 16, FindTop, FindWidth, FindHeight);
+    connect(A_Find, &QAction::triggered, findBar, &FindBar::open);
+    connect(findBar, &FindBar::findNext, this, &FrameTableDialog::findNext);
+    connect(findBar, &FindBar::closed, this, [this] { ASG->setFocus(); });
+
     // The table first, then the buttons left to right.
     setTabOrder(ASG, Btn_OK);
     setTabOrder(Btn_OK, Btn_Cancel);
@@ -101,6 +141,7 @@ void FrameTableDialog::Set_Lang()
         m_table.grid().setCell(0, c, m_strings[l.columns[c].title]);
     m_model->titlesChanged();
     ASG->setAccessibleName(m_strings[l.description]);
+    refreshMarks();
 }
 
 QString FrameTableDialog::frameFile() const
@@ -116,13 +157,17 @@ QString FrameTableDialog::mappingFile() const
 void FrameTableDialog::FormShow()
 {
     Do_Copy = false;
+    undoStack()->clear();
+    findBar->close();
     try {
         m_table.open(m_workspace.ParGenFile(), frameFile());
     } catch (...) {
         m_model->gridChanged();
+        refreshMarks();
         throw;
     }
     m_model->gridChanged();
+    refreshMarks();
     ASG->scrollToTop();
     ASG->setCurrentCell(1, 1);
     ASG->setFocus();
@@ -159,10 +204,14 @@ void FrameTableDialog::Btn_OKClick()
 void FrameTableDialog::Btn_Import_DBCClick()
 {
     ASG->commitEdit();
+    const FrameTable::State before = m_table.state();
     TFImportDbc import(m_context, m_table, m_workspace.ParGenFile(), mappingFile(), this);
     if (import.exec() != QDialog::Accepted)
         return;
+    const int row = import.appendedRows().isEmpty() ? ASG->currentGridRow() : import.appendedRows().first();
+    recordStep(EditingTexts::importDbc(), before, row, 1);
     m_model->gridChanged();
+    refreshMarks();
     if (!import.appendedRows().isEmpty())
         ASG->setCurrentCell(import.appendedRows().first(), 1);
     ASG->setFocus();
@@ -171,8 +220,103 @@ void FrameTableDialog::Btn_Import_DBCClick()
 void FrameTableDialog::afterRowChange(int row)
 {
     m_model->gridChanged();
+    refreshMarks();
     ASG->setCurrentCell(row, ASG->currentGridColumn());
     ASG->setFocus();
+}
+
+void FrameTableDialog::recordStep(const QString &text, const FrameTable::State &before, int row, int column)
+{
+    const FrameTable::State after = m_table.state();
+    undoStack()->push(new UndoStep(
+        text, [=, this] { restoreState(before, row, column); }, [=, this] { restoreState(after, row, column); }));
+}
+
+void FrameTableDialog::restoreState(const FrameTable::State &state, int row, int column)
+{
+    ASG->commitEdit();
+    m_table.restore(state);
+    m_model->gridChanged();
+    refreshMarks();
+    ASG->setCurrentCell(row, column);
+    ASG->setFocus();
+}
+
+void FrameTableDialog::setCellText(int row, int column, const QString &text, bool moveCursor)
+{
+    if (moveCursor)
+        ASG->commitEdit();
+    m_table.grid().setCell(row, column, text);
+    m_model->cellChanged(row, column);
+    refreshMarks();
+    if (moveCursor) {
+        ASG->setCurrentCell(row, column);
+        ASG->setFocus();
+    }
+}
+
+void FrameTableDialog::refreshMarks()
+{
+    QList<FrameGridModel::Mark> marks;
+    for (const FrameCheckResult &fault : frameTableFaults(m_table.grid(), layout(), m_table.canType()))
+        marks.append({ fault.row, fault.column, fault.message(m_strings) });
+    m_model->setMarks(marks);
+}
+
+void FrameTableDialog::copyRows()
+{
+    ASG->commitEdit();
+    int first = ASG->currentGridRow();
+    int last = first;
+    const QModelIndexList selected = ASG->selectionModel()->selectedIndexes();
+    if (!selected.isEmpty()) {
+        first = last = selected.first().row() + 1;
+        for (const QModelIndex &index : selected) {
+            first = std::min(first, index.row() + 1);
+            last = std::max(last, index.row() + 1);
+        }
+    }
+    QGuiApplication::clipboard()->setText(gridRowsToTsv(m_table.grid(), first, last));
+}
+
+void FrameTableDialog::pasteRows()
+{
+    ASG->commitEdit();
+    const QList<QStringList> rows = parseTsv(QGuiApplication::clipboard()->text());
+    if (rows.isEmpty()) {
+        m_prompter.error(EditingTexts::clipboardHoldsNoRows());
+        return;
+    }
+    const int at = ASG->currentGridRow();
+    const int column = ASG->currentGridColumn();
+    const GridPaste paste = planGridPaste(m_table.grid(), at, rows);
+    if (!m_prompter.question(
+            EditingTexts::pasteQuestion(int(paste.rows.size()), at, paste.overwritten, paste.added, paste.leftOut)))
+        return;
+    const FrameTable::State before = m_table.state();
+    applyGridPaste(m_table.grid(), paste);
+    recordStep(EditingTexts::pasteRows(), before, at, column);
+    m_model->gridChanged();
+    refreshMarks();
+    ASG->setFocus();
+    for (const FrameCheckResult &fault : frameTableFaults(m_table.grid(), layout(), m_table.canType())) {
+        if (fault.row >= paste.firstRow && fault.row <= paste.lastRow()) {
+            ASG->setCurrentCell(fault.row, fault.column);
+            m_prompter.error(fault.message(m_strings));
+            return;
+        }
+    }
+    ASG->setCurrentCell(at, column);
+}
+
+void FrameTableDialog::findNext(const QString &query)
+{
+    const FoundCell found = findFrame(m_table.grid(), layout(), query, ASG->currentGridRow());
+    if (found.row == 0) {
+        m_prompter.information(EditingTexts::notFound(query));
+        return;
+    }
+    ASG->setCurrentCell(found.row, found.column);
 }
 
 void FrameTableDialog::Btn_DelRowClick()
@@ -181,7 +325,9 @@ void FrameTableDialog::Btn_DelRowClick()
     const int row = ASG->currentGridRow();
     if (!m_prompter.question(m_strings[layout().deleteQuestion] + QString::number(row)))
         return;
+    const FrameTable::State before = m_table.state();
     Delete_Row(row, m_table.grid());
+    recordStep(EditingTexts::deleteRow(), before, row, ASG->currentGridColumn());
     afterRowChange(row);
 }
 
@@ -189,7 +335,9 @@ void FrameTableDialog::Btn_InsRowClick()
 {
     ASG->commitEdit();
     const int row = ASG->currentGridRow();
+    const FrameTable::State before = m_table.state();
     Insert_Row(row, m_table.grid(), false);
+    recordStep(EditingTexts::insertRow(), before, row, ASG->currentGridColumn());
     afterRowChange(row);
 }
 
@@ -206,8 +354,11 @@ void FrameTableDialog::Btn_PasteRowClick()
     const int row = ASG->currentGridRow();
     const PastePrompts prompts { [this](int text) { m_prompter.error(m_strings[text]); },
         [this](int text) { return m_prompter.question(m_strings[text]); } };
-    if (Paste_Row(m_table.grid(), row, Do_Copy, m_context.rowClipboard, prompts) == PasteResult::Pasted)
+    const FrameTable::State before = m_table.state();
+    if (Paste_Row(m_table.grid(), row, Do_Copy, m_context.rowClipboard, prompts) == PasteResult::Pasted) {
+        recordStep(EditingTexts::pasteRow(), before, row, ASG->currentGridColumn());
         afterRowChange(row);
+    }
 }
 
 TFReceiveCANFrames_A::TFReceiveCANFrames_A(AppContext &context, QWidget *parent)

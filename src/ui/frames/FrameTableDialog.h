@@ -6,6 +6,7 @@
 
 namespace mw {
 
+class FindBar;
 class FrameGridModel;
 class TextGridView;
 
@@ -40,6 +41,19 @@ public:
     // TFImportDbc; saved with the table's OK like typed rows.
     void Btn_Import_DBCClick();
 
+    // Ctrl+C: the rows of the selection to the system clipboard as
+    // tab-separated text. Ctrl+V: tab-separated rows from the clipboard at
+    // the current row, after asking; refused cells of the pasted rows are
+    // then shown with the check's message and the cursor on the first.
+    void copyRows();
+    void pasteRows();
+    // Ctrl+F opens the search field; Enter in it goes to the next match.
+    void findNext(const QString &query);
+
+    using DialogFrame::redoAction;
+    using DialogFrame::undoAction;
+    using DialogFrame::undoStack;
+
     const FrameLayout &layout() const { return m_table.layout(); }
     FrameTable &table() { return m_table; }
     FrameGridModel *model() const { return m_model; }
@@ -54,11 +68,24 @@ public:
     ImageButton *Btn_CopyRow = nullptr;
     ImageButton *Btn_PasteRow = nullptr;
     ImageButton *Btn_Import_DBC;
+    FindBar *findBar;
+    QAction *A_Copy_Rows;
+    QAction *A_Paste_Rows;
+    QAction *A_Find;
 
 private:
     QString frameFile() const;
     QString mappingFile() const;
     void afterRowChange(int row);
+    // Records a change made since `before` as one undo step; undoing or
+    // redoing it puts the cursor on `row`, `column`.
+    void recordStep(const QString &text, const FrameTable::State &before, int row, int column);
+    void restoreState(const FrameTable::State &state, int row, int column);
+    // Undo and redo move the cursor to the cell; the user's own edit leaves it
+    // to the view.
+    void setCellText(int row, int column, const QString &text, bool moveCursor);
+    // Marks every cell the table's check refuses.
+    void refreshMarks();
 
     FrameTable m_table;
     FrameGridModel *m_model;

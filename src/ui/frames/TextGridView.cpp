@@ -134,7 +134,8 @@ TextGridView::TextGridView(QWidget *parent)
     : QTableView(parent)
 {
     setItemDelegate(new TextGridDelegate(this));
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // A range of cells (Shift with the arrows or a click) selects the rows that Copy takes.
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     // A click on the selected cell edits it too, through m_clickEdit.
     setEditTriggers(

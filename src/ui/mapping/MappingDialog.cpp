@@ -3,19 +3,24 @@
 #include "AppError.h"
 #include "frames/MappingSources.h"
 #include "io/FileIO.h"
+#include "localization/EditingTexts.h"
 #include "localization/StringTable.h"
 #include "mapping/MappingFile.h"
 #include "shell/AppStyle.h"
+#include "shell/FindBar.h"
 #include "shell/ImageButton.h"
 #include "shell/Prompter.h"
+#include "shell/UndoStep.h"
 #include "workspace/Workspace.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QUndoStack>
 
 namespace mw {
 
@@ -219,6 +224,25 @@ MappingDialog::MappingDialog(MappingSide side, AppContext &context, QWidget *par
     connect(Btn_Export, &QAbstractButton::clicked, this, &MappingDialog::Btn_ExportClick);
     connect(Btn_Import, &QAbstractButton::clicked, this, &MappingDialog::Btn_ImportClick);
 
+    enableUndo();
+    A_Find = addEditAction(EditingTexts::find(), { QKeySequence::Find });
+    for (QListWidget *list : { LB_CAN_Frames, LB_Modbus_Regs }) {
+        list->setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto *separator = new QAction(list);
+        separator->setSeparator(true);
+        list->addActions({ undoAction(), redoAction(), separator, A_Find });
+    }
+    findBar = new FindBar(EditingTexts::findFieldMapping(), P_Title);
+    findBar->setGeometry(629 - 220 - LeftX, 36, 220, 24);
+    connect(A_Find, &QAction::triggered, findBar, &FindBar::open);
+    connect(findBar, &FindBar::findNext, this, &MappingDialog::findNext);
+    connect(findBar, &FindBar::closed, this, [this] {
+        if (m_editor.selectedRegister() >= 0)
+            LB_Modbus_Regs->setFocus();
+        else
+            LB_CAN_Frames->setFocus();
+    });
+
     setTabOrder(LB_CAN_Frames, LB_Modbus_Regs);
     setTabOrder(LB_Modbus_Regs, E_Index_Modbus);
     setTabOrder(E_Index_Modbus, CB_Byte_High_Part);
@@ -312,6 +336,8 @@ bool MappingDialog::FormShow()
     const MappingPaths paths { m_workspace.ParGenFile(),
         receive ? m_workspace.RCobDefFile() : m_workspace.TCobDefFile(),
         receive ? m_workspace.RInfoCobFile() : m_workspace.TInfoCobFile() };
+    undoStack()->clear();
+    findBar->close();
     try {
         m_editor.load(loadMapping(m_editor.side(), paths));
     } catch (const AppError &error) {
@@ -379,15 +405,58 @@ void MappingDialog::showMessage(MappingEditor::Result result)
         m_prompter.error(m_strings[entry]);
 }
 
+void MappingDialog::recordStep(const QString &text, const MappingEditor::Registers &before, int undoFrame,
+    int undoRegister, int redoFrame, int redoRegister)
+{
+    const MappingEditor::Registers after = m_editor.registers();
+    undoStack()->push(new UndoStep(
+        text, [=, this] { restoreRegisters(before, undoFrame, undoRegister); },
+        [=, this] { restoreRegisters(after, redoFrame, redoRegister); }));
+}
+
+void MappingDialog::restoreRegisters(const MappingEditor::Registers &registers, int frame, int reg)
+{
+    m_editor.restoreRegisters(registers, frame, reg);
+    showState();
+    if (reg >= 0)
+        LB_Modbus_Regs->setFocus();
+    else
+        LB_CAN_Frames->setFocus();
+}
+
+void MappingDialog::findNext(const QString &query)
+{
+    const MappingEditor::Found found = m_editor.find(query);
+    if (found.frame < 0) {
+        m_prompter.information(EditingTexts::notFound(query));
+        return;
+    }
+    m_editor.LB_CAN_FramesClick(found.frame);
+    if (found.reg >= 0)
+        m_editor.LB_Modbus_RegsClick(found.reg);
+    showState();
+}
+
 void MappingDialog::Btn_Click(QObject *button)
 {
-    if (button == Btn_Create)
-        showMessage(m_editor.Add_Mod_Reg());
-    else if (button == Btn_Modify)
-        showMessage(m_editor.Modify_Mod_Reg());
-    else if (button == Btn_Delete)
-        m_editor.Delete_Mod_Reg();
-    else if (button == Btn_Copy)
+    const MappingEditor::Registers before = m_editor.registers();
+    const int frame = m_editor.selectedFrame();
+    const int reg = m_editor.selectedRegister();
+    if (button == Btn_Create) {
+        const int created = m_editor.frame() ? int(m_editor.frame()->Lista_Mod_Reg.size()) : -1;
+        const MappingEditor::Result result = m_editor.Add_Mod_Reg();
+        if (result == MappingEditor::Result::Done)
+            recordStep(EditingTexts::createRegister(), before, frame, -1, frame, created);
+        showMessage(result);
+    } else if (button == Btn_Modify) {
+        const MappingEditor::Result result = m_editor.Modify_Mod_Reg();
+        if (result == MappingEditor::Result::Done)
+            recordStep(EditingTexts::modifyRegister(), before, frame, reg, frame, reg);
+        showMessage(result);
+    } else if (button == Btn_Delete) {
+        if (m_editor.Delete_Mod_Reg() == MappingEditor::Result::Done)
+            recordStep(EditingTexts::deleteRegister(), before, frame, reg, frame, -1);
+    } else if (button == Btn_Copy)
         m_editor.Copy_Mod_Reg();
     else if (button == Btn_Paste)
         m_editor.Paste_Mod_Reg();
@@ -418,7 +487,9 @@ void MappingDialog::Btn_ImportClick()
     if (path.isEmpty())
         return;
     try {
+        const MappingEditor::Registers before = m_editor.registers();
         const MappingCsvImport import = m_editor.importCsv(path);
+        recordStep(EditingTexts::importCsv(), before, -1, -1, -1, -1);
         showState();
         m_prompter.information(mappingCsvImportSummary(import, path, m_editor.Lista_CAN_Frame().size(), m_strings));
     } catch (const AppError &error) {

@@ -9,6 +9,8 @@ class QListWidget;
 
 namespace mw {
 
+class FindBar;
+
 // The register mapping editor shared by the receive and the transmit side.
 // All decisions live in MappingEditor; this window shows its state after every
 // action and forwards clicks and input to it. The editor (and with it the copy
@@ -33,6 +35,14 @@ public:
     void Btn_OKClick();
     void Btn_ExportClick();
     void Btn_ImportClick();
+
+    // Ctrl+F opens the search field; Enter in it selects the next frame or
+    // register whose Cob-ID or index is the number typed.
+    void findNext(const QString &query);
+
+    using DialogFrame::redoAction;
+    using DialogFrame::undoAction;
+    using DialogFrame::undoStack;
 
     const MappingEditor &editor() const { return m_editor; }
 
@@ -61,8 +71,15 @@ public:
     ImageButton *Btn_Paste;
     ImageButton *Btn_Export;
     ImageButton *Btn_Import;
+    FindBar *findBar;
+    QAction *A_Find;
 
 private:
+    // Records a change of the registers since `before` as one undo step;
+    // undoing selects `undoFrame`/`undoRegister`, redoing `redoFrame`/`redoRegister`.
+    void recordStep(const QString &text, const MappingEditor::Registers &before, int undoFrame, int undoRegister,
+        int redoFrame, int redoRegister);
+    void restoreRegisters(const MappingEditor::Registers &registers, int frame, int reg);
     QString projectFile(const QString &name) const;
     // Brings every control in line with the editor's state.
     void showState();

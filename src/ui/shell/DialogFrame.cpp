@@ -7,8 +7,13 @@
 #include "shell/Prompter.h"
 #include "workspace/Workspace.h"
 
+#include "localization/EditingTexts.h"
+
+#include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QUndoStack>
 
 namespace mw {
 
@@ -122,6 +127,47 @@ int DialogFrame::execAfter(const std::function<void()> &show)
         return QDialog::Rejected;
     }
     return QDialog::exec();
+}
+
+void DialogFrame::enableUndo()
+{
+    if (m_undo)
+        return;
+    m_undo = new QUndoStack(this);
+    m_undoAction = addEditAction(EditingTexts::undo(), { QKeySequence::Undo });
+    m_redoAction = addEditAction(
+        EditingTexts::redo(), { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) });
+    m_undoAction->setEnabled(false);
+    m_redoAction->setEnabled(false);
+    connect(m_undoAction, &QAction::triggered, m_undo, &QUndoStack::undo);
+    connect(m_redoAction, &QAction::triggered, m_undo, &QUndoStack::redo);
+    connect(m_undo, &QUndoStack::canUndoChanged, m_undoAction, &QAction::setEnabled);
+    connect(m_undo, &QUndoStack::canRedoChanged, m_redoAction, &QAction::setEnabled);
+}
+
+QAction *DialogFrame::addEditAction(const QString &text, const QList<QKeySequence> &keys)
+{
+    auto *action = new QAction(text, this);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action);
+    return action;
+}
+
+void DialogFrame::done(int result)
+{
+    if (m_undo)
+        m_undo->clear();
+    QDialog::done(result);
+}
+
+void DialogFrame::closeEvent(QCloseEvent *event)
+{
+    if (m_undo && !m_undo->isClean() && isVisible() && !m_prompter.question(EditingTexts::discardChanges())) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 } // namespace mw

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QKeySequence>
+#include <QList>
 
 #include <functional>
 
+class QAction;
 class QLabel;
+class QUndoCommand;
+class QUndoStack;
 
 namespace mw {
 
@@ -67,6 +72,22 @@ protected:
     // Called after every resize, once the title panel and button bar are placed.
     virtual void layoutClient() { }
 
+    // Undo and redo for an editor: a stack with its actions (Ctrl+Z;
+    // Ctrl+Shift+Z and Ctrl+Y), dropped on OK and Cancel. The editor clears
+    // it in FormShow, so it starts empty at every opening. With changes on
+    // it, the window's close button asks before discarding them (Cancel, the
+    // documented way out, never asks).
+    void enableUndo();
+    QUndoStack *undoStack() const { return m_undo; }
+    QAction *undoAction() const { return m_undoAction; }
+    QAction *redoAction() const { return m_redoAction; }
+    // An action of this window with its shortcuts, for the keyboard and for
+    // a context menu.
+    QAction *addEditAction(const QString &text, const QList<QKeySequence> &keys);
+
+    void done(int result) override;
+    void closeEvent(QCloseEvent *event) override;
+
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -76,6 +97,9 @@ protected:
     Prompter &m_prompter;
 
 private:
+    QUndoStack *m_undo = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
     int m_okRight = 0;
     int m_cancelRight = 0;
 };

@@ -227,3 +227,58 @@ TEST(MappingEditorTransmit, SendFlagFollowsTheHiddenListRules)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MappingEditorTest, RestoringRegistersPutsThemBackAndSelectsTheChange)
+{
+    ASSERT_EQ(create(0, "100", 1, 2), Result::Done);
+    ASSERT_EQ(create(1, "200", 3, 4), Result::Done);
+    const MappingEditor::Registers before = editor.registers();
+    editor.LB_CAN_FramesClick(1);
+    editor.LB_Modbus_RegsClick(0);
+    ASSERT_EQ(editor.Delete_Mod_Reg(), Result::Done);
+    ASSERT_TRUE(editor.Lista_CAN_Frame()[1].Lista_Mod_Reg.empty());
+
+    editor.restoreRegisters(before, 1, 0);
+    EXPECT_EQ(editor.registers(), before);
+    EXPECT_EQ(editor.selectedFrame(), 1);
+    EXPECT_EQ(editor.selectedRegister(), 0);
+    EXPECT_EQ(editor.indexText(), "200"); // the input fields show the register again
+    EXPECT_EQ(editor.highPart(), 3);
+
+    editor.restoreRegisters(before, 0, -1);
+    EXPECT_EQ(editor.selectedFrame(), 0);
+    EXPECT_EQ(editor.selectedRegister(), -1);
+}
+
+TEST_F(MappingEditorTest, FindGoesToTheNextCobIdOrRegisterIndexInAnyNotation)
+{
+    // Frames 0x181, 0x281, 0x381.
+    ASSERT_EQ(create(0, "641", 0, 1), Result::Done); // 641 is 0x281 as well
+    ASSERT_EQ(create(2, "0x10", 0, 1), Result::Done);
+    editor.LB_CAN_FramesClick(-1);
+    const struct {
+        const char *query;
+        int frame;
+        int reg;
+    } steps[] = {
+        { "0x281", 0, 0 }, // register 641 of the first frame comes before the frame 0x281
+        { "641", 1, -1 },
+        { "$281", 0, 0 }, // round from the top
+        { "16", 2, 0 },
+        { "0x182", -1, -1 },
+        { "abc", -1, -1 },
+    };
+    for (const auto &s : steps) {
+        const MappingEditor::Found found = editor.find(QString::fromLatin1(s.query));
+        EXPECT_EQ(found.frame, s.frame) << s.query;
+        EXPECT_EQ(found.reg, s.reg) << s.query;
+        if (found.frame >= 0) {
+            editor.LB_CAN_FramesClick(found.frame);
+            editor.LB_Modbus_RegsClick(found.reg);
+        }
+    }
+}
+
+} // namespace
