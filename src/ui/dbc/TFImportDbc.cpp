@@ -4,6 +4,7 @@
 #include "dbc/DbcImport.h"
 #include "frames/FrameDbcImport.h"
 #include "frames/FrameTable.h"
+#include "localization/StringTable.h"
 #include "shell/AppContext.h"
 #include "shell/ImageButton.h"
 #include "shell/Prompter.h"
@@ -77,26 +78,23 @@ TFImportDbc::TFImportDbc(
 
 void TFImportDbc::Set_Lang()
 {
-    // Fixed English texts: the string table's entries are fixed in number.
-    setWindowTitle(QStringLiteral("Import DBC"));
-    setDescription(QStringLiteral("Tick the messages to append to the frame table"));
-    Btn_OK->setText(QStringLiteral("OK"));
-    Btn_Cancel->setText(QStringLiteral("Cancel"));
+    setWindowTitle(m_strings[Txt::DbcTitle]);
+    setDescription(m_strings[Txt::DbcDescription]);
+    Btn_OK->setText(m_strings[Txt::DbcOk]);
+    Btn_Cancel->setText(m_strings[Txt::DbcCancel]);
     Btn_OK->setAccessibleName(Btn_OK->text());
     Btn_Cancel->setAccessibleName(Btn_Cancel->text());
-    LV_Messages->setHeaderLabels({ QStringLiteral("Identifier"), QStringLiteral("Type"), QStringLiteral("DLC"),
-        QStringLiteral("Name"), QStringLiteral("Not importable") });
+    LV_Messages->setHeaderLabels({ m_strings[Txt::DbcColumnIdentifier], m_strings[Txt::DbcColumnType],
+        m_strings[Txt::DbcColumnDlc], m_strings[Txt::DbcColumnName], m_strings[Txt::DbcColumnNotImportable] });
     if (L_File->text().isEmpty())
-        L_File->setText(QStringLiteral("Messages:"));
-    LV_Messages->setAccessibleName(QStringLiteral("Messages"));
-    CB_MapSignals->setText(QStringLiteral("Map signals to registers"));
+        L_File->setText(m_strings[Txt::DbcMessagesCaption]);
+    LV_Messages->setAccessibleName(m_strings[Txt::DbcMessages]);
+    CB_MapSignals->setText(m_strings[Txt::DbcMapSignals]);
     CB_MapSignals->setAccessibleName(CB_MapSignals->text());
-    CB_MapSignals->setAccessibleDescription(
-        QStringLiteral("Byte-aligned 8- and 16-bit signals become registers when the frame table is saved"));
-    L_StartIndex->setText(QStringLiteral("Start index:"));
-    SE_StartIndex->setAccessibleName(QStringLiteral("Start index"));
-    SE_StartIndex->setAccessibleDescription(
-        QStringLiteral("The first register index; indexes already in use are stepped over"));
+    CB_MapSignals->setAccessibleDescription(m_strings[Txt::DbcMapSignalsHint]);
+    L_StartIndex->setText(m_strings[Txt::DbcStartIndexCaption]);
+    SE_StartIndex->setAccessibleName(m_strings[Txt::DbcStartIndex]);
+    SE_StartIndex->setAccessibleDescription(m_strings[Txt::DbcStartIndexHint]);
 }
 
 void TFImportDbc::layoutClient()
@@ -116,8 +114,8 @@ void TFImportDbc::layoutClient()
 
 int TFImportDbc::exec()
 {
-    const QString path = m_prompter.openFile(
-        QStringLiteral("Import DBC..."), m_workspace.ProjectDir, QStringLiteral("DBC File (*.dbc)"));
+    const QString path
+        = m_prompter.openFile(m_strings[Txt::DbcImportButton], m_workspace.ProjectDir, m_strings[Txt::DbcFilter]);
     if (path.isEmpty() || !loadFile(path)) {
         setResult(QDialog::Rejected);
         return QDialog::Rejected;
@@ -134,10 +132,10 @@ bool TFImportDbc::loadFile(const QString &path)
         return false;
     }
     if (m_dbc.messages.isEmpty()) {
-        m_prompter.error(QStringLiteral("no message in %1").arg(QDir::toNativeSeparators(path)));
+        m_prompter.error(m_strings[Txt::DbcNoMessage].arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    L_File->setText(QStringLiteral("Messages of %1:").arg(QDir::toNativeSeparators(path)));
+    L_File->setText(m_strings[Txt::DbcMessagesOf].arg(QDir::toNativeSeparators(path)));
     LV_Messages->clear();
     auto addRow = [&](const DbcMessage &message, int index) {
         auto *item = new QTreeWidgetItem(LV_Messages);
@@ -184,13 +182,13 @@ void TFImportDbc::Btn_OKClick()
     }
     m_appended = result.positions;
 
-    QString summary = QStringLiteral("%1 frame(s) appended").arg(m_appended.size());
+    QString summary = m_strings[Txt::DbcFramesAppended].arg(m_appended.size());
     if (mapSignals)
-        summary += QStringLiteral(", %1 register(s) proposed").arg(result.signalPlan.registers.size());
-    summary += QStringLiteral(". Nothing is saved before the frame table's OK.");
+        summary += m_strings[Txt::DbcRegistersProposed].arg(result.signalPlan.registers.size());
+    summary += m_strings[Txt::DbcNothingSaved];
     const QStringList skipped = result.skipped();
     if (!skipped.isEmpty())
-        summary += QStringLiteral("\n\nSkipped:\n") + skipped.join(u'\n');
+        summary += QStringLiteral("\n\n") + m_strings[Txt::DbcSkipped] + u'\n' + skipped.join(u'\n');
     m_prompter.information(summary);
     accept();
 }

@@ -135,7 +135,7 @@ void FrameTableDialog::Set_Lang()
         Btn_PasteRow->setText(m_strings[l.pasteRow]);
     }
     // Not one of the translated texts: their table is fixed in size.
-    Btn_Import_DBC->setText(QStringLiteral("Import DBC..."));
+    Btn_Import_DBC->setText(m_strings[Txt::DbcImportButton]);
     Btn_Import_DBC->setAccessibleName(Btn_Import_DBC->text());
     for (int c = 0; c < l.columns.size(); ++c)
         m_table.grid().setCell(0, c, m_strings[l.columns[c].title]);

@@ -1,5 +1,6 @@
 #include "ui/support/ShellFixture.h"
 
+#include "frames/FrameTableDialog.h"
 #include "localization/StringTable.h"
 #include "mapping/MappingCsv.h"
 #include "report/TFRegisterMap.h"
@@ -102,6 +103,12 @@ protected:
             { "firmware port label", [&] { return firmware->L_Port->text(); }, QStringLiteral("Porta seriale") },
             { "firmware port list", [&] { return firmware->cbport->accessibleName(); },
                 QStringLiteral("Porta seriale") },
+            { "frame table, DBC import button",
+                [&] {
+                    return qobject_cast<FrameTableDialog *>(mainForm->dialog(Dialog::TFTransmitCANFrames_K))
+                        ->Btn_Import_DBC->text();
+                },
+                QStringLiteral("Importa DBC...") },
             { "Ethernet update address field", [&] { return boot->E_IP3->accessibleName(); },
                 QStringLiteral("Indirizzo IP 3") },
         };
