@@ -1,8 +1,8 @@
 #include "workspace/Examples.h"
 
 #include "AppError.h"
+#include "config/ConfigurationFiles.h"
 #include "io/FileIO.h"
-#include "workspace/ConfigurationFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "config/ConfigurationFiles.h"
 #include "io/FileIO.h"
+#include "workspace/Examples.h"
 #include "workspace/ProjectFolders.h"
 
 #include <QDir>

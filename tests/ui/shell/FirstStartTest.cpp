@@ -3,9 +3,11 @@
 #include "ui/support/ShellFixture.h"
 
 #include "report/TFRegisterMap.h"
+#include "shell/ImageButton.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -59,7 +61,7 @@ TEST_F(FirstStartTest, Screenshot)
     auto *map = qobject_cast<TFRegisterMap *>(mainForm->dialog(Dialog::TFRegisterMap));
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(map->FormShow());
-    map->resize(map->width(), 560);
+    map->resize(1280, 460); // wide enough for the mnemonics and all eight bytes
     map->show();
     map->TW_Registers->selectRow(1);
     QCoreApplication::processEvents();

@@ -59,7 +59,9 @@ TEST_F(MainFormTest, FreshStartHasNoConfigurationAndGuardsEveryStep)
             << button->objectName().toStdString();
     }
     EXPECT_TRUE(shownDialogs().isEmpty()) << shownDialogs().join(u',').toStdString();
-    EXPECT_EQ(QDir(projectsDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    // Only the worked example that comes with the new PROJECTS folder.
+    EXPECT_EQ(QDir(projectsDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("Pump station") });
     EXPECT_FALSE(QFileInfo::exists(settingsPath())) << "nothing is written before the window closes";
 
     // New and Open are not guarded: they open their dialogs.

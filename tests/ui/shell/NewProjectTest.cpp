@@ -174,7 +174,9 @@ TEST_F(NewProjectTest, NameWithAControlCharacterIsRefusedWithEntry30AndCreatesNo
         EXPECT_EQ(newProject->E_New_Proj->text(), name);
     }
     EXPECT_EQ(exeEntries(), before);
-    EXPECT_EQ(QDir(projectsDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(projectsDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("Pump station") })
+        << "only the example of the first start";
     EXPECT_TRUE(workspace.ProjectDir.isEmpty());
     newProject->reject();
 }
