@@ -83,33 +83,35 @@ protected:
     {
         QTableWidget *registers = map->TW_Registers;
         QTableWidget *frames = map->TW_Frames;
+        // By value: the texts are read after this function has returned.
         return {
-            { "main window, map button hint", [&] { return mainForm->Btn_Map->toolTip(); },
+            { "main window, map button hint", [=, this] { return mainForm->Btn_Map->toolTip(); },
                 QStringLiteral("Mappa dei registri") },
-            { "map title", [&] { return map->windowTitle(); }, QStringLiteral("Mappa dei registri") },
-            { "map caption", [&] { return map->L_Registers->text(); }, QStringLiteral("Registri Modbus") },
-            { "map button", [&] { return map->Btn_Save_Report->text(); }, QStringLiteral("Salva rapporto...") },
-            { "map column", [&] { return registers->horizontalHeaderItem(6)->text(); },
+            { "map title", [=, this] { return map->windowTitle(); }, QStringLiteral("Mappa dei registri") },
+            { "map caption", [=, this] { return map->L_Registers->text(); }, QStringLiteral("Registri Modbus") },
+            { "map button", [=, this] { return map->Btn_Save_Report->text(); }, QStringLiteral("Salva rapporto...") },
+            { "map column", [=, this] { return registers->horizontalHeaderItem(6)->text(); },
                 QStringLiteral("Invio su scrittura") },
-            { "map byte column", [&] { return frames->horizontalHeaderItem(5)->text(); }, QStringLiteral("Byte 2") },
-            { "map direction", [&] { return registers->item(0, 0)->text(); }, QStringLiteral("trasmissione") },
-            { "map send on write", [&] { return registers->item(1, 6)->text(); }, QStringLiteral("S\u00EC") },
-            { "map high byte", [&] { return registers->item(0, 4)->text(); }, QStringLiteral("Nessuno") },
-            { "map conflict", [&] { return frames->item(0, 5)->toolTip(); },
+            { "map byte column", [=, this] { return frames->horizontalHeaderItem(5)->text(); },
+                QStringLiteral("Byte 2") },
+            { "map direction", [=, this] { return registers->item(0, 0)->text(); }, QStringLiteral("trasmissione") },
+            { "map send on write", [=, this] { return registers->item(1, 6)->text(); }, QStringLiteral("S\u00EC") },
+            { "map high byte", [=, this] { return registers->item(0, 4)->text(); }, QStringLiteral("Nessuno") },
+            { "map conflict", [=, this] { return frames->item(0, 5)->toolTip(); },
                 QStringLiteral("Mappato pi\u00F9 di una volta: 7 L, 100 L") },
-            { "check finding in the map", [&] { return registers->item(0, 7)->text(); },
+            { "check finding in the map", [=, this] { return registers->item(0, 7)->text(); },
                 QStringLiteral(
                     "il byte 2 di frame 1 (Cob-ID 0x201) \u00E8 riempito dal registro 100 e dal registro 7") },
-            { "firmware port label", [&] { return firmware->L_Port->text(); }, QStringLiteral("Porta seriale") },
-            { "firmware port list", [&] { return firmware->cbport->accessibleName(); },
+            { "firmware port label", [=, this] { return firmware->L_Port->text(); }, QStringLiteral("Porta seriale") },
+            { "firmware port list", [=, this] { return firmware->cbport->accessibleName(); },
                 QStringLiteral("Porta seriale") },
             { "frame table, DBC import button",
-                [&] {
+                [=, this] {
                     return qobject_cast<FrameTableDialog *>(mainForm->dialog(Dialog::TFTransmitCANFrames_K))
                         ->Btn_Import_DBC->text();
                 },
                 QStringLiteral("Importa DBC...") },
-            { "Ethernet update address field", [&] { return boot->E_IP3->accessibleName(); },
+            { "Ethernet update address field", [=, this] { return boot->E_IP3->accessibleName(); },
                 QStringLiteral("Indirizzo IP 3") },
         };
     }
