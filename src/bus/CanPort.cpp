@@ -20,15 +20,15 @@ CanPort::~CanPort()
         m_device->disconnectDevice();
 }
 
-bool CanPort::open(const QString &spec, std::uint32_t bitRate, QString &error)
+bool CanPort::open(const QString &busName, std::uint32_t bitRate, QString &error)
 {
-    const qsizetype colon = spec.indexOf(u':');
-    if (colon <= 0 || colon == spec.size() - 1) {
-        error = QStringLiteral("--can needs PLUGIN:INTERFACE, for example virtualcan:can0, not \"%1\"").arg(spec);
+    const qsizetype colon = busName.indexOf(u':');
+    if (colon <= 0 || colon == busName.size() - 1) {
+        error = QStringLiteral("--can needs PLUGIN:INTERFACE, for example virtualcan:can0, not \"%1\"").arg(busName);
         return false;
     }
-    const QString plugin = spec.left(colon);
-    m_interface = spec.mid(colon + 1);
+    const QString plugin = busName.left(colon);
+    m_interface = busName.mid(colon + 1);
     if (!QCanBus::instance()->plugins().contains(plugin)) {
         error = QStringLiteral("no CAN plugin \"%1\" (installed: %2)")
                     .arg(plugin, QCanBus::instance()->plugins().join(QStringLiteral(", ")));

@@ -18,10 +18,10 @@ public:
     explicit CanPort(QObject *parent = nullptr);
     ~CanPort() override;
 
-    // `spec` is PLUGIN:INTERFACE. `bitRate` is set where the plugin takes one
+    // `busName` is PLUGIN:INTERFACE. `bitRate` is set where the plugin takes one
     // (not on the virtual bus). False with `error` set when the plugin or the
     // interface is not there or does not connect.
-    bool open(const QString &spec, std::uint32_t bitRate, QString &error);
+    bool open(const QString &busName, std::uint32_t bitRate, QString &error);
     bool send(const CanFrame &frame);
     QString interfaceName() const { return m_interface; }
 
