@@ -1,6 +1,6 @@
 # Installation layout and the Debian package (cpack -G DEB in the build folder).
-# The programs go to bin, the stand-in update tools (where built) to
-# lib/meldwerk, and what the program seeds its data folder from to
+# The programs go to bin, the network module and the stand-in update tools
+# (where built) to lib/meldwerk, and what the program seeds its data folder from to
 # share/meldwerk (see workspace/DataDir).
 include(GNUInstallDirs)
 
@@ -9,9 +9,12 @@ set(MELDWERK_APP_ID org.meldwerk.Meldwerk)
 set(MELDWERK_GENERATED ${CMAKE_BINARY_DIR}/package)
 
 install(TARGETS meldwerk meldwerk-cli meldwerk-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# lib/meldwerk as the programs look for it (beside their bin folder), whatever
+# library folder the platform would choose for shared libraries.
+install(TARGETS meldwerk_http LIBRARY DESTINATION lib/meldwerk)
 foreach(tool Lanprog Serprog)
   if(TARGET ${tool})
-    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/meldwerk)
+    install(TARGETS ${tool} RUNTIME DESTINATION lib/meldwerk)
   endif()
 endforeach()
 

@@ -33,6 +33,9 @@ got="$("$root/usr/bin/meldwerk-cli" --version)"
 [ -f "$root/usr/share/meldwerk/LANGUAGE/English.lng" ] || fail "no language files in /usr/share/meldwerk"
 [ -f "$root/usr/share/man/man1/meldwerk-cli.1.gz" ] || fail "no manual page for meldwerk-cli"
 [ -f "$root/usr/share/man/man1/meldwerk-sim.1.gz" ] || fail "no manual page for meldwerk-sim"
+module="$root/usr/lib/meldwerk/libmeldwerk_http.so"
+[ -f "$module" ] || fail "no network module in /usr/lib/meldwerk (the version query loads it)"
+if ldd "$module" | grep -q "not found"; then fail "the network module misses libraries: $(ldd "$module" | grep "not found")"; fi
 got="$("$root/usr/bin/meldwerk-sim" --version)"
 [ "$got" = "meldwerk-sim $version" ] || fail "meldwerk-sim --version says \"$got\", expected \"meldwerk-sim $version\""
 

@@ -2,7 +2,7 @@
 #include "frames/RowClipboard.h"
 #include "image/Clock.h"
 #include "localization/StringTable.h"
-#include "options/NetworkHttpClient.h"
+#include "options/LoadedHttpClient.h"
 #include "options/VersionCheck.h"
 #include "shell/AppContext.h"
 #include "shell/AppStyle.h"
@@ -33,7 +33,8 @@ int main(int argc, char *argv[])
     mw::SystemClock clock;
     mw::ProcessRunner programRunner;
     mw::SystemIcmpEcho icmpEcho;
-    mw::NetworkHttpClient http(mw::VersionQueryTimeoutMs);
+    mw::LoadedHttpClient http(
+        mw::LoadedHttpClient::moduleFolders(QCoreApplication::applicationDirPath()), mw::VersionQueryTimeoutMs);
     mw::AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, programRunner, icmpEcho,
         http };
 

@@ -1,5 +1,7 @@
-#include "options/NetworkHttpClient.h"
+#include "NetworkHttpClient.h"
+#include "options/LoadedHttpClient.h"
 #include "options/VersionCheck.h"
+#include "support/TempDir.h"
 
 #include <QPointer>
 #include <QTcpServer>
@@ -83,9 +85,10 @@ constexpr int TestTimeoutMs = 400;
 class VersionQueryTest : public ::testing::Test {
 protected:
     // Runs the check against the local server and waits for its answer.
-    std::optional<bool> check(quint16 port)
+    std::optional<bool> check(quint16 port) { return check(http, port); }
+    std::optional<bool> check(HttpClient &inner, quint16 port)
     {
-        LoopbackClient client(http, port);
+        LoopbackClient client(inner, port);
         std::optional<bool> answer;
         QObject owner;
         Check_Version(client, QStringLiteral("DE41830"), &owner, [&](bool newer) { answer = newer; });
@@ -158,6 +161,25 @@ TEST_F(VersionQueryTest, NoAnswerAfterTheOwnerIsGone)
     owner.reset();
     QTest::qWait(TestTimeoutMs + 200);
     EXPECT_FALSE(answered);
+}
+
+// The window program's client: the network module is loaded on the first
+// request, not before, and a module that is missing fails as a server that
+// cannot be reached does.
+TEST_F(VersionQueryTest, TheProgramLoadsTheNetworkModuleOnItsFirstRequest)
+{
+    LoadedHttpClient loaded(LoadedHttpClient::moduleFolders(QStringLiteral(MELDWERK_BIN_DIR)), TestTimeoutMs);
+    EXPECT_FALSE(loaded.isLoaded());
+    server.response = LocalHttpServer::reply("200 OK", "VER. 2.002");
+    EXPECT_EQ(check(loaded, server.port()), std::optional<bool>(true));
+    EXPECT_TRUE(loaded.isLoaded()) << loaded.loadError().toStdString();
+
+    test::TempDir empty;
+    LoadedHttpClient missing({ empty.path() }, TestTimeoutMs);
+    EXPECT_EQ(check(missing, server.port()), std::optional<bool>(false));
+    EXPECT_FALSE(missing.isLoaded());
+    EXPECT_TRUE(missing.loadError().contains(QStringLiteral("meldwerk_http"))) << missing.loadError().toStdString();
+    EXPECT_EQ(server.requests.size(), 1) << "nothing is sent without the module";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "options/NetworkHttpClient.h"
+#include "NetworkHttpClient.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>

@@ -1,0 +1,20 @@
+# Fails when PROGRAM names LIBRARY among the shared libraries it needs at
+# start (readelf's NEEDED entries); skipped without readelf.
+# cmake -DPROGRAM=<file> -DLIBRARY=<name part> -P CheckNotNeeded.cmake
+find_program(READELF readelf)
+if(NOT READELF)
+  message("readelf is missing: the check is skipped")
+  return()
+endif()
+execute_process(COMMAND ${READELF} -d ${PROGRAM} OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "readelf could not read ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*" needed "${dynamic}")
+foreach(entry IN LISTS needed)
+  if(entry MATCHES "${LIBRARY}")
+    message(FATAL_ERROR "${PROGRAM} needs ${LIBRARY} at start: ${entry}")
+  endif()
+endforeach()
+list(LENGTH needed count)
+message("${PROGRAM}: ${count} libraries needed at start, none of them ${LIBRARY}")
