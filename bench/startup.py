@@ -8,7 +8,12 @@ are read from wait4(). The programs take turns, run after run, so a busy
 machine weighs on both alike. Prints medians and the ratios the goal is stated
 in (meldwerk / bare window: at most 1.3 for CPU and for peak memory).
 
-Usage: bench/startup.py [--runs N] [BUILD_DIR]     (default: 25 runs, build)
+With --dialogs it then also opens every dialog once in the window program
+(meldwerk_all_dialogs, the worked example open) and prints the peak memory
+beside the start-up figure: it must stay within 1.5 times the 40.8 MiB that
+start-up took before the dialogs were made on demand.
+
+Usage: bench/startup.py [--runs N] [--dialogs] [BUILD_DIR]     (default: 25 runs, build)
 """
 import argparse
 import atexit
@@ -24,6 +29,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
 parser.add_argument("build", nargs="?", default=os.path.join(here, "..", "build"))
 parser.add_argument("--runs", type=int, default=25)
+parser.add_argument("--dialogs", action="store_true", help="also measure memory with every dialog opened once")
 args = parser.parse_args()
 
 build = os.path.abspath(args.build)
@@ -77,3 +83,17 @@ for name, rows in samples.items():
 (cpu, rss), (bare_cpu, bare_rss) = medians["meldwerk"], medians["bare window"]
 print(f"  ratio CPU    {cpu / bare_cpu:.2f}   (goal <= 1.30)")
 print(f"  ratio memory {rss / bare_rss:.2f}   (goal <= 1.30)")
+
+if args.dialogs:
+    program = os.path.join(build, "bin", "meldwerk_all_dialogs")
+    peaks = []
+    for i in range(max(5, args.runs // 5)):
+        folder = os.path.join(work, f"dialogs{i}")
+        os.mkdir(folder)
+        os.symlink(os.path.join(build, "bin", "LANGUAGE"), os.path.join(folder, "LANGUAGE"))
+        out = subprocess.run([program, folder], env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
+                             capture_output=True, text=True, check=True).stdout
+        peaks.append(float(out.split(")")[1].split()[0]))
+    peak = statistics.median(peaks)
+    print(f"  every dialog opened once: peak memory {peak:.1f} MiB, {peak / rss:.2f} times meldwerk's start"
+          f" ({peak / 40.8:.2f} times the 40.8 MiB start-up before; goal <= 1.50)")
