@@ -22,4 +22,5 @@ set(MELDWERK_CORE_LAYERS
   options
   report
   check
-  sim)
+  sim
+  live)
