@@ -4,6 +4,7 @@
 #include "live/RequestPlan.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QQueue>
@@ -44,7 +45,12 @@ struct LiveSnapshot {
     // The poller's registers in the order it was given them.
     QList<LiveValue> registers;
 
+    // nullptr when the register is not polled.
     const LiveValue *find(Direction direction, quint16 address) const;
+
+private:
+    friend class LivePoller;
+    QHash<quint32, int> m_index; // direction and address -> position in registers
 };
 
 // Polls a device through a ModbusLink: every `period` ms it reads the plan's
@@ -105,6 +111,8 @@ private:
     void finishPoll();
     void setConnection(LiveConnection state);
     void markFailed(const QList<LiveRegister> &registers, const QString &failure);
+    void setValues(const ReadRequest &request, const QList<quint16> &values);
+    void dropUnread(const QList<LiveRegister> &registers);
     LiveValue *valueOf(const LiveRegister &reg);
 
     ModbusLink &m_link;
@@ -114,6 +122,8 @@ private:
     int m_periodMs = DefaultPeriodMs;
     bool m_running = false;
     bool m_busy = false; // a request is outstanding
+    ReadRequest m_inFlight; // the read outstanding, when it is one
+    bool m_inFlightRead = false;
     bool m_polling = false; // a poll is under way
     bool m_due = false; // the period ran out during a poll: the next starts when it ends
     QList<LiveRegister> m_unread; // what the poll under way has still to read

@@ -27,7 +27,8 @@ struct ModbusResult {
 
 // How the live view reaches a device: a Modbus client over TCP or RTU in the
 // program (bus/ModbusClientLink), a scripted device in the tests. All calls
-// return at once; the answers come as signals on the same thread.
+// return at once; the answers come later as signals on the same thread,
+// never from inside the call.
 //
 // A link does at most one request at a time: the poller sends the next one
 // only after the answer (or time-out) of the last.

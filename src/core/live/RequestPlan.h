@@ -82,10 +82,10 @@ public:
     QList<ReadRequest> requestsFor(const QList<LiveRegister> &only) const;
 
     // The device answered `request` with exception `code`. Returns true when
-    // the plan changed (the caller then asks for the requests again).
+    // the plan changed (the caller then asks for the requests again); false
+    // for an exception that says nothing about the request (the device busy
+    // or failing), after which the same request is sent in the next poll.
     bool exceptionAnswered(const ReadRequest &request, int code);
-    // The device answered `request` with values.
-    void answered(const ReadRequest &request);
 
     // Refused: the address answered alone with an exception (for this function).
     bool refused(quint8 function, quint16 address) const;

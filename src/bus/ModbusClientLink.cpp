@@ -1,0 +1,202 @@
+#include "ModbusClientLink.h"
+
+#include "settings/ParGen.h"
+#include "text/TextUtil.h"
+
+#include <QModbusReply>
+#include <QModbusRtuSerialClient>
+#include <QModbusTcpClient>
+#include <QSerialPort>
+#include <QTimer>
+#include <QVariant>
+
+namespace mw {
+
+QString ModbusEndpoint::target() const
+{
+    if (kind == Kind::Rtu)
+        return device;
+    // An IPv6 address takes brackets, so the port stays readable.
+    const QString shownHost = host.contains(u':') ? QStringLiteral("[%1]").arg(host) : host;
+    return QStringLiteral("%1:%2").arg(shownHost).arg(port);
+}
+
+ModbusEndpoint ModbusEndpoint::fromSettings(const ParGenSettings &settings)
+{
+    ModbusEndpoint endpoint;
+    const ParGenSettings defaults;
+    endpoint.serverAddress = intOrDefault(settings.IDDev_Ser, intOrDefault(defaults.IDDev_Ser, 1));
+    // The same entries the image carries: an index outside the list is 9600.
+    bool ok = false;
+    const int baud = parGenSerialBaudrateEntries().value(settings.Baud_Ser).toInt(&ok);
+    endpoint.line.baudRate = ok ? baud : 9600;
+    endpoint.line.parity = settings.Par_Ser >= 0 && settings.Par_Ser <= 2 ? settings.Par_Ser : 0;
+    endpoint.line.stopBits = settings.StopBits_Ser == 1 ? 2 : 1;
+    return endpoint;
+}
+
+namespace {
+
+ModbusLink::State linkState(QModbusDevice::State state)
+{
+    switch (state) {
+    case QModbusDevice::ConnectedState:
+        return ModbusLink::State::Connected;
+    case QModbusDevice::UnconnectedState:
+        return ModbusLink::State::Disconnected;
+    case QModbusDevice::ConnectingState:
+    case QModbusDevice::ClosingState:
+        break;
+    }
+    return ModbusLink::State::Connecting;
+}
+
+ModbusResult resultOf(const QModbusReply &reply)
+{
+    ModbusResult result;
+    switch (reply.error()) {
+    case QModbusDevice::NoError:
+        result.status = ModbusResult::Status::Ok;
+        break;
+    case QModbusDevice::ProtocolError:
+        result.status = ModbusResult::Status::Exception;
+        result.exceptionCode = int(reply.rawResult().exceptionCode());
+        break;
+    case QModbusDevice::TimeoutError:
+        result.status = ModbusResult::Status::TimeOut;
+        break;
+    case QModbusDevice::ConnectionError:
+    case QModbusDevice::ReplyAbortedError:
+        result.status = ModbusResult::Status::ConnectionLost;
+        break;
+    default:
+        result.status = ModbusResult::Status::Error;
+        result.error = reply.errorString();
+        break;
+    }
+    return result;
+}
+
+} // namespace
+
+ModbusClientLink::ModbusClientLink(const ModbusEndpoint &endpoint, QObject *parent)
+    : ModbusLink(parent)
+    , m_endpoint(endpoint)
+{
+    if (m_endpoint.kind == ModbusEndpoint::Kind::Tcp) {
+        m_client = std::make_unique<QModbusTcpClient>();
+        m_client->setConnectionParameter(QModbusDevice::NetworkAddressParameter, m_endpoint.host);
+        m_client->setConnectionParameter(QModbusDevice::NetworkPortParameter, int(m_endpoint.port));
+    } else {
+        m_client = std::make_unique<QModbusRtuSerialClient>();
+        m_client->setConnectionParameter(QModbusDevice::SerialPortNameParameter, m_endpoint.device);
+        m_client->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, m_endpoint.line.baudRate);
+        m_client->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, QSerialPort::Data8);
+        m_client->setConnectionParameter(QModbusDevice::SerialParityParameter,
+            m_endpoint.line.parity == 1       ? QSerialPort::OddParity
+                : m_endpoint.line.parity == 2 ? QSerialPort::EvenParity
+                                              : QSerialPort::NoParity);
+        m_client->setConnectionParameter(QModbusDevice::SerialStopBitsParameter,
+            m_endpoint.line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    }
+    m_client->setTimeout(std::max(10, m_endpoint.timeoutMs));
+    m_client->setNumberOfRetries(0);
+    connect(m_client.get(), &QModbusDevice::errorOccurred, this, [this](QModbusDevice::Error error) {
+        if (error == QModbusDevice::ConnectionError || m_client->state() != QModbusDevice::ConnectedState)
+            m_error = m_client->errorString();
+    });
+    connect(m_client.get(), &QModbusDevice::stateChanged, this, [this](QModbusDevice::State state) {
+        const State mapped = linkState(state);
+        if (mapped == m_state)
+            return;
+        m_state = mapped;
+        if (mapped == State::Connected)
+            m_error.clear();
+        emit stateChanged(mapped);
+    });
+}
+
+ModbusClientLink::~ModbusClientLink()
+{
+    // No signal of the client's last moments may reach a half-destroyed link.
+    disconnect(m_client.get(), nullptr, this, nullptr);
+    m_client->disconnectDevice();
+}
+
+ModbusLink::State ModbusClientLink::state() const
+{
+    return m_state;
+}
+
+void ModbusClientLink::connectDevice()
+{
+    if (m_client->state() != QModbusDevice::UnconnectedState)
+        return;
+    if (!m_client->connectDevice()) {
+        // Refused at once (no such serial device): the state stays
+        // unconnected, so say it as a change the caller waits for.
+        m_error = m_client->errorString();
+        QTimer::singleShot(0, this, [this] {
+            if (m_state == State::Disconnected)
+                emit stateChanged(State::Disconnected);
+        });
+    }
+}
+
+void ModbusClientLink::disconnectDevice()
+{
+    m_client->disconnectDevice();
+}
+
+void ModbusClientLink::read(const ReadRequest &request)
+{
+    const QModbusDataUnit unit(
+        request.function == 4 ? QModbusDataUnit::InputRegisters : QModbusDataUnit::HoldingRegisters, int(request.start),
+        quint16(request.count));
+    QModbusReply *reply = m_client->sendReadRequest(unit, m_endpoint.serverAddress);
+    const auto finish = [this, request](QModbusReply *done) {
+        ModbusResult result = resultOf(*done);
+        if (result.ok()) {
+            const QModbusDataUnit values = done->result();
+            result.values.reserve(values.valueCount());
+            for (qsizetype i = 0; i < values.valueCount(); ++i)
+                result.values.append(values.value(i));
+        }
+        done->deleteLater();
+        emit readFinished(request, result);
+    };
+    if (!reply) {
+        ModbusResult result { ModbusResult::Status::ConnectionLost, 0, {}, m_client->errorString() };
+        QTimer::singleShot(0, this, [this, request, result] { emit readFinished(request, result); });
+        return;
+    }
+    if (reply->isFinished()) {
+        QTimer::singleShot(0, this, [finish, reply] { finish(reply); });
+        return;
+    }
+    connect(reply, &QModbusReply::finished, this, [finish, reply] { finish(reply); });
+}
+
+void ModbusClientLink::writeRegister(quint16 address, quint16 value)
+{
+    // Function 6 spelled out: the device reacts to single writes (Send on Write).
+    const QModbusRequest request(QModbusRequest::WriteSingleRegister, address, value);
+    QModbusReply *reply = m_client->sendRawRequest(request, m_endpoint.serverAddress);
+    const auto finish = [this, address, value](QModbusReply *done) {
+        const ModbusResult result = resultOf(*done);
+        done->deleteLater();
+        emit writeFinished(address, value, result);
+    };
+    if (!reply) {
+        ModbusResult result { ModbusResult::Status::ConnectionLost, 0, {}, m_client->errorString() };
+        QTimer::singleShot(0, this, [this, address, value, result] { emit writeFinished(address, value, result); });
+        return;
+    }
+    if (reply->isFinished()) {
+        QTimer::singleShot(0, this, [finish, reply] { finish(reply); });
+        return;
+    }
+    connect(reply, &QModbusReply::finished, this, [finish, reply] { finish(reply); });
+}
+
+} // namespace mw
