@@ -156,8 +156,7 @@ void LivePoller::beginPoll()
         return;
     m_polling = true;
     m_due = false;
-    for (LiveValue &value : m_snapshot.registers)
-        value.changedInLastPoll = false;
+    m_changed.clear();
     m_unread.clear();
     for (const LiveValue &value : std::as_const(m_snapshot.registers)) {
         if (!value.refused)
@@ -192,6 +191,13 @@ void LivePoller::sendNext()
 
 void LivePoller::finishPoll()
 {
+    // The marks change with the poll's end, so a snapshot taken during a poll
+    // still shows the last finished one.
+    for (LiveValue &value : m_snapshot.registers)
+        value.changedInLastPoll = false;
+    for (const int i : std::as_const(m_changed))
+        m_snapshot.registers[i].changedInLastPoll = true;
+    m_changed.clear();
     m_polling = false;
     m_queue.clear();
     m_unread.clear();
@@ -284,16 +290,17 @@ void LivePoller::setValues(const ReadRequest &request, const QList<quint16> &val
 {
     const QDateTime now = m_now();
     for (const LiveRegister &reg : m_plan.registersOf(request)) {
-        LiveValue *value = valueOf(reg);
-        if (!value)
+        const auto at = m_snapshot.m_index.constFind(indexKey(reg.direction, reg.address));
+        if (at == m_snapshot.m_index.cend())
             continue;
+        LiveValue *value = &m_snapshot.registers[*at];
         const quint16 read = values.at(reg.address - request.start);
         value->failure.clear();
         if (value->value == read)
             continue;
         value->value = read;
         value->lastChange = now;
-        value->changedInLastPoll = true;
+        m_changed.append(*at);
     }
 }
 

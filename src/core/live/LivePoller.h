@@ -20,7 +20,7 @@ struct LiveValue {
     LiveRegister reg;
     std::optional<quint16> value; // the last value read; kept when a later read fails
     QDateTime lastChange; // when the value last changed (its first reading counts); invalid before
-    bool changedInLastPoll = false;
+    bool changedInLastPoll = false; // in the last finished poll
     // Why the last read of this register failed ("" when it was read):
     // "time-out", "exception 2 (illegal data address)", "connection lost",
     // "refused by the device" (not read any more).
@@ -127,6 +127,7 @@ private:
     bool m_polling = false; // a poll is under way
     bool m_due = false; // the period ran out during a poll: the next starts when it ends
     QList<LiveRegister> m_unread; // what the poll under way has still to read
+    QList<int> m_changed; // positions in the snapshot whose value this poll changed
     QList<ReadRequest> m_queue; // its requests still to send
     QQueue<PendingWrite> m_writes;
     LiveSnapshot m_snapshot;
