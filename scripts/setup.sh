@@ -20,7 +20,7 @@ jobs="$(nproc)"
 
 ensure_packages cmake ninja-build g++ qt6-base-dev libpugixml-dev libgtest-dev libbenchmark-dev \
   xvfb xauth xdotool fonts-dejavu-core srecord python3-canmatrix \
-  qt6-serialbus-dev libqt6serialbus6-bin mbpoll socat libmodbus-dev
+  qt6-serialbus-dev libqt6serialbus6-bin mbpoll socat libmodbus-dev python3-pymodbus python3-serial-asyncio
 
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -105,15 +105,20 @@ ModbusClientLink::ModbusClientLink(const ModbusEndpoint &endpoint, QObject *pare
         if (error == QModbusDevice::ConnectionError || m_client->state() != QModbusDevice::ConnectedState)
             m_error = m_client->errorString();
     });
-    connect(m_client.get(), &QModbusDevice::stateChanged, this, [this](QModbusDevice::State state) {
-        const State mapped = linkState(state);
-        if (mapped == m_state)
-            return;
-        m_state = mapped;
-        if (mapped == State::Connected)
-            m_error.clear();
-        emit stateChanged(mapped);
-    });
+    // Queued: the client changes its state inside connectDevice() (a serial
+    // device that is not there), and a link tells its changes only later.
+    connect(
+        m_client.get(), &QModbusDevice::stateChanged, this,
+        [this](QModbusDevice::State state) {
+            const State mapped = linkState(state);
+            if (mapped == m_state)
+                return;
+            m_state = mapped;
+            if (mapped == State::Connected)
+                m_error.clear();
+            emit stateChanged(mapped);
+        },
+        Qt::QueuedConnection);
 }
 
 ModbusClientLink::~ModbusClientLink()
@@ -133,11 +138,11 @@ void ModbusClientLink::connectDevice()
     if (m_client->state() != QModbusDevice::UnconnectedState)
         return;
     if (!m_client->connectDevice()) {
-        // Refused at once (no such serial device): the state stays
-        // unconnected, so say it as a change the caller waits for.
+        // Refused at once (no such serial device): the client may not even
+        // have left its unconnected state, so the caller hears it here.
         m_error = m_client->errorString();
         QTimer::singleShot(0, this, [this] {
-            if (m_state == State::Disconnected)
+            if (m_state == State::Disconnected && m_client->state() == QModbusDevice::UnconnectedState)
                 emit stateChanged(State::Disconnected);
         });
     }

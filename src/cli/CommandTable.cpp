@@ -11,6 +11,7 @@ int runDbcImport(CommandLine &cli);
 int runFirmware(CommandLine &cli);
 int runInspect(CommandLine &cli);
 int runStrings(CommandLine &cli);
+int runWatch(CommandLine &cli);
 
 namespace {
 
@@ -29,6 +30,8 @@ const Command Commands[] = {
         "what the device gets from a built K60 image: communication, frames and registers", runInspect },
     { "strings", "[--language FILE | --template]", "print the 800 texts, or write a language file to translate",
         runStrings },
+    { "watch", "CONFIG_DIR --tcp HOST[:PORT] | --rtu DEVICE [--period MS] [--count N] [--csv FILE]",
+        "read a running converter's registers and print every change, or log it to a CSV file", runWatch },
 };
 
 } // namespace

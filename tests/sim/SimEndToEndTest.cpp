@@ -2,7 +2,7 @@
 // talked to only through tools no one here wrote (mbpoll, canbusutil, socat)
 // and Qt's own CAN bus. Everything runs on 127.0.0.1; every process the tests
 // start is ended by its id and bounded in time.
-#include "support/ConfigFolder.h"
+#include "support/SimProcess.h"
 #include "support/TempDir.h"
 
 #include <QCanBus>
@@ -28,96 +28,6 @@ namespace {
 
 const QString Sim = QStringLiteral(MELDWERK_SIM);
 const QString CanBusUtil = QStringLiteral("/usr/lib/qt6/bin/canbusutil");
-
-// A port no one listens on now (the kernel's pick), so tests can run side by side.
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-void waitFor(const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
-
-// A started process, ended by its id when the test ends.
-class Process {
-public:
-    explicit Process(const QString &program, const QStringList &args)
-    {
-        m_process.setProgram(program);
-        m_process.setArguments(args);
-        m_process.start();
-        EXPECT_TRUE(m_process.waitForStarted(10000)) << program.toStdString();
-    }
-    ~Process()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate(); // SIGTERM to the process's id
-            if (!m_process.waitForFinished(10000))
-                m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    // Waits until stdout holds `text`; false after `ms`.
-    bool waitForOutput(const QString &text, int ms = 20000)
-    {
-        waitFor(
-            [&] {
-                m_out += m_process.readAllStandardOutput();
-                return m_out.contains(text.toUtf8()) || m_process.state() == QProcess::NotRunning;
-            },
-            ms);
-        m_out += m_process.readAllStandardOutput();
-        return m_out.contains(text.toUtf8());
-    }
-    // SIGTERM, then everything it printed.
-    void stop()
-    {
-        m_process.terminate();
-        EXPECT_TRUE(m_process.waitForFinished(10000));
-        m_out += m_process.readAllStandardOutput();
-        m_err += m_process.readAllStandardError();
-    }
-    QString out() { return QString::fromUtf8(m_out += m_process.readAllStandardOutput()); }
-    QString err() { return QString::fromUtf8(m_err += m_process.readAllStandardError()); }
-    QProcess &process() { return m_process; }
-
-private:
-    QProcess m_process;
-    QByteArray m_out;
-    QByteArray m_err;
-};
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs a tool to its end (at most `ms`).
-ToolRun run(const QString &program, const QStringList &args, int ms = 20000)
-{
-    QProcess p;
-    p.start(program, args);
-    ToolRun r;
-    if (!p.waitForFinished(ms)) {
-        p.kill();
-        p.waitForFinished(5000);
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-    } else if (p.exitStatus() == QProcess::NormalExit) {
-        r.exitCode = p.exitCode();
-    }
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 QStringList tcpArgs(quint16 port, int slave = 7)
 {
@@ -146,37 +56,11 @@ QList<int> mbpollRead(const QStringList &connection, const QString &target, int 
     return values;
 }
 
-// The basic fixture: receive frames 0x181 (registers 100, 101) and 0x281
-// (102), transmit frame 0x201 (200 Send on Write, 201); slave address 7.
-// No time-outs (TimeOut_Data, TO_ModReg and the frame's own 0), so that a
-// value stays until mbpoll reads it, however slow the machine.
-ConfigFolder basicConfiguration()
-{
-    ConfigFolder folder;
-    folder.copyFixture();
-    QByteArray parGen = folder.read(QStringLiteral("ParGen.xml"));
-    parGen.replace("<TO_ModReg>100</TO_ModReg>", "<TO_ModReg>0</TO_ModReg>");
-    parGen.replace("<TimeOut_Data>1000</TimeOut_Data>", "<TimeOut_Data>0</TimeOut_Data>");
-    folder.write(QStringLiteral("ParGen.xml"), parGen);
-    QByteArray frames = folder.read(QStringLiteral("RCobDef.xml"));
-    frames.replace("TimeOut_Time=\"500\" TimeOut=\"Y\"", "TimeOut_Time=\"0\" TimeOut=\"N\"");
-    folder.write(QStringLiteral("RCobDef.xml"), frames);
-    return folder;
-}
-
-std::unique_ptr<Process> startSim(const QStringList &args)
-{
-    auto sim
-        = std::make_unique<Process>(Sim, args + QStringList { QStringLiteral("--duration"), QStringLiteral("120") });
-    EXPECT_TRUE(sim->waitForOutput(QStringLiteral("meldwerk-sim: running"))) << sim->err().toStdString();
-    return sim;
-}
-
 TEST(SimEndToEnd, ModbusTcpReadsWritesAndExceptions)
 {
     const ConfigFolder folder = basicConfiguration();
     const quint16 port = freePort();
-    auto sim = startSim({ folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
+    auto sim = startSim(Sim, { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
     EXPECT_TRUE(
         sim->out().contains(QStringLiteral("Modbus TCP: listening on 127.0.0.1:%1, slave address 7").arg(port)));
     const QStringList tcp = tcpArgs(port);
@@ -278,19 +162,14 @@ TEST(SimEndToEnd, ErrorsAreOneLineAndExit1)
     }
 }
 
-// The virtual bus of Qt's virtualcan plugin on its own port for this test.
-QString virtualBus(quint16 port)
-{
-    return QStringLiteral("tcp://127.0.0.1:%1/can0").arg(port);
-}
-
 TEST(SimEndToEnd, FramesOnTheVirtualBusAndSendOnWrite)
 {
     const ConfigFolder folder = basicConfiguration();
     const quint16 port = freePort();
     const quint16 busPort = freePort();
-    auto sim = startSim({ folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port),
-        QStringLiteral("--can"), QStringLiteral("virtualcan:") + virtualBus(busPort), QStringLiteral("-v") });
+    auto sim = startSim(Sim,
+        { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--can"),
+            QStringLiteral("virtualcan:") + virtualBus(busPort), QStringLiteral("-v") });
     ASSERT_TRUE(sim->out().contains(QLatin1String("CAN: virtualcan:"))) << sim->err().toStdString();
 
     // A frame from a node on the bus sets the registers mbpoll reads.
@@ -349,9 +228,10 @@ TEST(SimEndToEnd, AReplayedLogGivesTheRegistersItImpliesAndIsRecorded)
         "\n"
         "(1700000000.200000) can0 181#1122334455667788\n");
     const QString recorded = folder.filePath(QStringLiteral("out.log"));
-    auto sim = startSim({ folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port),
-        QStringLiteral("--replay"), log, QStringLiteral("--speed"), QStringLiteral("10"), QStringLiteral("--record"),
-        recorded, QStringLiteral("-v") });
+    auto sim = startSim(Sim,
+        { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--replay"),
+            log, QStringLiteral("--speed"), QStringLiteral("10"), QStringLiteral("--record"), recorded,
+            QStringLiteral("-v") });
     QList<int> values;
     waitFor(
         [&] {
@@ -390,7 +270,7 @@ TEST(SimEndToEnd, ModbusRtuOnAPseudoTerminalPair)
     ASSERT_TRUE(QFileInfo::exists(device));
 
     // 19200 bit/s, even parity, one stop bit, slave address 7.
-    auto sim = startSim({ folder.path(), QStringLiteral("--rtu"), device });
+    auto sim = startSim(Sim, { folder.path(), QStringLiteral("--rtu"), device });
     EXPECT_TRUE(sim->out().contains(QLatin1String("Modbus RTU: ")));
     EXPECT_TRUE(sim->out().contains(QLatin1String("19200 bit/s, parity even, 1 stop bit(s), slave address 7")))
         << sim->out().toStdString();
