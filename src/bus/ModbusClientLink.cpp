@@ -99,6 +99,14 @@ ModbusClientLink::ModbusClientLink(const ModbusEndpoint &endpoint, QObject *pare
         m_client->setConnectionParameter(QModbusDevice::SerialStopBitsParameter,
             m_endpoint.line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
     }
+    m_connectTimer = new QTimer(this);
+    m_connectTimer->setSingleShot(true);
+    connect(m_connectTimer, &QTimer::timeout, this, [this] {
+        if (m_client->state() != QModbusDevice::ConnectingState)
+            return;
+        m_client->disconnectDevice();
+        m_error = QStringLiteral("no connection within %1 ms").arg(m_endpoint.connectTimeoutMs);
+    });
     m_client->setTimeout(std::max(10, m_endpoint.timeoutMs));
     m_client->setNumberOfRetries(0);
     connect(m_client.get(), &QModbusDevice::errorOccurred, this, [this](QModbusDevice::Error error) {
@@ -114,6 +122,8 @@ ModbusClientLink::ModbusClientLink(const ModbusEndpoint &endpoint, QObject *pare
             if (mapped == m_state)
                 return;
             m_state = mapped;
+            if (mapped != State::Connecting)
+                m_connectTimer->stop();
             if (mapped == State::Connected)
                 m_error.clear();
             emit stateChanged(mapped);
@@ -137,6 +147,7 @@ void ModbusClientLink::connectDevice()
 {
     if (m_client->state() != QModbusDevice::UnconnectedState)
         return;
+    m_connectTimer->start(std::max(1, m_endpoint.connectTimeoutMs));
     if (!m_client->connectDevice()) {
         // Refused at once (no such serial device): the client may not even
         // have left its unconnected state, so the caller hears it here.

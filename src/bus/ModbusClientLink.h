@@ -7,6 +7,7 @@
 #include <memory>
 
 class QModbusClient;
+class QTimer;
 
 namespace mw {
 
@@ -23,6 +24,9 @@ struct ModbusEndpoint {
     SerialLine line; // RTU
     int serverAddress = 1; // the configuration's slave address (also the TCP unit id)
     int timeoutMs = 1000; // per request
+    // A TCP connection to a host that does not answer would otherwise wait
+    // for the system's own time-out (minutes).
+    int connectTimeoutMs = 5000;
 
     // "127.0.0.1:1502" or the serial device.
     QString target() const;
@@ -52,6 +56,7 @@ public:
 private:
     ModbusEndpoint m_endpoint;
     std::unique_ptr<QModbusClient> m_client;
+    QTimer *m_connectTimer = nullptr;
     State m_state = State::Disconnected;
     QString m_error;
 };
