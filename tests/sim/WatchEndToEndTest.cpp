@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpSocket>
@@ -161,6 +162,36 @@ TEST(WatchEndToEnd, FollowsTheSimulatorAndLogsToCsv)
     QFile unchanged(other);
     ASSERT_TRUE(unchanged.open(QIODevice::ReadOnly));
     EXPECT_EQ(unchanged.readAll(), "a,b\n1,2\n");
+    sim->stop();
+}
+
+TEST(WatchEndToEnd, ReadsTheSimulatorOverRtu)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+        GTEST_SKIP() << "socat is not installed";
+    const ConfigFolder folder = basicConfiguration(); // 19200 bit/s, even parity, slave address 7
+    TempDir dir;
+    const QString device = dir.path() + QStringLiteral("/sim-tty");
+    const QString master = dir.path() + QStringLiteral("/master-tty");
+    Process socat(QStringLiteral("socat"),
+        { QStringLiteral("pty,raw,echo=0,link=") + device, QStringLiteral("pty,raw,echo=0,link=") + master });
+    waitFor([&] { return QFileInfo::exists(device) && QFileInfo::exists(master); }, 10000);
+    ASSERT_TRUE(QFileInfo::exists(master));
+    auto sim = startSim(Sim, { folder.path(), QStringLiteral("--rtu"), device });
+
+    const ToolRun r = run(Cli,
+        { QStringLiteral("watch"), folder.path(), QStringLiteral("--rtu"), master, QStringLiteral("--period"),
+            QStringLiteral("50"), QStringLiteral("--count"), QStringLiteral("3") },
+        30000);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.contains(QStringLiteral("5 registers of %1 from %2 (slave address 7)").arg(folder.path(), master)))
+        << r.err.toStdString();
+    const QStringList seen = changes(r.out);
+    EXPECT_TRUE(seen.contains(QLatin1String("receive 100 258 0x0102"))) << r.out.toStdString();
+    EXPECT_TRUE(seen.contains(QLatin1String("receive 101 772 0x0304"))) << r.out.toStdString();
+    EXPECT_EQ(seen.size(), 5) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("3 polls, 0 time-outs, 0 exceptions"))) << r.err.toStdString();
     sim->stop();
 }
 
