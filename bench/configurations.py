@@ -255,7 +255,10 @@ def broken(m, folder):
     # One to three faults in different files, so that the order of the errors counts.
     for name, make in r.sample(BROKEN, r.randrange(1, 4)):
         path = os.path.join(folder, name)
-        if os.path.exists(path):
+        # Two faults may hit the same file; the first may have made a folder of it.
+        if os.path.isdir(path):
+            os.rmdir(path)
+        elif os.path.exists(path):
             os.remove(path)
         if make is None:
             os.makedirs(path)

@@ -17,6 +17,7 @@ set(MELDWERK_CORE_LAYERS
   mapping
   dbc
   frames
+  reader
   image
   update
   options

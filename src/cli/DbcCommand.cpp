@@ -1,7 +1,6 @@
 #include "Command.h"
 
 #include "AppError.h"
-#include "check/ConfigurationCheck.h"
 #include "config/ConfigurationFiles.h"
 #include "dbc/Dbc.h"
 #include "dbc/DbcImport.h"
@@ -9,6 +8,7 @@
 #include "frames/FrameTable.h"
 #include "io/FileIO.h"
 #include "localization/StringTable.h"
+#include "reader/ConfigurationReader.h"
 #include "text/TextUtil.h"
 #include "workspace/DeviceKind.h"
 
@@ -165,10 +165,10 @@ int runDbcExport(CommandLine &cli)
             QStringLiteral("the configuration folder \"%1\" does not exist").arg(QDir::toNativeSeparators(configDir)));
     }
 
-    StringTable strings;
-    strings.Load_Default_Texts();
-    const ConfigurationCheck checked = checkConfiguration(configDir, strings);
-    const DbcExport exported = exportToDbc(checked.tables.receive, checked.tables.transmit);
+    // The export takes the frames and registers as they are read; it judges
+    // nothing and builds nothing.
+    const ConfigurationReading reading = readConfiguration(configDir, StringTable::english());
+    const DbcExport exported = exportToDbc(reading.tables.receive, reading.tables.transmit);
     try {
         writeFileAtomic(outFile, writeDbc(exported.file));
     } catch (const AppError &e) {

@@ -2,6 +2,7 @@
 
 #include "Finding.h"
 #include "config/ConfigurationTables.h"
+#include "reader/ConfigurationReader.h"
 
 namespace mw {
 
@@ -28,6 +29,10 @@ struct ConfigurationCheck {
 // for the configuration's files; their problems are findings. `strings`
 // gives the table checks' messages.
 ConfigurationCheck checkConfiguration(const QString &projectDir, const StringTable &strings);
+
+// The same for a configuration already read: the check judges what the
+// reading holds and builds from its snapshot, reading no file again.
+ConfigurationCheck checkConfiguration(const ConfigurationReading &reading, const StringTable &strings);
 
 // A finding as a line of a window's findings list ("RCobDef.xml:3: error:
 // ..."), in the language of `strings`; Finding::line is the log's form.

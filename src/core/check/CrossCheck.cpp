@@ -13,8 +13,6 @@ namespace mw {
 
 namespace {
 
-const QString Type29 = QStringLiteral("2.0B (29 bits)");
-
 Finding warning(const QString &file, int row, const QString &field, const QString &text)
 {
     return Finding::at(Finding::Severity::Warning, file, row, field, text);
@@ -34,7 +32,7 @@ void checkDirection(
     std::map<std::pair<bool, qint64>, int> firstById;
     for (const ConfigFrame &frame : side.frames) {
         const qint64 id = intOrDefault64(frame.cobId, -1);
-        const bool extended = frame.type == Type29;
+        const bool extended = frame.type == FrameType29;
         if (id >= 0) {
             const auto [it, inserted] = firstById.emplace(std::make_pair(extended, id), frame.position);
             if (!inserted)

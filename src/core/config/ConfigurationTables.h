@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Finding.h"
+#include "config/ConfigurationTerms.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +17,7 @@ namespace mw {
 struct ConfigFrame {
     int position = 0; // 1-based, as the mapping files refer to it
     QString cobId; // as typed
-    QString type; // "2.0A (11 bits)" or "2.0B (29 bits)"
+    QString type; // FrameType11 or FrameType29
     int dimension = 0;
     QString mnemonic;
 };
@@ -29,8 +30,6 @@ struct ConfigRegister {
     int sendOnWrite = 0; // transmit only
     int fileRow = 0; // 1-based row in the mapping file
 };
-
-enum class Direction { Receive, Transmit };
 
 struct ConfigDirection {
     Direction direction = Direction::Receive;
@@ -54,11 +53,6 @@ struct ConfigurationTables {
     ConfigDirection receive;
     ConfigDirection transmit;
 };
-
-inline QString directionName(Direction direction)
-{
-    return direction == Direction::Receive ? QStringLiteral("receive") : QStringLiteral("transmit");
-}
 
 } // namespace mw
 

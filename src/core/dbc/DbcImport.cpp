@@ -6,8 +6,6 @@
 
 namespace mw {
 
-const QString FrameType11Bit = QStringLiteral("2.0A (11 bits)");
-const QString FrameType29Bit = QStringLiteral("2.0B (29 bits)");
 const QString ConverterNode = QStringLiteral("Converter");
 
 namespace {
@@ -86,7 +84,7 @@ FrameImportPlan planFrameImport(const DbcFile &dbc, const QList<qsizetype> &chos
         takenBy.insert(id, index);
         ++rows;
         const TableFrame frame { ++lastPosition, message.id, message.extended, message.dlc };
-        plan.rows.append({ index, frame.position, message.idText(), message.extended ? FrameType29Bit : FrameType11Bit,
+        plan.rows.append({ index, frame.position, message.idText(), message.extended ? FrameType29 : FrameType11,
             message.dlc, message.name });
         plan.targets.append({ index, frame });
     }
@@ -234,7 +232,7 @@ public:
         for (const ConfigFrame &frame : frames) {
             const QString who = QStringLiteral("%1 frame %2 (%3)").arg(side).arg(frame.position).arg(frame.cobId);
             const std::int64_t id = intOrDefault64(frame.cobId, -1);
-            const bool extended = frame.type == FrameType29Bit;
+            const bool extended = frame.type == FrameType29;
             if (id < 0 || id > (extended ? 0x1FFFFFFF : 0x7FF)) {
                 m_out.notes.append(QStringLiteral("%1: the Cob-ID is not a valid identifier").arg(who));
                 continue;

@@ -15,10 +15,6 @@ namespace mw {
 // plan: the caller appends the rows to its table or mapping, so that nothing
 // is saved before the user confirms, exactly as with typed rows.
 
-// The two frame types as the frame tables store them.
-extern const QString FrameType11Bit; // "2.0A (11 bits)"
-extern const QString FrameType29Bit; // "2.0B (29 bits)"
-
 // A frame already in a table, by its 1-based position.
 struct TableFrame {
     int position = 0;
@@ -49,7 +45,7 @@ struct FrameImportPlan {
         qsizetype message = 0; // index into DbcFile::messages
         int position = 0; // the 1-based table row it lands on
         QString cobId; // "0x181", "0x18FEF1FE"
-        QString type; // FrameType11Bit or FrameType29Bit
+        QString type; // FrameType11 or FrameType29
         int dimension = 0;
         QString mnemonic;
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/ConfigurationTerms.h"
 #include "frames/TextGrid.h"
 
 #include <QList>
@@ -10,14 +11,11 @@
 namespace mw {
 
 // The two frame tables and the two variants of each.
-enum class FrameDirection { Receive, Transmit };
+using FrameDirection = Direction;
 enum class FrameVariant {
     Basic, // the device without an Ethernet port: the configuration's CAN type for every frame
     Extended, // the device with an Ethernet port: type, times and default data per frame
 };
-
-inline constexpr QLatin1String FrameType11("2.0A (11 bits)");
-inline constexpr QLatin1String FrameType29("2.0B (29 bits)");
 
 // What a column means, for the check and the file.
 enum class FrameField {

@@ -28,8 +28,7 @@ std::vector<FrameSummary> readFrameSummaries(const QString &frameFile, const Map
     // editors have always used for such a file.
     xml::requireLeadingRoot(doc, frameFile, nullptr, NotLedByRoot);
 
-    const QString derivedType
-        = device.canType != 0 ? QStringLiteral("2.0B (29 bits)") : QStringLiteral("2.0A (11 bits)");
+    const QString derivedType = device.canType != 0 ? QString(FrameType29) : QString(FrameType11);
     std::vector<FrameSummary> frames;
     int rowNumber = 0;
     for (const pugi::xml_node node : frameFileRows(doc, frameFile)) {

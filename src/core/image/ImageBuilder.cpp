@@ -1,6 +1,7 @@
 #include "image/ImageBuilder.h"
 
 #include "AppError.h"
+#include "config/ConfigurationFiles.h"
 #include "config/ConfigurationSnapshot.h"
 #include "image/Clock.h"
 #include "image/ImageLoader.h"
@@ -11,7 +12,7 @@ namespace mw {
 ImageBuilder::ImageBuilder(const QString &configDir, const Clock &clock, const QString &outDir)
     : m_files(ProjectFiles::inFolder(configDir))
     , m_clock(clock)
-    , m_outDir(outDir.isEmpty() ? joinPath(configDir, QStringLiteral("bin")) : outDir)
+    , m_outDir(outDir.isEmpty() ? joinPath(configDir, ConfigurationFiles::BinFolder) : outDir)
 {
 }
 

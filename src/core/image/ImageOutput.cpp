@@ -1,6 +1,7 @@
 #include "image/ImageOutput.h"
 
 #include "AppError.h"
+#include "config/ConfigurationFiles.h"
 #include "image/BankBuilder.h"
 #include "io/FileIO.h"
 
@@ -45,19 +46,19 @@ void ImageOutput::add(const QString &name, const QByteArray &data)
 void ImageOutput::Write_Bank_Files(const BankBuilder &banks)
 {
     for (int n = 1; n <= BankBuilder::BankCount; ++n)
-        add(QStringLiteral("bank%1.bin").arg(n), banks.bank(n));
+        add(ConfigurationFiles::bankFile(n), banks.bank(n));
 }
 
 void ImageOutput::Write_Bank_Listing(const BankBuilder &banks)
 {
-    add(QStringLiteral("bankg.c"), bankListing(banks.bank(1), banks.bank(2)));
+    add(ConfigurationFiles::BankListing, bankListing(banks.bank(1), banks.bank(2)));
 }
 
 void ImageOutput::Write_Target_Files(const QByteArray &k60, const QByteArray &esp32First, const QByteArray &esp32Second)
 {
-    add(QStringLiteral("bank_K60.bin"), k60);
-    add(QStringLiteral("bank_ESP32_1.bin"), esp32First);
-    add(QStringLiteral("bank_ESP32_2.bin"), esp32Second);
+    add(ConfigurationFiles::BankK60, k60);
+    add(ConfigurationFiles::BankEsp32First, esp32First);
+    add(ConfigurationFiles::BankEsp32Second, esp32Second);
 }
 
 QByteArray ImageOutput::bankListing(const QByteArray &bank1, const QByteArray &bank2)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/ConfigurationTerms.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -8,7 +10,7 @@ namespace mw {
 
 // The receive and the transmit mapping are one editor; the transmit side adds
 // the send flag.
-enum class MappingSide { Receive, Transmit };
+using MappingSide = Direction;
 
 // One Modbus register fed from (receive) or feeding (transmit) a CAN frame.
 struct TMod_Reg {

@@ -1,6 +1,8 @@
 #include "update/DeviceUpdate.h"
 
 #include "AppError.h"
+#include "config/ConfigurationFiles.h"
+#include "config/ConfigurationSnapshot.h"
 #include "image/ImageBuilder.h"
 #include "io/FileIO.h"
 #include "update/UpdateTools.h"
@@ -12,12 +14,12 @@
 
 namespace mw {
 
-UpdatePath Update_Device(const Workspace &workspace, const Clock &clock)
+UpdatePath Update_Device(const Workspace &workspace, const Clock &clock, const ConfigurationSnapshot &snapshot)
 {
     ImageBuilder builder(workspace.ProjectDir, clock);
-    builder.Create_Bin();
+    builder.Create_Bin(snapshot);
     builder.Save_Bin();
-    return isEthernetDevice(workspace.ParGenFile()) ? UpdatePath::Ethernet : UpdatePath::Serial;
+    return isEthernetDevice(snapshot.file(ConfigKind::ParGen)) ? UpdatePath::Ethernet : UpdatePath::Serial;
 }
 
 ProgramRun runEthernetUpdate(ProgramRunner &runner, const Workspace &workspace, const LanprogOptions &options,
@@ -42,7 +44,7 @@ FirmwareMerge::Paths serialUpdatePaths(const Workspace &workspace)
 {
     FirmwareMerge::Paths paths;
     paths.firmwareSource = joinPath(workspace.MasterDir, QString::fromLatin1(FirmwareMerge::FirmwareName));
-    const QString bin = joinPath(workspace.ProjectDir, QStringLiteral("bin"));
+    const QString bin = joinPath(workspace.ProjectDir, ConfigurationFiles::BinFolder);
     if (QFileInfo(bin).isDir())
         paths.bankDir = bin;
     paths.outputDir = workspace.ProjectDir;

@@ -10,6 +10,7 @@
 namespace mw {
 
 class Clock;
+class ConfigurationSnapshot;
 class Workspace;
 
 // "Update Device": the images are always rebuilt and rewritten first, then
@@ -19,11 +20,11 @@ enum class UpdatePath {
     Serial, // the firmware merge and the serial flashing tool
 };
 
-// Builds the open configuration's images with `clock` as the build stamp and
-// writes them into its bin folder, then answers the update path. Throws
-// AppError when the build or the writing fails (nothing is then written) or
-// ParGen.xml does not parse.
-UpdatePath Update_Device(const Workspace &workspace, const Clock &clock);
+// Builds the open configuration's images from its files as `snapshot` read
+// them, with `clock` as the build stamp, and writes them into its bin folder,
+// then answers the update path. Throws AppError when the build or the writing
+// fails (nothing is then written) or ParGen.xml does not parse.
+UpdatePath Update_Device(const Workspace &workspace, const Clock &clock, const ConfigurationSnapshot &snapshot);
 
 // The Ethernet update: writes Lanprog.xml into ExeDir, then runs the tool in
 // that folder and waits for it (up to `bound`). The tool is looked for as

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/ConfigurationFiles.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -27,7 +29,7 @@ public:
     // Bank n (1 to 5) starts at 0x388000 + (n - 1) * 0x10000 and is 0x4000 long.
     static uint32_t bankFirst(int bank) { return 0x388000u + uint32_t(bank - 1) * 0x10000u; }
     static uint32_t bankLast(int bank) { return bankFirst(bank) + BankSize - 1; }
-    static QString bankFileName(int bank) { return QStringLiteral("bank%1.bin").arg(bank); }
+    static QString bankFileName(int bank) { return ConfigurationFiles::bankFile(bank); }
 
     // The bank as 512 "S224" records with CR LF line ends.
     static QByteArray bankRecords(int bank, const QByteArray &data);

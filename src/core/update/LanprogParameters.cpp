@@ -1,5 +1,6 @@
 #include "update/LanprogParameters.h"
 
+#include "config/ConfigurationFiles.h"
 #include "io/FileIO.h"
 #include "update/UpdateTools.h"
 #include "xml/Xml.h"
@@ -23,6 +24,12 @@ struct Operation {
 QString nativePath(const QString &folder, const QString &relative)
 {
     return QDir::toNativeSeparators(folder + QLatin1Char('/') + relative);
+}
+
+// A build's output file in the configuration folder `projectDir`.
+QString outputPath(const QString &projectDir, QLatin1String name)
+{
+    return nativePath(projectDir, QString(ConfigurationFiles::BinFolder) + u'/' + name);
 }
 
 void appendOperation(pugi::xml_node operations, const Operation &op)
@@ -79,8 +86,8 @@ QByteArray Compile_XML_Parameter(const LanprogOptions &options, const QString &e
     }
     if (options.configuration) {
         appendOperation(k60,
-            { nativePath(projectDir, QStringLiteral("bin/bank_K60.bin")), "0x60000", "2", options.readConfiguration,
-                "0", "0x50100", true });
+            { outputPath(projectDir, ConfigurationFiles::BankK60), "0x60000", "2", options.readConfiguration, "0",
+                "0x50100", true });
     }
 
     pugi::xml_node esp32 = root.append_child("ESP32");
@@ -93,11 +100,11 @@ QByteArray Compile_XML_Parameter(const LanprogOptions &options, const QString &e
     }
     if (options.configuration) {
         appendOperation(espOperations,
-            { nativePath(projectDir, QStringLiteral("bin/bank_ESP32_1.bin")), "0x09000", "2", options.readConfiguration,
+            { outputPath(projectDir, ConfigurationFiles::BankEsp32First), "0x09000", "2", options.readConfiguration,
                 "0", "0x50100", false });
         appendOperation(espOperations,
-            { nativePath(projectDir, QStringLiteral("bin/bank_ESP32_2.bin")), "0x310000", "2",
-                options.readConfiguration, "0", "0x50100", true });
+            { outputPath(projectDir, ConfigurationFiles::BankEsp32Second), "0x310000", "2", options.readConfiguration,
+                "0", "0x50100", true });
     }
     return xml::serialize(doc);
 }

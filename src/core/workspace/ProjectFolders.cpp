@@ -1,5 +1,6 @@
 #include "workspace/ProjectFolders.h"
 
+#include "config/ConfigurationFiles.h"
 #include "io/FileIO.h"
 #include "xml/Xml.h"
 
@@ -33,7 +34,7 @@ ProjectFolders::CreateResult ProjectFolders::create(const QString &projectsDir, 
         return CreateResult::Exists;
     if (!QDir(projectsDir).mkdir(name))
         return CreateResult::Failed;
-    QDir().mkpath(joinPath(folder, QStringLiteral("bin")));
+    QDir().mkpath(joinPath(folder, ConfigurationFiles::BinFolder));
     return CreateResult::Created;
 }
 

@@ -125,12 +125,8 @@ int TFImportDbc::exec()
 
 bool TFImportDbc::loadFile(const QString &path)
 {
-    try {
-        m_dbc = readDbcFile(path);
-    } catch (const AppError &error) {
-        m_prompter.error(error.message());
+    if (!showingErrors(m_prompter, [&] { m_dbc = readDbcFile(path); }))
         return false;
-    }
     if (m_dbc.messages.isEmpty()) {
         m_prompter.error(m_strings[Txt::DbcNoMessage].arg(QDir::toNativeSeparators(path)));
         return false;
@@ -173,13 +169,11 @@ void TFImportDbc::Btn_OKClick()
     }
     const bool mapSignals = CB_MapSignals->isChecked();
     DbcImportResult result;
-    try {
-        result
-            = importDbc(m_table, m_dbc, chosen, mapSignals ? SE_StartIndex->value() : -1, m_parGenFile, m_mappingFile);
-    } catch (const AppError &error) {
-        m_prompter.error(error.message());
+    if (!showingErrors(m_prompter, [&] {
+            result = importDbc(
+                m_table, m_dbc, chosen, mapSignals ? SE_StartIndex->value() : -1, m_parGenFile, m_mappingFile);
+        }))
         return;
-    }
     m_appended = result.positions;
 
     QString summary = m_strings[Txt::DbcFramesAppended].arg(m_appended.size());

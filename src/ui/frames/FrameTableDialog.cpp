@@ -175,7 +175,10 @@ void FrameTableDialog::FormShow()
 
 int FrameTableDialog::exec()
 {
-    return execAfter([this] { FormShow(); });
+    return execAfter([this] {
+        FormShow();
+        return true;
+    });
 }
 
 bool FrameTableDialog::Controllo_dati()
@@ -197,7 +200,11 @@ void FrameTableDialog::Btn_OKClick()
     if (!Controllo_dati())
         return;
     FrameTable::SaveResult saved;
-    if (acceptAfter([&] { saved = m_table.save(frameFile(), mappingFile()); }) && saved.mapping.changed)
+    if (acceptAfter([&] {
+            saved = m_table.save(frameFile(), mappingFile());
+            return true;
+        })
+        && saved.mapping.changed)
         m_prompter.information(mappingFollowMessage(saved.mapping, saved.mappingFile));
 }
 

@@ -338,12 +338,8 @@ bool MappingDialog::FormShow()
         receive ? m_workspace.RInfoCobFile() : m_workspace.TInfoCobFile() };
     undoStack()->clear();
     findBar->close();
-    try {
-        m_editor.load(loadMapping(m_editor.side(), paths));
-    } catch (const AppError &error) {
-        m_prompter.error(error.message());
+    if (!showingErrors(m_prompter, [&] { m_editor.load(loadMapping(m_editor.side(), paths)); }))
         return false;
-    }
     if (CB_SendCAN_OnModWrite) {
         L_Send_on_Write->setVisible(m_editor.ethernetDevice());
         CB_SendCAN_OnModWrite->setVisible(m_editor.ethernetDevice());
@@ -354,9 +350,7 @@ bool MappingDialog::FormShow()
 
 int MappingDialog::exec()
 {
-    if (!FormShow())
-        return QDialog::Rejected;
-    return DialogFrame::exec();
+    return execAfter([this] { return FormShow(); });
 }
 
 void MappingDialog::showByteList(QComboBox *list, const std::vector<MappingEditor::ByteItem> &items, int value)
@@ -467,16 +461,17 @@ void MappingDialog::Btn_OKClick()
 {
     const QString path
         = m_editor.side() == MappingSide::Receive ? m_workspace.RInfoCobFile() : m_workspace.TInfoCobFile();
-    acceptAfter([&] { saveMappingFile(path, m_editor.Lista_CAN_Frame(), m_editor.side()); });
+    acceptAfter([&] {
+        saveMappingFile(path, m_editor.Lista_CAN_Frame(), m_editor.side());
+        return true;
+    });
 }
 
 void MappingDialog::Btn_ExportClick()
 {
-    try {
+    showingErrors(m_prompter, [&] {
         exportMappingCsv(projectFile(mappingCsvFileName(m_editor.side())), m_editor.Lista_CAN_Frame(), m_editor.side());
-    } catch (const AppError &error) {
-        m_prompter.error(error.message());
-    }
+    });
 }
 
 void MappingDialog::Btn_ImportClick()
@@ -486,15 +481,13 @@ void MappingDialog::Btn_ImportClick()
     const QString path = m_prompter.openFile(Btn_Import->text(), m_workspace.ProjectDir, m_strings[Txt::CsvFilter]);
     if (path.isEmpty())
         return;
-    try {
+    showingErrors(m_prompter, [&] {
         const MappingEditor::Registers before = m_editor.registers();
         const MappingCsvImport import = m_editor.importCsv(path);
         recordStep(EditingTexts::importCsv(), before, -1, -1, -1, -1);
         showState();
         m_prompter.information(mappingCsvImportSummary(import, path, m_editor.Lista_CAN_Frame().size(), m_strings));
-    } catch (const AppError &error) {
-        m_prompter.error(error.message());
-    }
+    });
 }
 
 } // namespace mw

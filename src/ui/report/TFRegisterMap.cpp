@@ -185,13 +185,7 @@ RegisterMap TFRegisterMap::readMap() const
 
 bool TFRegisterMap::FormShow()
 {
-    try {
-        showMap(readMap());
-    } catch (const AppError &error) {
-        m_prompter.error(error.message());
-        return false;
-    }
-    return true;
+    return showingErrors(m_prompter, [&] { showMap(readMap()); });
 }
 
 void TFRegisterMap::showMap(const RegisterMap &map)
@@ -332,11 +326,7 @@ void TFRegisterMap::Btn_Save_ReportClick()
         data = registerMapJson(m_map);
     else
         data = registerMapHtml(m_map);
-    try {
-        writeFileAtomic(path, data);
-    } catch (const AppError &error) {
-        m_prompter.error(error.message());
-    }
+    showingErrors(m_prompter, [&] { writeFileAtomic(path, data); });
 }
 
 void TFRegisterMap::Btn_Save_PictureClick()
@@ -349,11 +339,7 @@ void TFRegisterMap::Btn_Save_PictureClick()
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     renderFrameGrid(m_map, m_strings).save(&buffer, "PNG");
-    try {
-        writeFileAtomic(path, data);
-    } catch (const AppError &error) {
-        m_prompter.error(error.message());
-    }
+    showingErrors(m_prompter, [&] { writeFileAtomic(path, data); });
 }
 
 QImage renderFrameGrid(const RegisterMap &map, const StringTable &strings)

@@ -400,7 +400,10 @@ void TFParGen2::FormShow()
 
 int TFParGen2::exec()
 {
-    return execAfter([this] { FormShow(); });
+    return execAfter([this] {
+        FormShow();
+        return true;
+    });
 }
 
 bool TFParGen2::Controllo_Dati() const
@@ -414,8 +417,9 @@ void TFParGen2::Btn_OKClick()
 {
     acceptAfter([this] {
         if (!Controllo_Dati())
-            return;
+            return false;
         saveParGen(m_workspace.ParGenFile(), collectValues());
+        return true;
     });
 }
 

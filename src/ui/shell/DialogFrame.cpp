@@ -105,24 +105,19 @@ void DialogFrame::paintEvent(QPaintEvent *event)
     p.fillRect(QRect(0, barTop, width(), 1), AppStyle::panelLine());
 }
 
-bool DialogFrame::acceptAfter(const std::function<void()> &save)
+bool DialogFrame::acceptAfter(const std::function<bool()> &save)
 {
-    try {
-        save();
-    } catch (const AppError &error) {
-        m_prompter.error(error.message());
+    bool saved = false;
+    if (!showingErrors(m_prompter, [&] { saved = save(); }) || !saved)
         return false;
-    }
     accept();
     return true;
 }
 
-int DialogFrame::execAfter(const std::function<void()> &show)
+int DialogFrame::execAfter(const std::function<bool()> &show)
 {
-    try {
-        show();
-    } catch (const AppError &error) {
-        m_prompter.error(error.message());
+    bool shown = false;
+    if (!showingErrors(m_prompter, [&] { shown = show(); }) || !shown) {
         setResult(QDialog::Rejected);
         return QDialog::Rejected;
     }

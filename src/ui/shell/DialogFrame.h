@@ -61,14 +61,16 @@ protected:
     // size; afterwards they keep their distance to the right edge.
     void placeButtons(int okLeft, int cancelLeft);
     void setDescription(const QString &text);
-    // The OK of an editor: runs `save`; an AppError it raises is shown in an
-    // error box and the dialog stays open with everything as typed. Returns
-    // true (and accepts) when `save` went through.
-    bool acceptAfter(const std::function<void()> &save);
-    // The opening of an editor: runs `show` (FormShow, reading the files) and
-    // then the modal loop. An AppError it raises is shown in an error box and
-    // the dialog does not open (Rejected).
-    int execAfter(const std::function<void()> &show);
+    // The OK of an editor: runs `save`, which answers whether it saved (a
+    // check that refuses answers false, having said why). An AppError it
+    // raises is shown in an error box. Unless it saved, the dialog stays open
+    // with everything as typed. Returns true (and accepts) when it saved.
+    bool acceptAfter(const std::function<bool()> &save);
+    // The opening of an editor: runs `show` (FormShow, reading the files),
+    // which answers whether the dialog can open, and then the modal loop.
+    // An AppError it raises is shown in an error box; either way the dialog
+    // then does not open (Rejected).
+    int execAfter(const std::function<bool()> &show);
     // Called after every resize, once the title panel and button bar are placed.
     virtual void layoutClient() { }
 

@@ -412,7 +412,9 @@ void MainForm::Update_Device()
 {
     // The whole configuration is checked first: with errors nothing is built,
     // with warnings the user decides. All findings show in one list.
-    const ConfigurationCheck check = checkConfiguration(m_workspace.ProjectDir, m_strings);
+    // The files are read once, for the check and the build.
+    const ConfigurationReading reading = readConfiguration(m_workspace.ProjectDir, m_strings);
+    const ConfigurationCheck check = checkConfiguration(reading, m_strings);
     if (!check.findings.isEmpty()) {
         QStringList lines;
         for (const Finding &finding : check.findings)
@@ -426,7 +428,7 @@ void MainForm::Update_Device()
     }
     // The build, the writing and the choice of the path live in core; an error
     // ends the step before any dialog opens.
-    const UpdatePath path = mw::Update_Device(m_workspace, m_context.clock);
+    const UpdatePath path = mw::Update_Device(m_workspace, m_context.clock, reading.snapshot);
     execDialog(path == UpdatePath::Ethernet ? Dialog::TFBootTCP : Dialog::TFModifyFileSx);
 }
 

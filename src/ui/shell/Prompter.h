@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace mw {
 
 // Every message box, question and file picker of the program goes through this
@@ -31,5 +33,10 @@ public:
     // for Continue); otherwise there is only Close (false).
     virtual bool reviewFindings(const QString &heading, const QStringList &lines, bool canGoOn) = 0;
 };
+
+// Runs `action`; an AppError that ends it is shown through `prompter` as an
+// error. True when the action went through. The one place a window turns an
+// ended action into a message.
+bool showingErrors(Prompter &prompter, const std::function<void()> &action);
 
 } // namespace mw

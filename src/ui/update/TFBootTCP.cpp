@@ -283,16 +283,14 @@ LanprogOptions TFBootTCP::collectValues() const
 void TFBootTCP::LbButton4Click()
 {
     Btn_Update->setEnabled(false);
-    try {
+    showingErrors(m_prompter, [&] {
         const LanprogOptions options = collectValues();
         ProgramBusyWindow::run(
             this, QStringLiteral("Lanprog"), m_strings, [&](const ProgramRunner::Observer &observer) {
                 return runEthernetUpdate(
                     m_context.programRunner, m_workspace, options, observer, toolBound, appDir, m_strings);
             });
-    } catch (const AppError &error) {
-        m_prompter.error(error.message());
-    }
+    });
     Btn_Update->setEnabled(true);
 }
 

@@ -52,11 +52,11 @@ TEST(DbcImport, FramesAreAppendedWithTheirReasonsForWhatIsSkipped)
     ASSERT_EQ(both.rows.size(), 3);
     EXPECT_EQ(both.rows.at(0).cobId, QStringLiteral("0x181"));
     EXPECT_EQ(both.rows.at(0).position, 2);
-    EXPECT_EQ(both.rows.at(0).type, FrameType11Bit);
+    EXPECT_EQ(both.rows.at(0).type, FrameType11);
     EXPECT_EQ(both.rows.at(0).dimension, 8);
     EXPECT_EQ(both.rows.at(0).mnemonic, QStringLiteral("Speed"));
     EXPECT_EQ(both.rows.at(1).cobId, QStringLiteral("0x18FEF1FE"));
-    EXPECT_EQ(both.rows.at(1).type, FrameType29Bit);
+    EXPECT_EQ(both.rows.at(1).type, FrameType29);
     EXPECT_EQ(both.skipped,
         (QStringList { "0x200 Empty: it has no data bytes (DLC 0)",
             "0x64 Known: the identifier is already in the table (frame 1)",
@@ -182,11 +182,11 @@ TEST(DbcImport, MessagesAreFoundByTheirIdentifierAsPeopleAndTheFileWriteIt)
 
 TEST(DbcExport, RegistersBecomeSignalsOfTheirFrames)
 {
-    const QList<ConfigFrame> receive { { 1, QStringLiteral("0x181"), FrameType11Bit, 8, QStringLiteral("Motor 1") },
-        { 2, QStringLiteral("abc"), FrameType11Bit, 8, QString() } };
+    const QList<ConfigFrame> receive { { 1, QStringLiteral("0x181"), FrameType11, 8, QStringLiteral("Motor 1") },
+        { 2, QStringLiteral("abc"), FrameType11, 8, QString() } };
     const QList<ConfigRegister> receiveRegs { reg("100", 1, 2, 1), reg("101", 1, 3, 4), reg("102", 1, 0, 5),
         reg("103", 1, 8, 6), reg("104", 1, 9, 0) };
-    const QList<ConfigFrame> transmit { { 1, QStringLiteral("0x18FEF1FE"), FrameType29Bit, 2, QString() } };
+    const QList<ConfigFrame> transmit { { 1, QStringLiteral("0x18FEF1FE"), FrameType29, 2, QString() } };
     const QList<ConfigRegister> transmitRegs { reg("100", 1, 1, 2) };
 
     const DbcExport result = exportToDbc(

@@ -3,6 +3,7 @@
 #include "localization/StringTable.h"
 #include "report/RegisterMap.h"
 #include "report/RegisterMapReport.h"
+#include "support/ConfigFolder.h"
 #include "support/LargestConfiguration.h"
 #include "support/TempDir.h"
 
@@ -47,17 +48,40 @@ protected:
         return finished && process.exitStatus() == QProcess::NormalExit;
     }
 
+    // Renders the report of the configuration in `config` to a picture and
+    // prints it to PDF.
+    void rendersAndPrintsOnA4(const QString &config)
+    {
+        const QString browser = chromium();
+        if (browser.isEmpty())
+            GTEST_SKIP() << "chromium is not installed";
+        renderAndPrint(browser, config);
+    }
+
+    void renderAndPrint(const QString &browser, const QString &config);
+
     test::TempDir dir;
 };
 
+// The everyday case: a configuration of a few frames and registers.
+TEST_F(RegisterMapBrowser, ReportRendersAndPrintsOnA4)
+{
+    const test::ConfigFolder config(dir.filePath(QStringLiteral("config")));
+    config.copyFixture();
+    rendersAndPrintsOnA4(config.path());
+}
+
+// The largest configuration: hundreds of pages (slow; see tests/CMakeLists.txt).
 TEST_F(RegisterMapBrowser, LargestReportRendersAndPrintsOnA4)
 {
-    const QString browser = chromium();
-    if (browser.isEmpty())
-        GTEST_SKIP() << "chromium is not installed";
     const QString config = dir.filePath(QStringLiteral("config"));
     ASSERT_TRUE(QDir().mkpath(config));
     test::writeLargestConfiguration(config);
+    rendersAndPrintsOnA4(config);
+}
+
+void RegisterMapBrowser::renderAndPrint(const QString &browser, const QString &config)
+{
     StringTable strings;
     strings.Load_Default_Texts();
     const ConfigurationCheck check = checkConfiguration(config, strings);

@@ -15,6 +15,7 @@
 // and an entry in Formats below.
 
 #include "AppError.h"
+#include "core/roundtrip/ConfigurationFormats.h"
 #include "localization/LanguageFile.h"
 #include "localization/StringTable.h"
 #include "workspace/ProgramSettings.h"
@@ -142,7 +143,11 @@ struct FormatNames {
     template <class Format> static std::string GetName(int) { return Format::Name; }
 };
 
-using Formats = ::testing::Types<SettingsFormat, LanguageFormat>;
+using Formats = ::testing::Types<SettingsFormat, LanguageFormat, roundtrip::ParGenFormat,
+    roundtrip::FrameFormat<FrameDirection::Receive, FrameVariant::Basic>,
+    roundtrip::FrameFormat<FrameDirection::Transmit, FrameVariant::Extended>,
+    roundtrip::MappingFormat<MappingSide::Receive>, roundtrip::MappingFormat<MappingSide::Transmit>,
+    roundtrip::DbcFormat>;
 TYPED_TEST_SUITE(RoundTrip, Formats, FormatNames);
 
 TYPED_TEST(RoundTrip, CanonicalBytesReadAndWriteToTheSameBytes)
