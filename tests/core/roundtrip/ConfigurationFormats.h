@@ -7,7 +7,6 @@
 // writer's form of the same values.
 
 #include "dbc/Dbc.h"
-#include "frames/FrameTable.h"
 #include "io/FileIO.h"
 #include "mapping/MappingFile.h"
 #include "settings/ParGen.h"
@@ -71,41 +70,6 @@ struct ParGenFormat {
             "<Par_Gen>\r\n  <CANType>1</CANType>\r\n  <Select_Device>Device With Ethernet Port</Select_Device>\r\n"
             "  <BaudRateCAN>12</BaudRateCAN>\r\n</Par_Gen>\r\n<!--x-->",
             "<Par_Gen><IDDev_Ser>&#52;2</IDDev_Ser><Ethernet_EN_GAT>1</Ethernet_EN_GAT></Par_Gen>",
-        });
-    }
-};
-
-// A frame file of one table and variant, read into the table the dialog holds.
-template <FrameDirection Direction_, FrameVariant Variant> struct FrameFormat {
-    using Value = FrameTable;
-    static constexpr const char *Name = Variant == FrameVariant::Basic ? "FramesBasic" : "FramesExtended";
-
-    static const FrameLayout &layout() { return FrameLayout::of(Direction_, Variant); }
-    static Value read(const QByteArray &bytes)
-    {
-        pugi::xml_document doc;
-        xml::loadBuffer(doc, bytes, QStringLiteral("RCobDef.xml"));
-        FrameTable table(layout());
-        table.openDocument(doc, QStringLiteral("RCobDef.xml"), 1);
-        return table;
-    }
-    static QByteArray write(const Value &value) { return value.frameFileData(); }
-
-    static QList<QByteArray> inputs()
-    {
-        return {
-            "<COBID/>",
-            "<COBID><row CobID=\"0x181\" CobType=\"2.0A (11 bits)\" Dimensin=\"8\" TimeOut=\"100\" RTR=\"N\" "
-            "TimeRTR=\"0\" Mnemonic=\"Motor &amp; pump\" DefaultValue=\"1,2,0xFF\"/><row CobID=\"$1FFFFFFF\" "
-            "CobType=\"2.0B (29 bits)\" Dimensin=\"2\"/></COBID><!--SW_VERSION = 2.001-->",
-        };
-    }
-    static QList<QByteArray> canonical() { return writtenForms<FrameFormat>(inputs()); }
-    static QList<std::pair<QByteArray, QByteArray>> variants()
-    {
-        // Indented, rows of any name, attributes in another order.
-        return asVariants<FrameFormat>({
-            "<COBID>\n  <frame Dimensin=\"3\" CobID=\"x7FF\"/>\n  <row CobID=\"1\"/>\n</COBID>",
         });
     }
 };

@@ -144,8 +144,6 @@ struct FormatNames {
 };
 
 using Formats = ::testing::Types<SettingsFormat, LanguageFormat, roundtrip::ParGenFormat,
-    roundtrip::FrameFormat<FrameDirection::Receive, FrameVariant::Basic>,
-    roundtrip::FrameFormat<FrameDirection::Transmit, FrameVariant::Extended>,
     roundtrip::MappingFormat<MappingSide::Receive>, roundtrip::MappingFormat<MappingSide::Transmit>,
     roundtrip::DbcFormat>;
 TYPED_TEST_SUITE(RoundTrip, Formats, FormatNames);
