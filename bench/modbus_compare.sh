@@ -40,19 +40,18 @@ for port in "$sim_port" "$lib_port"; do
         sleep 0.1
     done
 done
-# The server's CPU time (user + system, clock ticks) from /proc: on a busy
+# The server's CPU time (nanoseconds, all its threads) from /proc: on a busy
 # machine a steadier figure than the round trips per second.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-ticks_per_s="$(getconf CLK_TCK)"
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
 measure() { # NAME PORT PID
     local before after line
-    before="$(cpu_ticks "$3")"
+    before="$(cpu_ns "$3")"
     line="$("$client" "$2" 1 "$count")"
-    after="$(cpu_ticks "$3")"
+    after="$(cpu_ns "$3")"
     printf '%-13s %s; server CPU %s us per request\n' "$1:" "$line" \
-        "$(( (after - before) * 1000000 / ticks_per_s / count ))"
+        "$(awk -v ns="$((after - before))" -v n="$count" 'BEGIN { printf "%.1f", ns / n / 1000 }')"
 }
-for round in 1 2 3; do
+for round in 1 2 3 4 5; do
     measure meldwerk-sim "$sim_port" "${pids[0]}"
     measure libmodbus "$lib_port" "${pids[1]}"
 done

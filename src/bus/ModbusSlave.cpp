@@ -1,11 +1,9 @@
 #include "ModbusSlave.h"
 
+#include "ModbusTcpListener.h"
 #include "sim/ConverterModel.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QModbusRtuSerialServer>
-#include <QModbusTcpServer>
 #include <QSerialPort>
 
 namespace mw {
@@ -14,7 +12,7 @@ namespace {
 
 using Answer = std::function<QModbusResponse(const QModbusPdu &)>;
 
-// Qt's servers with the request handling replaced by the model's.
+// Qt's RTU server with the request handling replaced by the model's.
 template <typename Base> class ModelServer : public Base {
 public:
     explicit ModelServer(Answer answer)
@@ -77,10 +75,16 @@ Answer modelAnswer(ConverterModel &model, ModbusSlave *slave)
 
 bool ModbusSlave::listenTcp(const QString &host, quint16 port, int serverAddress, QString &error)
 {
-    auto server = std::make_unique<ModelServer<QModbusTcpServer>>(modelAnswer(m_model, this));
-    server->setConnectionParameter(QModbusDevice::NetworkAddressParameter, host);
-    server->setConnectionParameter(QModbusDevice::NetworkPortParameter, port);
-    return start(std::move(server), serverAddress, error);
+    auto listener = std::make_unique<ModbusTcpListener>([this](std::span<const std::uint8_t> request) {
+        std::vector<std::uint8_t> answer = m_model.answerPdu(request);
+        emit requestServed(QByteArray(reinterpret_cast<const char *>(request.data()), qsizetype(request.size())),
+            QByteArray(reinterpret_cast<const char *>(answer.data()), qsizetype(answer.size())));
+        return answer;
+    });
+    if (!listener->listen(host, port, std::uint8_t(serverAddress), error))
+        return false;
+    m_tcp = std::move(listener);
+    return true;
 }
 
 bool ModbusSlave::openRtu(const QString &device, const SerialLine &line, int serverAddress, QString &error)

@@ -11,6 +11,7 @@ class QModbusServer;
 namespace mw {
 
 class ConverterModel;
+class ModbusTcpListener;
 
 // The serial line of a Modbus RTU slave.
 struct SerialLine {
@@ -19,16 +20,19 @@ struct SerialLine {
     int stopBits = 1;
 };
 
-// Serves the converter model's registers as a Modbus slave, over TCP or RTU.
-// Every request goes to the model whole (ConverterModel::answerPdu), so the
-// answers, exceptions included, are the model's.
+// Serves the converter model's registers as a Modbus slave, over TCP (our own
+// lean server: Qt's spent most of each request's time around the model) or
+// RTU (Qt's serial server). Every request goes to the model whole
+// (ConverterModel::answerPdu), so the answers, exceptions included, are the
+// model's.
 class ModbusSlave : public QObject {
     Q_OBJECT
 public:
     explicit ModbusSlave(ConverterModel &model, QObject *parent = nullptr);
     ~ModbusSlave() override;
 
-    // Listens on host:port. False with `error` set when it cannot (the port in use).
+    // Listens on host:port (an IP address or "localhost"); answers requests for
+    // `serverAddress` only. False with `error` set when it cannot (the port in use).
     bool listenTcp(const QString &host, quint16 port, int serverAddress, QString &error);
     // Opens the serial device; requests for another slave address get no answer.
     bool openRtu(const QString &device, const SerialLine &line, int serverAddress, QString &error);
@@ -42,6 +46,7 @@ private:
 
     ConverterModel &m_model;
     std::unique_ptr<QModbusServer> m_server;
+    std::unique_ptr<ModbusTcpListener> m_tcp;
 };
 
 } // namespace mw

@@ -125,6 +125,107 @@ TEST(SimEndToEnd, ModbusTcpReadsWritesAndExceptions)
         << sim->out().toStdString();
 }
 
+// One Modbus TCP frame for unit 7.
+QByteArray modbusTcpFrame(quint16 transaction, const QByteArray &pdu)
+{
+    QByteArray adu;
+    adu += char(transaction >> 8);
+    adu += char(transaction & 0xFF);
+    adu += QByteArray::fromHex("0000");
+    adu += char((pdu.size() + 1) >> 8);
+    adu += char((pdu.size() + 1) & 0xFF);
+    adu += char(7);
+    return adu + pdu;
+}
+
+// Reads from `socket` until `size` bytes are in (or 5 s have passed).
+QByteArray readAnswers(QTcpSocket &socket, qsizetype size)
+{
+    QByteArray got;
+    waitFor(
+        [&] {
+            got += socket.readAll();
+            return got.size() >= size;
+        },
+        5000);
+    return got;
+}
+
+// Masters as a slave meets them on a network: several at once, requests
+// split over several writes or sent back to back in one, a master that leaves
+// in the middle of a request and one whose frame has a length no frame has.
+TEST(SimEndToEnd, ModbusTcpWithSeveralMastersAndBrokenStreams)
+{
+    const ConfigFolder folder = basicConfiguration();
+    const quint16 port = freePort();
+    auto sim = startSim(Sim, { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
+    const QByteArray read = QByteArray::fromHex("0300640002");
+    const QByteArray readAnswer = QByteArray::fromHex("03040102 0304");
+    const QByteArray write = QByteArray::fromHex("06 00C9 4321");
+
+    QTcpSocket a, b, leaving;
+    for (QTcpSocket *socket : { &a, &b, &leaving }) {
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(socket->waitForConnected(5000));
+    }
+    leaving.write(modbusTcpFrame(9, read).left(9));
+    ASSERT_TRUE(leaving.waitForBytesWritten(5000));
+    leaving.abort();
+
+    // b's request in two writes, with a's three joined in one between them.
+    const QByteArray split = modbusTcpFrame(20, read);
+    b.write(split.left(5));
+    ASSERT_TRUE(b.waitForBytesWritten(5000));
+    a.write(modbusTcpFrame(1, read) + modbusTcpFrame(2, write) + modbusTcpFrame(3, QByteArray::fromHex("0300C90001")));
+    const QByteArray expected
+        = modbusTcpFrame(1, readAnswer) + modbusTcpFrame(2, write) + modbusTcpFrame(3, QByteArray::fromHex("03024321"));
+    const QByteArray answers = readAnswers(a, expected.size());
+    EXPECT_EQ(answers, expected) << answers.toHex().toStdString();
+    b.write(split.mid(5));
+    EXPECT_EQ(readAnswers(b, modbusTcpFrame(20, readAnswer).size()), modbusTcpFrame(20, readAnswer));
+
+    // A length of 0 leaves nothing to find the next frame by: the server
+    // closes that connection and serves the others.
+    b.write(QByteArray::fromHex("0015 0000 0000") + modbusTcpFrame(22, read));
+    waitFor([&] { return b.state() == QAbstractSocket::UnconnectedState; }, 5000);
+    EXPECT_EQ(b.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(b.readAll().isEmpty());
+    a.write(modbusTcpFrame(4, read));
+    EXPECT_EQ(readAnswers(a, modbusTcpFrame(4, readAnswer).size()), modbusTcpFrame(4, readAnswer));
+    EXPECT_EQ(mbpollRead(tcpArgs(port), QStringLiteral("127.0.0.1"), 201, 1), QList<int> { 0x4321 });
+
+    sim->stop();
+    EXPECT_EQ(sim->process().exitCode(), 0) << sim->err().toStdString();
+}
+
+// pymodbus, a master no one here wrote either, reads, writes and gets the
+// exceptions by their codes.
+TEST(SimEndToEnd, PymodbusMaster)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (run(python, { QStringLiteral("-c"), QStringLiteral("import pymodbus") }).exitCode != 0)
+        GTEST_SKIP() << "python3-pymodbus is not installed";
+    const ConfigFolder folder = basicConfiguration();
+    const quint16 port = freePort();
+    auto sim = startSim(Sim, { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
+    const QString script = QStringLiteral(R"(
+import sys
+from pymodbus.client import ModbusTcpClient
+c = ModbusTcpClient("127.0.0.1", port=int(sys.argv[1]))
+assert c.connect()
+print("read", c.read_holding_registers(100, 2, slave=7).registers)
+print("write", c.write_registers(200, [0x1234, 0x5678], slave=7).isError())
+print("again", c.read_holding_registers(200, 2, slave=7).registers)
+print("unmapped", c.read_holding_registers(103, 1, slave=7).exception_code)
+print("input", c.read_input_registers(100, 1, slave=7).exception_code)
+c.close()
+)");
+    const ToolRun r = run(python, { QStringLiteral("-c"), script, QString::number(port) });
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("read [258, 772]\nwrite False\nagain [4660, 22136]\nunmapped 2\ninput 1\n"))
+        << r.err.toStdString();
+}
+
 TEST(SimEndToEnd, ErrorsAreOneLineAndExit1)
 {
     const ConfigFolder folder = basicConfiguration();
@@ -144,6 +245,9 @@ TEST(SimEndToEnd, ErrorsAreOneLineAndExit1)
         const char *says;
     } cases[] = {
         { { folder.path(), QStringLiteral("--tcp"), inUse }, "cannot listen for Modbus TCP" },
+        // A name might be read as every interface; only addresses are taken.
+        { { folder.path(), QStringLiteral("--tcp"), QStringLiteral("nosuchhost.invalid:%1").arg(freePort()) },
+            "is not an IP address" },
         { { folder.filePath(QStringLiteral("bin")) }, "checksum" },
         { { empty.path() }, "neither a configuration folder" },
         { { folder.path(), QStringLiteral("--can"), QStringLiteral("nosuchplugin:can0") }, "no CAN plugin" },
