@@ -3,6 +3,7 @@
 # loop from one libmodbus client on this machine, against meldwerk-sim running
 # the largest configuration and against a libmodbus server with the same
 # registers. Goal: meldwerk-sim serves at least as many as libmodbus.
+# Five rounds, each server in turn, then the medians.
 # Usage: bench/modbus_compare.sh [COUNT] [BUILD_DIR]   (default 20000 build)
 # Needs libmodbus-dev at build time. Loopback only; both servers are ended by
 # their process ids.
@@ -42,16 +43,30 @@ for port in "$sim_port" "$lib_port"; do
 done
 # The server's CPU time (nanoseconds, all its threads) from /proc: on a busy
 # machine a steadier figure than the round trips per second.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f", s }'; }
+results="$work/results"
 measure() { # NAME PORT PID
-    local before after line
+    local before after line cpu
     before="$(cpu_ns "$3")"
     line="$("$client" "$2" 1 "$count")"
     after="$(cpu_ns "$3")"
-    printf '%-13s %s; server CPU %s us per request\n' "$1:" "$line" \
-        "$(awk -v ns="$((after - before))" -v n="$count" 'BEGIN { printf "%.1f", ns / n / 1000 }')"
+    cpu="$(awk -v ns="$((after - before))" -v n="$count" 'BEGIN { printf "%.1f", ns / n / 1000 }')"
+    printf '%-13s %s; server CPU %s us per request\n' "$1:" "$line" "$cpu"
+    echo "$1 $(awk '{ print $(NF-2) }' <<< "$line") $cpu" >> "$results"
 }
 for round in 1 2 3 4 5; do
     measure meldwerk-sim "$sim_port" "${pids[0]}"
     measure libmodbus "$lib_port" "${pids[1]}"
 done
+# Medians of the rounds, and meldwerk-sim against libmodbus (above 1: more
+# round trips, less CPU than libmodbus).
+python3 - "$results" <<'PY'
+import statistics, sys
+rows = [line.split() for line in open(sys.argv[1])]
+med = {name: (statistics.median(float(r[1]) for r in rows if r[0] == name),
+              statistics.median(float(r[2]) for r in rows if r[0] == name)) for name in ("meldwerk-sim", "libmodbus")}
+for name, (trips, cpu) in med.items():
+    print(f"median {name + ':':13s} {trips:8.0f} round trips/s, server CPU {cpu:.1f} us per request")
+print(f"meldwerk-sim/libmodbus: round trips {med['meldwerk-sim'][0] / med['libmodbus'][0]:.2f}, "
+      f"CPU per request {med['libmodbus'][1] / med['meldwerk-sim'][1]:.2f} (libmodbus's over ours)")
+PY
