@@ -2,9 +2,10 @@
 # include headers of its own folder and of the folders below it, never of one
 # above: a file that needs a folder above its own belongs higher up, or the
 # piece it needs belongs lower down. "." is the library's own top folder
-# (AppError, Finding and AppVersion at the bottom of the core). The ctest
-# include_order (tests/support/CheckIncludeOrder.cmake) holds every source to
-# this order; a new folder takes its place here first.
+# (AppError, Finding and AppVersion at the bottom of the core; the window
+# table AppWindows at the top of the UI). The ctest include_order
+# (tests/support/CheckIncludeOrder.cmake) holds every source to this order; a
+# new folder takes its place here first.
 set(MELDWERK_CORE_LAYERS
   .
   text
@@ -25,3 +26,17 @@ set(MELDWERK_CORE_LAYERS
   check
   sim
   live)
+
+# The UI: the shell (the main window, the dialog frame, the prompter, the
+# shared widgets) is the base every dialog stands on; the frame tables open
+# the DBC import; only the window table sees every dialog.
+set(MELDWERK_UI_LAYERS
+  shell
+  settings
+  dbc
+  frames
+  mapping
+  update
+  options
+  report
+  .)

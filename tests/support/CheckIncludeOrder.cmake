@@ -57,6 +57,7 @@ function(check_library library layers)
 endfunction()
 
 check_library(src/core "${MELDWERK_CORE_LAYERS}")
+check_library(src/ui "${MELDWERK_UI_LAYERS}")
 
 if(faults)
   list(JOIN faults "\n" text)
