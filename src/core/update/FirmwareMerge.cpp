@@ -280,40 +280,291 @@ bool syncToDisk(QFile &file)
 #endif
 }
 
+// The line that starts at `pos`: where its text ends (before CR LF or LF) and
+// where the next one begins; nullopt while its end is not in the buffer yet.
+// With `search`, the line end is searched for rather than foreseen.
+struct Line {
+    size_t end = 0;
+    size_t next = 0;
+    bool crlf = false;
+    bool foreseen = false;
+};
+
+std::optional<Line> lineAt(const char *data, size_t pos, size_t filled, bool atEnd, bool search)
+{
+    Line line;
+    const char *lf = search ? nullptr : foreseenLineEnd(data, pos, filled);
+    line.foreseen = lf != nullptr;
+    if (!lf)
+        lf = static_cast<const char *>(std::memchr(data + pos, '\n', filled - pos));
+    if (lf) {
+        const size_t at = size_t(lf - data);
+        line.next = at + 1;
+        line.end = at;
+        if (line.end > pos && data[line.end - 1] == '\r') {
+            --line.end;
+            line.crlf = true;
+        }
+    } else if (atEnd && pos < filled) {
+        line.next = filled;
+        line.end = filled;
+        if (data[line.end - 1] == '\r')
+            --line.end;
+    } else {
+        return std::nullopt;
+    }
+    return line;
+}
+
+// Progress: the pass is shown as the stages' shares of it, one after the other.
+class PassProgress {
+public:
+    PassProgress(std::function<void(qint64, qint64)> report, qint64 inputSize, qint64 shares)
+        : m_report(std::move(report))
+    {
+        m_report(0, 1);
+        m_inputSize = std::max<qint64>(inputSize, 1);
+        m_shares = shares;
+    }
+
+    qint64 inputSize() const { return m_inputSize; }
+
+    void to(qint64 consumed)
+    {
+        while (m_share < m_shares) {
+            const qint64 begin = m_inputSize * m_share / m_shares;
+            const qint64 end = m_inputSize * (m_share + 1) / m_shares;
+            const qint64 total = end - begin;
+            if (consumed < end) {
+                const qint64 done = consumed - begin;
+                if (done > m_lastDone) {
+                    m_report(done, total);
+                    m_lastDone = done;
+                }
+                return;
+            }
+            m_report(total, total);
+            m_lastDone = 0;
+            if (++m_share < m_shares)
+                m_report(0, 1);
+        }
+    }
+
+private:
+    std::function<void(qint64, qint64)> m_report;
+    qint64 m_inputSize = 1;
+    qint64 m_shares = 1;
+    qint64 m_share = 0;
+    qint64 m_lastDone = 0;
+};
+
+// The one pass over the firmware for every selected stage. Lines that end in
+// CR LF are copied as they are, in runs; any other line end becomes CR LF, as
+// the flashing tool expects.
+class RecordPass {
+public:
+    RecordPass(std::vector<StageState> &stages, Sink &sink, PassProgress &progress)
+        : m_stages(stages)
+        , m_sink(sink)
+        , m_progress(progress)
+    {
+    }
+
+    // Reads `in` to its end or to the first problem.
+    void run(QFile &in)
+    {
+        size_t capacity = InputChunk;
+        std::unique_ptr<char[]> buffer(new char[capacity]);
+        size_t filled = 0;
+        bool atEnd = false;
+        while (problem.isEmpty() && !(atEnd && filled == 0)) {
+            if (!atEnd) {
+                const qint64 got = in.read(buffer.get() + filled, qint64(capacity - filled));
+                if (got < 0) {
+                    readFailed = true;
+                    return;
+                }
+                if (got == 0)
+                    atEnd = true;
+                filled += size_t(got);
+            }
+            const std::optional<size_t> taken = takeLines(buffer.get(), filled, atEnd);
+            if (!taken)
+                return;
+            m_consumed += qint64(*taken);
+            // The unfinished line moves to the front for the next read.
+            std::memmove(buffer.get(), buffer.get() + *taken, filled - *taken);
+            filled -= *taken;
+            if (!atEnd && filled == capacity) {
+                // A line longer than the whole buffer.
+                std::unique_ptr<char[]> larger(new char[capacity * 2]);
+                std::memcpy(larger.get(), buffer.get(), filled);
+                buffer = std::move(larger);
+                capacity *= 2;
+            }
+            if (atEnd && filled == 0)
+                break;
+        }
+    }
+
+    QString problem;
+    StageState *problemStage = nullptr;
+    bool readFailed = false;
+
+private:
+    // Passes the complete lines of data[0, filled) (at the end of the file the
+    // last one too) and tells where the first unfinished line starts; nullopt
+    // on a problem.
+    std::optional<size_t> takeLines(const char *data, size_t filled, bool atEnd)
+    {
+        size_t pos = 0;
+        size_t run = 0; // start of the pending run of lines copied unchanged
+        bool search = false;
+        while (const std::optional<Line> found = lineAt(data, pos, filled, atEnd, search)) {
+            search = false;
+            const Line &line = *found;
+            const std::string_view text(data + pos, line.end - pos);
+            bool keep = true;
+            if (srec::isRecord(text)) {
+                srec::RecordInfo info;
+                if (!srec::parseRecord(text, info, &problem)) {
+                    if (line.foreseen) {
+                        // Perhaps the line ends earlier: the problem is the
+                        // one of the line as it is.
+                        problem.clear();
+                        search = true;
+                        continue;
+                    }
+                    malformed();
+                    return std::nullopt;
+                }
+                keep = placeRecord(info, data + run, pos - run);
+            } else {
+                for (StageState &stage : m_stages)
+                    ++stage.line;
+            }
+            if (!keep) {
+                run = line.next;
+            } else if (!line.crlf) {
+                m_sink.append(data + run, pos - run);
+                m_sink.append(text.data(), text.size());
+                m_sink.append("\r\n", 2);
+                run = line.next;
+            }
+            pos = line.next;
+            if (m_consumed + qint64(pos) >= m_nextReport) {
+                m_progress.to(m_consumed + qint64(pos));
+                m_nextReport = m_consumed + qint64(pos) + ProgressStep;
+            }
+        }
+        m_sink.append(data + run, pos - run);
+        return pos;
+    }
+
+    // A record line that does not parse stops the first stage, which reads the firmware.
+    void malformed()
+    {
+        StageState &checker = m_stages.front();
+        ++checker.line;
+        problem = QStringLiteral("Error in the file \"%1\" at line %2: %3")
+                      .arg(QDir::toNativeSeparators(checker.input))
+                      .arg(checker.line)
+                      .arg(problem);
+        problemStage = &checker;
+    }
+
+    // Counts a record line for each stage it reaches; the first stage whose
+    // bank holds it drops it, putting its own records in the place of the
+    // first one (after `pending`, the lines copied so far). False when the
+    // line is dropped.
+    bool placeRecord(const srec::RecordInfo &info, const char *pending, size_t pendingSize)
+    {
+        const bool data12 = info.type == 1 || info.type == 2;
+        for (size_t s = 0; s < m_stages.size(); ++s) {
+            StageState &stage = m_stages[s];
+            ++stage.line;
+            // Only the start address counts: a record that begins below
+            // the bank and runs into it is kept.
+            if (data12 && info.address >= stage.first && info.address <= stage.last) {
+                if (!stage.inserted) {
+                    m_sink.append(pending, pendingSize);
+                    m_sink.append(stage.records.constData(), size_t(stage.records.size()));
+                    stage.inserted = true;
+                    stage.report.insertedAtLine = stage.line;
+                    // The bank's records reach the later stages as lines of their own.
+                    for (size_t later = s + 1; later < m_stages.size(); ++later)
+                        m_stages[later].line += FirmwareMerge::RecordsPerBank;
+                }
+                ++stage.report.droppedRecords;
+                return false;
+            }
+            if (info.type == 9) {
+                stage.result = stage.inserted ? 1 : 0;
+                stage.sawEnd = true;
+            }
+        }
+        return true;
+    }
+
+    std::vector<StageState> &m_stages;
+    Sink &m_sink;
+    PassProgress &m_progress;
+    qint64 m_consumed = 0; // input bytes before the buffer's first
+    qint64 m_nextReport = ProgressStep;
+};
+
 } // namespace
+
+// The stages of one merge, in bank order.
+struct FirmwareMerge::Plan {
+    std::vector<StageReport> reports; // up to a stop found before the pass
+    std::vector<StageState> stages; // the selected banks that can run
+    std::optional<StageReport> stopBefore; // a selected bank that cannot run
+};
+
+void FirmwareMerge::cleanUp()
+{
+    for (int stage = 1; stage <= BankCount; ++stage) {
+        if (stagePath(stage) != resultPath())
+            QFile::remove(stagePath(stage));
+    }
+    if (m_workWritten)
+        QFile::remove(joinPath(m_paths.bankDir, QString::fromLatin1(WorkFileName)));
+    m_workWritten = false;
+}
 
 FirmwareMerge::Outcome FirmwareMerge::ExeModFileSx()
 {
-    Outcome outcome;
     m_workWritten = false;
-    const auto cleanUp = [this] {
-        for (int stage = 1; stage <= BankCount; ++stage) {
-            if (stagePath(stage) != resultPath())
-                QFile::remove(stagePath(stage));
-        }
-        if (m_workWritten)
-            QFile::remove(joinPath(m_paths.bankDir, QString::fromLatin1(WorkFileName)));
-        m_workWritten = false;
-    };
+    Plan plan;
+    if (std::optional<Outcome> ended = planStages(plan))
+        return *ended;
+    if (plan.stages.empty()) {
+        if (plan.stopBefore)
+            return stopAt(plan, *plan.stopBefore);
+        return passUnchanged(plan);
+    }
+    return mergeStages(plan);
+}
 
+std::optional<FirmwareMerge::Outcome> FirmwareMerge::planStages(Plan &plan)
+{
     // The stages are chained: each reads what the one before wrote, and a
     // bank that is not selected passes the content on unchanged. They all run
     // together in one pass over the firmware; what each stage would have read
     // is followed by its own line count. Its checks happen in bank order, so
     // that a stop names the same stage and reason as stage after stage would.
-    std::vector<StageReport> reports; // in bank order, up to a stop found before the pass
-    std::vector<StageState> stages;
-    std::optional<StageReport> stopBefore; // a selected bank that cannot run
     for (int bank = 1; bank <= BankCount; ++bank) {
         const QString input = bank == 1 ? m_paths.firmwareSource : stagePath(bank - 1);
         if (!selected[size_t(bank - 1)]) {
             StageReport passed;
             passed.bank = bank;
             passed.result = 0;
-            reports.push_back(passed);
+            plan.reports.push_back(passed);
             // The firmware itself is never moved; without it there is no copy to pass on.
             if (bank == 1 && !QFileInfo(m_paths.firmwareSource).isFile()) {
-                outcome.stages = reports;
+                Outcome outcome;
+                outcome.stages = plan.reports;
                 outcome.message = QStringLiteral("File %1 Not Create").arg(fileName(stagePath(1))) + Abort;
                 cleanUp();
                 return outcome;
@@ -324,71 +575,77 @@ FirmwareMerge::Outcome FirmwareMerge::ExeModFileSx()
         // Every stage reads the firmware's content, passed on by the earlier ones.
         state.report = prepareBank(bank, m_paths.firmwareSource, state.records);
         if (state.report.result == -1) {
-            stopBefore = state.report;
+            plan.stopBefore = state.report;
             break;
         }
         state.report.result = -1;
         state.input = input;
         state.first = bankFirst(bank);
         state.last = bankLast(bank);
-        reports.push_back(state.report);
-        stages.push_back(std::move(state));
+        plan.reports.push_back(state.report);
+        plan.stages.push_back(std::move(state));
     }
+    return std::nullopt;
+}
 
-    const auto stopAt = [&](const StageReport &stop) {
-        for (const StageReport &report : reports) {
-            if (report.bank >= stop.bank)
-                break;
-            outcome.stages.push_back(report);
-        }
-        outcome.stages.push_back(stop);
-        outcome.message = stop.message;
+FirmwareMerge::Outcome FirmwareMerge::stopAt(const Plan &plan, const StageReport &stop)
+{
+    Outcome outcome;
+    for (const StageReport &report : plan.reports) {
+        if (report.bank >= stop.bank)
+            break;
+        outcome.stages.push_back(report);
+    }
+    outcome.stages.push_back(stop);
+    outcome.message = stop.message;
+    cleanUp();
+    return outcome;
+}
+
+FirmwareMerge::Outcome FirmwareMerge::finish(Outcome outcome, const QString &written)
+{
+    // The result replaces the previous one in a single rename, so a merge
+    // that stops anywhere leaves the old file whole.
+    std::error_code error;
+    std::filesystem::rename(fsPath(written), fsPath(resultPath()), error);
+    cleanUp();
+    if (error) {
+        outcome.message = QStringLiteral("File %1 Not Create (%2): %3")
+                              .arg(m_paths.resultName, QDir::toNativeSeparators(resultPath()),
+                                  QString::fromLocal8Bit(error.message().c_str()))
+            + Abort;
+        return outcome;
+    }
+    outcome.completed = true;
+    return outcome;
+}
+
+FirmwareMerge::Outcome FirmwareMerge::passUnchanged(const Plan &plan)
+{
+    // Nothing selected: the result is the firmware as it is.
+    Outcome outcome;
+    outcome.stages = plan.reports;
+    QFile::remove(stagePath(1));
+    if (!QFile::copy(m_paths.firmwareSource, stagePath(1))) {
+        outcome.message = QStringLiteral("File %1 Not Create").arg(fileName(stagePath(1))) + Abort;
         cleanUp();
         return outcome;
-    };
-    const auto finish = [&](const QString &written) {
-        // The result replaces the previous one in a single rename, so a merge
-        // that stops anywhere leaves the old file whole.
-        std::error_code error;
-        std::filesystem::rename(fsPath(written), fsPath(resultPath()), error);
-        cleanUp();
-        if (error) {
-            outcome.message = QStringLiteral("File %1 Not Create (%2): %3")
-                                  .arg(m_paths.resultName, QDir::toNativeSeparators(resultPath()),
-                                      QString::fromLocal8Bit(error.message().c_str()))
-                + Abort;
-            return outcome;
-        }
-        outcome.completed = true;
-        return outcome;
-    };
-
-    if (stages.empty()) {
-        if (stopBefore)
-            return stopAt(*stopBefore);
-        // Nothing selected: the result is the firmware as it is.
-        QFile::remove(stagePath(1));
-        if (!QFile::copy(m_paths.firmwareSource, stagePath(1))) {
-            outcome.stages = reports;
-            outcome.message = QStringLiteral("File %1 Not Create").arg(fileName(stagePath(1))) + Abort;
-            cleanUp();
-            return outcome;
-        }
-        outcome.stages = reports;
-        return finish(stagePath(1));
     }
+    return finish(outcome, stagePath(1));
+}
 
-    StageState &firstStage = stages.front();
-    const QString input = m_paths.firmwareSource;
+FirmwareMerge::Outcome FirmwareMerge::mergeStages(Plan &plan)
+{
+    StageState &firstStage = plan.stages.front();
     const QString output = stagePath(firstStage.report.bank);
     const auto stop = [&](StageState &state, const QString &message) {
         StageReport report = state.report;
         report.result = -1;
         report.message = message;
-        return stopAt(report);
+        return stopAt(plan, report);
     };
 
-    QFile in(input);
+    QFile in(m_paths.firmwareSource);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return stop(firstStage,
             QStringLiteral("File %1 cannot be read: %2")
@@ -398,7 +655,7 @@ FirmwareMerge::Outcome FirmwareMerge::ExeModFileSx()
     // When a later bank cannot run, the earlier ones are still read through
     // for their own stops, but nothing is written.
     QFile out(output);
-    if (!stopBefore) {
+    if (!plan.stopBefore) {
         QFile::remove(output);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             return stop(firstStage,
@@ -406,199 +663,51 @@ FirmwareMerge::Outcome FirmwareMerge::ExeModFileSx()
                     + QStringLiteral(": %1: %2").arg(QDir::toNativeSeparators(output), out.errorString()));
         }
     }
-    Sink sink(stopBefore ? nullptr : &out);
-
-    // Progress: the pass is shown as the stages' shares of it, one after the other.
-    report(0, 1);
-    const qint64 inputSize = std::max<qint64>(in.size(), 1);
-    const qint64 shares = qint64(stages.size());
-    int share = 0;
-    qint64 lastDone = 0;
-    const auto progressTo = [&](qint64 consumed) {
-        while (share < shares) {
-            const qint64 begin = inputSize * share / shares;
-            const qint64 end = inputSize * (share + 1) / shares;
-            const qint64 total = end - begin;
-            if (consumed < end) {
-                const qint64 done = consumed - begin;
-                if (done > lastDone) {
-                    report(done, total);
-                    lastDone = done;
-                }
-                return;
-            }
-            report(total, total);
-            lastDone = 0;
-            if (++share < shares)
-                report(0, 1);
-        }
-    };
-
-    // Lines that end in CR LF are copied as they are, in runs; any other line
-    // end becomes CR LF, as the flashing tool expects.
-    size_t capacity = InputChunk;
-    std::unique_ptr<char[]> buffer(new char[capacity]);
-    size_t filled = 0;
-    qint64 consumed = 0; // input bytes before buffer[0]
-    qint64 nextReport = ProgressStep;
-    bool atEnd = false;
-    bool readFailed = false;
-    QString problem;
-    StageState *problemStage = nullptr;
-    while (problem.isEmpty() && !(atEnd && filled == 0)) {
-        if (!atEnd) {
-            const qint64 got = in.read(buffer.get() + filled, qint64(capacity - filled));
-            if (got < 0) {
-                readFailed = true;
-                break;
-            }
-            if (got == 0)
-                atEnd = true;
-            filled += size_t(got);
-        }
-        const char *const data = buffer.get();
-        size_t pos = 0;
-        size_t run = 0; // start of the pending run of lines copied unchanged
-        bool search = false; // the line end of the line at `pos` is searched for, not foreseen
-        for (;;) {
-            const char *lf = search ? nullptr : foreseenLineEnd(data, pos, filled);
-            const bool foreseen = lf != nullptr;
-            if (!lf)
-                lf = static_cast<const char *>(std::memchr(data + pos, '\n', filled - pos));
-            search = false;
-            size_t next = 0;
-            size_t stopAtChar = 0;
-            bool crlf = false;
-            if (lf) {
-                const size_t at = size_t(lf - data);
-                next = at + 1;
-                stopAtChar = at;
-                if (stopAtChar > pos && data[stopAtChar - 1] == '\r') {
-                    --stopAtChar;
-                    crlf = true;
-                }
-            } else if (atEnd && pos < filled) {
-                next = filled;
-                stopAtChar = filled;
-                if (data[stopAtChar - 1] == '\r')
-                    --stopAtChar;
-            } else {
-                break;
-            }
-            const std::string_view line(data + pos, stopAtChar - pos);
-
-            bool keep = true;
-            if (srec::isRecord(line)) {
-                srec::RecordInfo info;
-                StageState &checker = stages.front();
-                if (!srec::parseRecord(line, info, &problem)) {
-                    if (foreseen) {
-                        // Perhaps the line ends earlier: the problem is the
-                        // one of the line as it is.
-                        problem.clear();
-                        search = true;
-                        continue;
-                    }
-                    ++checker.line;
-                    problem = QStringLiteral("Error in the file \"%1\" at line %2: %3")
-                                  .arg(QDir::toNativeSeparators(checker.input))
-                                  .arg(checker.line)
-                                  .arg(problem);
-                    problemStage = &checker;
-                    break;
-                }
-                const bool data12 = info.type == 1 || info.type == 2;
-                for (size_t s = 0; s < stages.size(); ++s) {
-                    StageState &stage = stages[s];
-                    ++stage.line;
-                    // Only the start address counts: a record that begins below
-                    // the bank and runs into it is kept.
-                    if (data12 && info.address >= stage.first && info.address <= stage.last) {
-                        if (!stage.inserted) {
-                            sink.append(data + run, pos - run);
-                            sink.append(stage.records.constData(), size_t(stage.records.size()));
-                            stage.inserted = true;
-                            stage.report.insertedAtLine = stage.line;
-                            // The bank's records reach the later stages as lines of their own.
-                            for (size_t later = s + 1; later < stages.size(); ++later)
-                                stages[later].line += RecordsPerBank;
-                        }
-                        ++stage.report.droppedRecords;
-                        keep = false;
-                        break;
-                    }
-                    if (info.type == 9) {
-                        stage.result = stage.inserted ? 1 : 0;
-                        stage.sawEnd = true;
-                    }
-                }
-            } else {
-                for (StageState &stage : stages)
-                    ++stage.line;
-            }
-            if (!keep) {
-                run = next;
-            } else if (!crlf) {
-                sink.append(data + run, pos - run);
-                sink.append(line.data(), line.size());
-                sink.append("\r\n", 2);
-                run = next;
-            }
-            pos = next;
-            if (consumed + qint64(pos) >= nextReport) {
-                progressTo(consumed + qint64(pos));
-                nextReport = consumed + qint64(pos) + ProgressStep;
-            }
-        }
-        if (!problem.isEmpty())
-            break;
-        sink.append(data + run, pos - run);
-        consumed += qint64(pos);
-        // The unfinished line moves to the front for the next read.
-        std::memmove(buffer.get(), buffer.get() + pos, filled - pos);
-        filled -= pos;
-        if (!atEnd && filled == capacity) {
-            // A line longer than the whole buffer.
-            std::unique_ptr<char[]> larger(new char[capacity * 2]);
-            std::memcpy(larger.get(), buffer.get(), filled);
-            buffer = std::move(larger);
-            capacity *= 2;
-        }
-        if (atEnd && filled == 0)
-            break;
-    }
+    Sink sink(plan.stopBefore ? nullptr : &out);
+    PassProgress progress(
+        [this](qint64 done, qint64 total) { report(done, total); }, in.size(), qint64(plan.stages.size()));
+    RecordPass pass(plan.stages, sink, progress);
+    pass.run(in);
     in.close();
 
-    if (readFailed) {
-        problem = QStringLiteral("File %1 cannot be read: %2")
-                      .arg(QDir::toNativeSeparators(firstStage.input), in.errorString());
-        problemStage = &firstStage;
+    if (pass.readFailed) {
+        pass.problem = QStringLiteral("File %1 cannot be read: %2")
+                           .arg(QDir::toNativeSeparators(firstStage.input), in.errorString());
+        pass.problemStage = &firstStage;
     }
-    if (problem.isEmpty() && !stopBefore && (!sink.flush() || !out.flush() || !syncToDisk(out))) {
-        problem = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(output), out.errorString());
-        problemStage = &firstStage;
+    if (pass.problem.isEmpty() && !plan.stopBefore && (!sink.flush() || !out.flush() || !syncToDisk(out))) {
+        pass.problem = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(output), out.errorString());
+        pass.problemStage = &firstStage;
     }
     out.close();
-    if (problemStage) {
-        progressTo(inputSize);
-        return stop(*problemStage, problem + QStringLiteral("\nFile New Sx Not Create") + Abort);
-    }
-    progressTo(inputSize);
-    for (StageState &stage : stages) {
+    progress.to(progress.inputSize());
+    if (pass.problemStage)
+        return stop(*pass.problemStage, pass.problem + QStringLiteral("\nFile New Sx Not Create") + Abort);
+    return endStages(plan, output);
+}
+
+FirmwareMerge::Outcome FirmwareMerge::endStages(Plan &plan, const QString &output)
+{
+    for (StageState &stage : plan.stages) {
         // Without an end record the flashing tool would not know where the file
         // ends; stopping silently left the user guessing.
-        if (!stage.sawEnd)
-            return stop(stage, QStringLiteral("File %1 has no S9 record").arg(fileName(stage.input)) + Abort);
+        if (!stage.sawEnd) {
+            StageReport report = stage.report;
+            report.result = -1;
+            report.message = QStringLiteral("File %1 has no S9 record").arg(fileName(stage.input)) + Abort;
+            return stopAt(plan, report);
+        }
         stage.report.result = stage.result;
-        for (StageReport &report : reports) {
+        for (StageReport &report : plan.reports) {
             if (report.bank == stage.report.bank)
                 report = stage.report;
         }
     }
-    if (stopBefore)
-        return stopAt(*stopBefore);
-    outcome.stages = reports;
-    return finish(output);
+    if (plan.stopBefore)
+        return stopAt(plan, *plan.stopBefore);
+    Outcome outcome;
+    outcome.stages = plan.reports;
+    return finish(outcome, output);
 }
 
 } // namespace mw

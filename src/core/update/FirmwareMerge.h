@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace mw {
@@ -84,6 +85,23 @@ private:
     // The checks of a selected bank before its records can go in; writes the
     // work file. Result -1 with the message when the bank cannot run.
     StageReport prepareBank(int bank, const QString &input, QByteArray &records);
+
+    // The steps of ExeModFileSx.
+    struct Plan;
+    // Each bank's checks before the pass; an outcome when the merge ends there.
+    std::optional<Outcome> planStages(Plan &plan);
+    // Nothing selected: the firmware as it is becomes the result.
+    Outcome passUnchanged(const Plan &plan);
+    // The one pass over the firmware for the selected stages.
+    Outcome mergeStages(Plan &plan);
+    // After the pass: every stage saw its end record, then the result.
+    Outcome endStages(Plan &plan, const QString &output);
+    // The stages before `stop`, and `stop` with its message.
+    Outcome stopAt(const Plan &plan, const StageReport &stop);
+    // `written` becomes the result in one rename.
+    Outcome finish(Outcome outcome, const QString &written);
+    // Removes the stage files and the work file.
+    void cleanUp();
 
     Paths m_paths;
     bool m_workWritten = false;
