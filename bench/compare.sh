@@ -4,7 +4,10 @@
 #   firmware  `meldwerk-cli firmware` beside srec_cat doing the same
 #             replacement, cp of the file, and the same copy synced to the
 #             disk (dd conv=fsync), which is what a safe save must at least do
-# Usage: bench/compare.sh [check|firmware|all] [BUILD_DIR]   (default: all build)
+#   replay    `meldwerk-sim --replay` of 200,000 frames (25 s of a full
+#             1 Mbit/s bus) into the largest configuration's image, as fast as
+#             it goes, beside the same start without a log and `wc -l` of the log
+# Usage: bench/compare.sh [check|firmware|replay|all] [BUILD_DIR]   (default: all build)
 # Needs hyperfine and srecord (apt-get install hyperfine srecord). Prints each
 # command's median and the ratios the goals are stated in. The machine should
 # be otherwise idle; run it more than once, single runs are noisy.
@@ -57,4 +60,28 @@ if [ "$what" = firmware ] || [ "$what" = all ]; then
         "$cli --version" >/dev/null
     report "$work/firmware.json" "srec_cat/merge=1/0" "merge/cp=0/2" "merge/synced-copy=0/3" \
         "synced-copy/cp=3/2" "program-start/cp=4/2"
+fi
+
+if [ "$what" = replay ] || [ "$what" = all ]; then
+    sim="$build/bin/meldwerk-sim"
+    [ -x "$sim" ] || { echo "compare.sh: $sim is missing; build first" >&2; exit 2; }
+    frames=200000
+    python3 "$here/configurations.py" largest "$work/replay"
+    "$cli" build "$work/replay" --out "$work/replay/bin" >/dev/null
+    python3 "$here/configurations.py" candump "$work/bus.log" --frames "$frames"
+    port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+    # --speed 1000000 makes every frame due at once, so the log is played whole
+    # before the --duration timer can end the run; the summary shows it was.
+    replay="$sim $work/replay/bin --tcp 127.0.0.1:$port --replay $work/bus.log --speed 1000000 --duration 0.001"
+    $replay | grep -q "frames in $frames (taken $frames," \
+        || { echo "compare.sh: the replay did not take all $frames frames" >&2; exit 1; }
+    echo "replay of $frames frames into the largest configuration (goal of the model alone: 800,000 frames/s)"
+    hyperfine -N -w 3 -r 20 --export-json "$work/replay.json" \
+        "$replay" "$sim $work/replay/bin --tcp 127.0.0.1:$port --duration 0.001" "wc -l $work/bus.log" >/dev/null
+    report "$work/replay.json" "replay/start=0/1" "replay/wc=0/2"
+    python3 - "$work/replay.json" "$frames" <<'PY'
+import json, sys
+medians = [r["median"] for r in json.load(open(sys.argv[1]))["results"]]
+print(f"  frames/s of the replay beyond the start: {int(sys.argv[2]) / (medians[0] - medians[1]):,.0f}")
+PY
 fi

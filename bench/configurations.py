@@ -14,6 +14,10 @@
       records from 0 to 0x3A0000, both banks inside) and DIR/bin/bank1.bin and
       bank2.bin, as FirmwareMergeBench.cpp writes them, for timing
       `meldwerk-cli firmware` beside srec_cat and cp.
+  configurations.py candump FILE [--frames N]
+      A candump -l log of N frames (default 200000) for the largest
+      configuration's receive frames in turn, 8 data bytes each, 125 us apart
+      (a full 1 Mbit/s bus), for timing meldwerk-sim --replay.
   configurations.py run CLI CORPUS OUT
       Builds every folder of CORPUS with CLI (fixed build stamp) into OUT/<name>
       and records exit code, standard output and standard error in
@@ -65,6 +69,16 @@ def largest(folder):
         rows.append(b'<row Index="%d" NrPdo="%d" PosComp="18" Send_on_Write="%d"/>'
                     % (10000 + i, i % FRAMES + 1, i % 2))
     write(os.path.join(folder, "TInfoCob.xml"), b"".join(rows) + b"</TInfoCob>" + TRAILER)
+
+
+def candump(path, frames):
+    lines = []
+    start = 1700000000000000  # microseconds
+    for i in range(frames):
+        t = start + i * 125
+        data = bytes((i + k) & 0xFF for k in range(8)).hex().upper()
+        lines.append("(%d.%06d) can0 %03X#%s\n" % (t // 1000000, t % 1000000, 0x100 + i % FRAMES, data))
+    write(path, "".join(lines).encode())
 
 
 class Maker:
@@ -314,6 +328,9 @@ def main():
     p.add_argument("--seed", type=int, default=41830)
     p = sub.add_parser("firmware")
     p.add_argument("dir")
+    p = sub.add_parser("candump")
+    p.add_argument("file")
+    p.add_argument("--frames", type=int, default=200000)
     p = sub.add_parser("run")
     p.add_argument("cli")
     p.add_argument("corpus")
@@ -321,6 +338,8 @@ def main():
     args = parser.parse_args()
     if args.command == "largest":
         largest(args.dir)
+    elif args.command == "candump":
+        candump(args.file, args.frames)
     elif args.command == "firmware":
         firmware(args.dir)
     elif args.command == "random":

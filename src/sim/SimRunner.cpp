@@ -32,11 +32,18 @@ SimRunner::SimRunner(const SimSource &source, bool verbose, QTextStream &out, QO
 
 void SimRunner::frameIn(const CanFrame &frame)
 {
+    take(frame);
+    rearm();
+}
+
+void SimRunner::take(const CanFrame &frame)
+{
+    m_model.advance();
     record(frame);
     const bool taken = m_model.receive(frame);
     if (m_verbose)
         m_out << "CAN in  " << frameText(frame) << (taken ? "" : "  (ignored)") << Qt::endl;
-    poll();
+    sendOutgoing();
 }
 
 void SimRunner::onRequest(const QByteArray &request, const QByteArray &response)
@@ -54,12 +61,22 @@ void SimRunner::onRequest(const QByteArray &request, const QByteArray &response)
 void SimRunner::poll()
 {
     m_model.advance();
+    sendOutgoing();
+    rearm();
+}
+
+void SimRunner::sendOutgoing()
+{
     for (const CanFrame &frame : m_model.takeOutgoing()) {
         if (m_verbose)
             m_out << "CAN out " << frameText(frame) << Qt::endl;
         record(frame);
         emit frameOut(frame);
     }
+}
+
+void SimRunner::rearm()
+{
     const std::optional<std::uint64_t> next = m_model.nextDeadline();
     if (!next) {
         m_timer.stop();
@@ -127,11 +144,14 @@ void SimRunner::replayNext()
         const std::uint64_t now = m_clock.nowMs();
         if (due > now) {
             m_replayTimer.start(int(std::min<std::uint64_t>(due - now, 24 * 3600 * 1000)));
+            rearm();
             return;
         }
         ++m_replayNext;
-        frameIn(e.frame);
+        // The frames due now in one go; the timer is set once after them.
+        take(e.frame);
     }
+    rearm();
     emit replayFinished();
 }
 

@@ -56,6 +56,11 @@ signals:
 private:
     void onRequest(const QByteArray &request, const QByteArray &response);
     void record(const CanFrame &frame);
+    // A frame into the model and its answers out, without setting the timer.
+    void take(const CanFrame &frame);
+    void sendOutgoing();
+    // Sets the timer for the model's next timed event.
+    void rearm();
 
     SteadySimClock m_clock;
     ConverterModel m_model;

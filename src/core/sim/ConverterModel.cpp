@@ -295,6 +295,12 @@ void ConverterModel::send(const TransmitFrame &frame)
 void ConverterModel::advance()
 {
     const std::uint64_t now = m_clock.nowMs();
+    // Every deadline set at or after the last run lies after its time, so
+    // within the same millisecond there is nothing new to run; a burst of
+    // frames then costs one run, not one per frame.
+    if (m_advancedAt == now)
+        return;
+    m_advancedAt = now;
     for (ReceiveFrame &f : m_receive) {
         if (f.armed && f.timeOut != 0 && now - f.lastSeen >= f.timeOut) {
             setFrameRegisters(f, assume::TimeOutRestoresDefaultValues ? f.defaults : std::array<std::uint8_t, 8> {});

@@ -128,6 +128,7 @@ private:
     std::vector<std::vector<TransmitUse>> m_transmitUses;
     std::vector<CanFrame> m_outgoing;
     ConverterStats m_stats;
+    std::optional<std::uint64_t> m_advancedAt; // the clock at the last advance()
 };
 
 } // namespace mw
