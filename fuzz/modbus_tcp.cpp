@@ -47,12 +47,11 @@ struct Served {
 };
 
 // Serves `input` in reads cut at `cuts`, as the slave does with what each
-// read gives.
-Served serve(std::span<const std::uint8_t> input, std::initializer_list<std::size_t> cuts)
+// read gives. The model is made once per process (making one costs more than
+// serving): the two ways of serving have a model each, and as long as they
+// give the same answers the two models stay alike.
+Served serve(std::span<const std::uint8_t> input, std::initializer_list<std::size_t> cuts, mw::ConverterModel &model)
 {
-    static const mw::ImageModel recs = records();
-    mw::ManualSimClock clock;
-    mw::ConverterModel model(recs, mw::DeviceSwitches {}, clock);
     Served s;
     const mw::modbustcp::PduHandler handler = [&](std::span<const std::uint8_t> pdu) {
         ++s.requests;
@@ -73,6 +72,7 @@ Served serve(std::span<const std::uint8_t> input, std::initializer_list<std::siz
         }
     }
     s.left = pending;
+    model.takeOutgoing(); // the frames writes sent, which would pile up
     return s;
 }
 
@@ -86,8 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::size_t cut = (std::size_t(data[0]) << 8 | data[1]) % (size - 1);
     const std::span<const std::uint8_t> input(data + 2, size - 2);
 
-    const Served whole = serve(input, { input.size() });
-    const Served split = serve(input, { cut, input.size() });
+    static const mw::ImageModel recs = records();
+    static mw::ManualSimClock clock;
+    static mw::ConverterModel wholeModel(recs, mw::DeviceSwitches {}, clock);
+    static mw::ConverterModel splitModel(recs, mw::DeviceSwitches {}, clock);
+    const Served whole = serve(input, { input.size() }, wholeModel);
+    const Served split = serve(input, { cut, input.size() }, splitModel);
     MW_FUZZ_CHECK(whole.out == split.out, "the same answers however the stream is cut");
     MW_FUZZ_CHECK(whole.refused == split.refused, "the same refusal however the stream is cut");
     if (!whole.refused) {
