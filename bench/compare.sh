@@ -75,7 +75,7 @@ if [ "$what" = replay ] || [ "$what" = all ]; then
     replay="$sim $work/replay/bin --tcp 127.0.0.1:$port --replay $work/bus.log --speed 1000000 --duration 0.001"
     $replay | grep -q "frames in $frames (taken $frames," \
         || { echo "compare.sh: the replay did not take all $frames frames" >&2; exit 1; }
-    echo "replay of $frames frames into the largest configuration (goal of the model alone: 800,000 frames/s)"
+    echo "replay of $frames frames into the largest configuration, beside its start and wc -l of the log"
     hyperfine -N -w 3 -r 20 --export-json "$work/replay.json" \
         "$replay" "$sim $work/replay/bin --tcp 127.0.0.1:$port --duration 0.001" "wc -l $work/bus.log" >/dev/null
     report "$work/replay.json" "replay/start=0/1" "replay/wc=0/2"
