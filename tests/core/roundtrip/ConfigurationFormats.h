@@ -1,15 +1,19 @@
 #pragma once
 
-// The formats of a configuration folder and the DBC file, for the typed
-// round-trip suite (RoundTripTest.cpp). Their canonical files are what the
+// The formats of a configuration folder, its CSV exports, the DBC file and
+// the Ethernet update's Lanprog.xml, for the typed round-trip suite
+// (RoundTripTest.cpp). Their canonical files are what the
 // writer makes of a few hand-written ones; the suite then holds that reading
 // them back gives the same bytes, and that each variant comes back as the
 // writer's form of the same values.
 
 #include "dbc/Dbc.h"
+#include "frames/FrameTable.h"
 #include "io/FileIO.h"
+#include "mapping/MappingCsv.h"
 #include "mapping/MappingFile.h"
 #include "settings/ParGen.h"
+#include "update/LanprogParameters.h"
 #include "xml/Xml.h"
 
 #include <QList>
@@ -74,6 +78,56 @@ struct ParGenFormat {
     }
 };
 
+// A frame file of one table and variant, read into the table the dialog holds
+// (the basic tables take the frame type from the communication settings:
+// `CanType`). Every row carries the attributes the reader requires.
+template <Direction Side, FrameVariant Variant, int CanType> struct FrameFormat {
+    using Value = FrameTable;
+    static constexpr const char *Name = Side == Direction::Receive
+        ? (Variant == FrameVariant::Basic ? "FramesReceiveBasic" : "FramesReceiveExtended")
+        : (Variant == FrameVariant::Basic ? "FramesTransmitBasic" : "FramesTransmitExtended");
+
+    static const FrameLayout &layout() { return FrameLayout::of(Side, Variant); }
+    static QString fileName()
+    {
+        return Side == Direction::Receive ? QStringLiteral("RCobDef.xml") : QStringLiteral("TCobDef.xml");
+    }
+    static Value read(const QByteArray &bytes)
+    {
+        pugi::xml_document doc;
+        xml::loadBuffer(doc, bytes, fileName());
+        FrameTable table(layout());
+        table.openDocument(doc, fileName(), CanType);
+        return table;
+    }
+    static QByteArray write(const Value &value) { return value.frameFileData(); }
+
+    static QList<QByteArray> inputs()
+    {
+        return {
+            "<COBID/>",
+            // Every attribute either variant writes, values with references,
+            // and a 29-bit row.
+            "<COBID><row CobID=\"0x181\" CobType=\"2.0A (11 bits)\" Dimensin=\"8\" TimeOut_Time=\"100\" "
+            "TimeOut=\"Y\" RTR=\"N\" TimeRTR=\"0\" OnChange=\"Y\" OnTimer=\"N\" Timer=\"250\" "
+            "DefaultValues=\"1,2,0xFF\" Mnemonic=\"Motor &amp; pump &lt;1&gt;\"/>"
+            "<row CobID=\"$1FFFFFFF\" CobType=\"2.0B (29 bits)\" Dimensin=\"2\" TimeOut_Time=\"0\" TimeOut=\"N\" "
+            "RTR=\"Y\" TimeRTR=\"10\" OnChange=\"N\" OnTimer=\"Y\" Timer=\"0\" DefaultValues=\"\" "
+            "Mnemonic=\"\"/></COBID><!--SW_VERSION = 2.001-->",
+        };
+    }
+    static QList<QByteArray> canonical() { return writtenForms<FrameFormat>(inputs()); }
+    static QList<std::pair<QByteArray, QByteArray>> variants()
+    {
+        // Indented, rows of any name, attributes in another order, the
+        // attributes the variant does not hold left out.
+        return asVariants<FrameFormat>({
+            "<COBID>\n  <frame Mnemonic=\"a\" Dimensin=\"3\" CobID=\"x7FF\"/>\n  <row Dimensin=\"1\" Mnemonic=\"b\" "
+            "CobID=\"1\"/>\n</COBID>",
+        });
+    }
+};
+
 // A register mapping file over three frames.
 template <MappingSide Side> struct MappingFormat {
     using Value = std::vector<TCAN_Frame>;
@@ -108,6 +162,102 @@ template <MappingSide Side> struct MappingFormat {
         return asVariants<MappingFormat>({
             file("\r\n <row Index=\"5\" NrPdo=\"2\" PosComp=\"33\"/>\r\n <row NrPdo=\"9\" Index=\"6\"/>\r\n"),
         });
+    }
+};
+
+// The CSV export of a mapping over three frames, read back by its import.
+template <Direction Side> struct MappingCsvFormat {
+    using Value = std::vector<TCAN_Frame>;
+    static constexpr const char *Name = Side == Direction::Receive ? "MappingCsvReceive" : "MappingCsvTransmit";
+
+    static Value read(const QByteArray &bytes)
+    {
+        const MappingCsvImport import = parseMappingCsv(bytes, 3, Side);
+        Value frames(3);
+        for (size_t f = 0; f < frames.size() && f < import.registers.size(); ++f)
+            frames[f].Lista_Mod_Reg = import.registers[f];
+        return frames;
+    }
+    static QByteArray write(const Value &value) { return mappingCsvData(value, Side); }
+
+    static QList<QByteArray> canonical()
+    {
+        const QByteArray header = mappingCsvHeader(Side).toLatin1() + "\r\n";
+        return writtenForms<MappingCsvFormat>({
+            header,
+            header + "40001;1;1;2;1;\r\n7;3;8;0;0;\r\n40002;1;0;5;1;\r\n65535;2;4;4;0;\r\n",
+        });
+    }
+    static QList<std::pair<QByteArray, QByteArray>> variants()
+    {
+        // LF and CR line ends, blanks, blank lines, a missing last ";", and
+        // lines the import skips (a frame that does not exist, an index out
+        // of range).
+        return asVariants<MappingCsvFormat>({
+            "any header\n 5 ;2;3;4;1\r\n\n6;1;0;1;0;\r9;9;1;1;1;\n70000;1;1;1;0;\n",
+        });
+    }
+};
+
+// Lanprog.xml, the parameter file of the Ethernet update, read as the update
+// tool takes it: the device's address and which transfers it makes.
+struct LanprogFormat {
+    using Value = LanprogOptions;
+    static constexpr const char *Name = "Lanprog";
+
+    static QString exeDir() { return QStringLiteral("/opt/meldwerk"); }
+    static QString projectDir() { return QStringLiteral("/home/user/PROJECTS/Line 4"); }
+
+    static Value read(const QByteArray &bytes)
+    {
+        pugi::xml_document doc;
+        xml::loadBuffer(doc, bytes, QStringLiteral("Lanprog.xml"));
+        const pugi::xml_node root = xml::requireLeadingRoot(doc, QStringLiteral("Lanprog.xml"), "Lanprog");
+        Value options;
+        options.ipAddress = xml::childText(root, "IP_Address_Dev").value_or(QString());
+        options.firmware = false;
+        options.configuration = false;
+        for (pugi::xml_node op : xml::childElement(root, "Operations").children("Operation")) {
+            const bool firmware = xml::childText(op, "Ope_Bank_Type") == QStringLiteral("1");
+            const bool readBack = xml::childText(op, "Ope_Read_Back") == QStringLiteral("1");
+            (firmware ? options.firmware : options.configuration) = true;
+            (firmware ? options.readFirmware : options.readConfiguration) = readBack;
+        }
+        return options;
+    }
+    static QByteArray write(const Value &value) { return Compile_XML_Parameter(value, exeDir(), projectDir()); }
+
+    static QList<QByteArray> canonical()
+    {
+        QList<QByteArray> files;
+        for (const bool firmware : { true, false }) {
+            for (const bool configuration : { true, false }) {
+                LanprogOptions options;
+                options.ipAddress = QStringLiteral("10.0.0.7");
+                options.firmware = firmware;
+                options.readFirmware = firmware && configuration;
+                options.configuration = configuration;
+                options.readConfiguration = !firmware;
+                files.append(write(options));
+            }
+        }
+        LanprogOptions odd;
+        odd.ipAddress = QStringLiteral(" 10.0.0.7 & <x> ");
+        files.append(write(odd));
+        return files;
+    }
+    static QList<std::pair<QByteArray, QByteArray>> variants()
+    {
+        // Indented with CR LF, as an editor would leave it.
+        QList<QByteArray> indented;
+        for (QByteArray file : canonical().mid(0, 2)) {
+            file.replace("><", ">\r\n  <");
+            indented.append(file);
+        }
+        QList<std::pair<QByteArray, QByteArray>> variants;
+        for (qsizetype i = 0; i < indented.size(); ++i)
+            variants.append({ indented.at(i), canonical().at(i) });
+        return variants;
     }
 };
 

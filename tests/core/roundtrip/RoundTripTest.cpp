@@ -144,8 +144,13 @@ struct FormatNames {
 };
 
 using Formats = ::testing::Types<SettingsFormat, LanguageFormat, roundtrip::ParGenFormat,
+    roundtrip::FrameFormat<Direction::Receive, FrameVariant::Basic, 1>,
+    roundtrip::FrameFormat<Direction::Receive, FrameVariant::Extended, 0>,
+    roundtrip::FrameFormat<Direction::Transmit, FrameVariant::Basic, 0>,
+    roundtrip::FrameFormat<Direction::Transmit, FrameVariant::Extended, 0>,
     roundtrip::MappingFormat<MappingSide::Receive>, roundtrip::MappingFormat<MappingSide::Transmit>,
-    roundtrip::DbcFormat>;
+    roundtrip::MappingCsvFormat<Direction::Receive>, roundtrip::MappingCsvFormat<Direction::Transmit>,
+    roundtrip::LanprogFormat, roundtrip::DbcFormat>;
 TYPED_TEST_SUITE(RoundTrip, Formats, FormatNames);
 
 TYPED_TEST(RoundTrip, CanonicalBytesReadAndWriteToTheSameBytes)
