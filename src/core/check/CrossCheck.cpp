@@ -1,5 +1,6 @@
 #include "check/CrossCheck.h"
 
+#include "config/ConfigurationTerms.h"
 #include "localization/StringTable.h"
 #include "text/TextUtil.h"
 
@@ -21,7 +22,7 @@ Finding warning(const QString &file, int row, const QString &field, const QStrin
 void checkDirection(
     const ConfigurationTables &tables, const ConfigDirection &side, const StringTable &strings, Findings &out)
 {
-    const QString dir = strings[side.direction == Direction::Receive ? Txt::Receive : Txt::Transmit];
+    const QString dir = directionText(side.direction, strings);
     const QString frameText = strings[Txt::CheckFrame];
     const auto frameName = [&frameText](const ConfigFrame &frame) {
         return frameText.arg(QString::number(frame.position), frame.cobId);

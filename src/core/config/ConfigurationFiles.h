@@ -16,6 +16,8 @@ inline constexpr QLatin1String RCobDef("RCobDef.xml");
 inline constexpr QLatin1String RInfoCob("RInfoCob.xml");
 inline constexpr QLatin1String TCobDef("TCobDef.xml");
 inline constexpr QLatin1String TInfoCob("TInfoCob.xml");
+inline constexpr QLatin1String RInfoCobCsv("RInfoCob.csv"); // the mappings' CSV export
+inline constexpr QLatin1String TInfoCobCsv("TInfoCob.csv");
 inline constexpr QLatin1String Var("var.xml");
 inline constexpr QLatin1String Var2("var2.xml");
 

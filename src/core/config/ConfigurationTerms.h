@@ -5,6 +5,8 @@
 
 namespace mw {
 
+class StringTable;
+
 // The words that the configuration's files, editors, builder, check, reports
 // and DBC exchange share, spelled here and nowhere else.
 
@@ -12,11 +14,14 @@ namespace mw {
 // (RCobDef.xml, RInfoCob.xml) and those it transmits (TCobDef.xml, TInfoCob.xml).
 enum class Direction { Receive, Transmit };
 
-// "receive" or "transmit", for messages.
+// "receive" or "transmit", for the log, the command line and the report files.
 inline QString directionName(Direction direction)
 {
     return direction == Direction::Receive ? QStringLiteral("receive") : QStringLiteral("transmit");
 }
+
+// The same word in the language of `strings`, for what the user reads.
+QString directionText(Direction direction, const StringTable &strings);
 
 // A frame's type as the frame files and the tables hold it.
 inline constexpr QLatin1String FrameType11("2.0A (11 bits)");

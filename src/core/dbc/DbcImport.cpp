@@ -1,5 +1,6 @@
 #include "dbc/DbcImport.h"
 
+#include "config/ConfigurationTerms.h"
 #include "text/TextUtil.h"
 
 #include <QHash>
@@ -225,7 +226,7 @@ public:
 
     void add(const QList<ConfigFrame> &frames, const QList<ConfigRegister> &registers, bool transmit)
     {
-        const QString side = transmit ? QStringLiteral("transmit") : QStringLiteral("receive");
+        const QString side = directionName(transmit ? Direction::Transmit : Direction::Receive);
         QHash<int, QList<ConfigRegister>> byFrame;
         for (const ConfigRegister &r : registers)
             byFrame[r.framePosition].append(r);

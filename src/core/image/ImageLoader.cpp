@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "config/ConfigurationSnapshot.h"
+#include "config/ConfigurationTerms.h"
 #include "frames/FrameFile.h"
 #include "settings/ParGen.h"
 #include "text/TextUtil.h"
@@ -16,6 +17,13 @@ namespace {
 bool flag(std::optional<std::string_view> text)
 {
     return text && upperEquals(*text, QLatin1String("Y"));
+}
+
+// The 29-bit frame type in capitals, as upperEquals compares.
+const QByteArray &frameType29Upper()
+{
+    static const QByteArray upper = QByteArray(FrameType29.data(), FrameType29.size()).toUpper();
+    return upper;
 }
 
 std::optional<std::string_view> attribute(pugi::xml_node row, const char *name)
@@ -155,7 +163,7 @@ void ImageLoader::loadFrameRows(
         TCob_Rec rec;
         rec.Cob_ID = std::uint32_t(file.strictInt(row, rowNumber, "CobID"));
         const std::optional<std::string_view> cobType = attribute(row, "CobType");
-        if (cobType ? upperEquals(*cobType, QLatin1String("2.0B (29 BITS)")) : canType == 1)
+        if (cobType ? upperEquals(*cobType, QLatin1String(frameType29Upper())) : canType == 1)
             rec.Cob_ID |= TCob_Rec::ExtendedFlag;
         rec.Dimension = std::uint8_t(file.strictInt(row, rowNumber, "Dimensin"));
 

@@ -1,5 +1,6 @@
 #include "mapping/MappingCsv.h"
 
+#include "config/ConfigurationFiles.h"
 #include "io/FileIO.h"
 #include "localization/LanguageFile.h"
 #include "text/TextUtil.h"
@@ -54,7 +55,7 @@ QString mappingCsvHeader(MappingSide side)
 
 QString mappingCsvFileName(MappingSide side)
 {
-    return side == MappingSide::Receive ? QStringLiteral("RInfoCob.csv") : QStringLiteral("TInfoCob.csv");
+    return side == MappingSide::Receive ? ConfigurationFiles::RInfoCobCsv : ConfigurationFiles::TInfoCobCsv;
 }
 
 QByteArray encodeWindows1252(QStringView text)

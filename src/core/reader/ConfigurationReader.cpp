@@ -1,5 +1,6 @@
 #include "reader/ConfigurationReader.h"
 
+#include "config/ConfigurationTerms.h"
 #include "frames/FrameFile.h"
 #include "localization/StringTable.h"
 #include "mapping/MappingFile.h"
@@ -144,8 +145,7 @@ void readRegisters(ConfigurationReading &reading, ConfigDirection &side, const S
                 Finding f = Finding::at(Finding::Severity::Warning, side.mappingFile, expected, QStringLiteral("NrPdo"),
                     strings[Txt::CheckNoSuchFrame].arg(
                         strings[Txt::CheckRegister].arg(QString::fromUtf8(node.attribute("Index").value())),
-                        strings[side.direction == Direction::Receive ? Txt::Receive : Txt::Transmit],
-                        QString::fromUtf8(node.attribute("NrPdo").value())));
+                        directionText(side.direction, strings), QString::fromUtf8(node.attribute("NrPdo").value())));
                 problems.append(f);
             }
         };

@@ -1,5 +1,6 @@
 #include "sim/ImageDescription.h"
 
+#include "config/ConfigurationTerms.h"
 #include "report/RegisterMap.h"
 
 #include <QJsonArray>
@@ -93,7 +94,7 @@ QString frameIdText(const TCob_Rec &frame)
 
 QString frameTypeText(const TCob_Rec &frame)
 {
-    return extended(frame) ? QStringLiteral("2.0B (29 bits)") : QStringLiteral("2.0A (11 bits)");
+    return extended(frame) ? QString(FrameType29) : QString(FrameType11);
 }
 
 QString describeImage(const ImageModel &model, const QString &source)
@@ -192,7 +193,7 @@ QByteArray describeImageJson(const ImageModel &model, const QString &source)
             const TInfoCob_Rec &m = mappings[n];
             const int k = m.Frame_Index & ~TInfoCob_Rec::SendOnWrite;
             QJsonObject o { { QStringLiteral("direction"),
-                                transmit ? QStringLiteral("transmit") : QStringLiteral("receive") },
+                                directionName(transmit ? Direction::Transmit : Direction::Receive) },
                 { QStringLiteral("index"), m.Mod_Index }, { QStringLiteral("framePosition"), k + 1 },
                 { QStringLiteral("high"), byteName(part(m.Hi_Pos, k)) },
                 { QStringLiteral("low"), byteName(part(m.Lo_Pos, k)) } };

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "check/ConfigurationCheck.h"
+#include "config/ConfigurationTerms.h"
 #include "io/FileIO.h"
 #include "localization/StringTable.h"
 #include "report/RegisterMapReport.h"
@@ -39,11 +40,6 @@ QStringList registerHeaders(const StringTable &strings)
     return { strings[Txt::MapColumnDirection], strings[Txt::MapColumnIndex], strings[Txt::MapColumnFrame],
         strings[Txt::MapColumnCobId], strings[Txt::MapColumnHighByte], strings[Txt::MapColumnLowByte],
         strings[Txt::MapColumnSendOnWrite], strings[Txt::MapColumnFindings] };
-}
-
-QString shownDirection(const StringTable &strings, Direction direction)
-{
-    return strings[direction == Direction::Receive ? Txt::Receive : Txt::Transmit];
 }
 
 QString shownByte(const StringTable &strings, int part)
@@ -199,7 +195,7 @@ void TFRegisterMap::showMap(const RegisterMap &map)
     TW_Frames->setRowCount(int(map.frames.size()));
     for (int row = 0; row < map.frames.size(); ++row) {
         const MapFrame &frame = map.frames.at(row);
-        TW_Frames->setItem(row, 0, item(shownDirection(m_strings, frame.direction)));
+        TW_Frames->setItem(row, 0, item(directionText(frame.direction, m_strings)));
         TW_Frames->setItem(row, 1, item(QString::number(frame.frame.position)));
         TW_Frames->setItem(row, 2, numberItem(m_strings, cobIdShown(frame.frame), frame.frame.cobId));
         QTableWidgetItem *mnemonic = item(frame.frame.mnemonic);
@@ -247,7 +243,7 @@ void TFRegisterMap::showMap(const RegisterMap &map)
         QTableWidgetItem *cobId = numberItem(m_strings, cobIdShown(reg.frame), reg.frame.cobId);
         const QString frameText = reg.frameExists ? QString::number(reg.framePosition)
                                                   : m_strings[Txt::MapMissingFrame].arg(reg.framePosition);
-        const QString cells[] = { shownDirection(m_strings, reg.direction), QString(), frameText, QString(),
+        const QString cells[] = { directionText(reg.direction, m_strings), QString(), frameText, QString(),
             shownByte(m_strings, reg.hiPart), shownByte(m_strings, reg.loPart),
             reg.direction == Direction::Transmit ? m_strings[reg.sendOnWrite == 1 ? Txt::MapYes : Txt::MapNo]
                                                  : QString(),
@@ -355,7 +351,7 @@ QImage renderFrameGrid(const RegisterMap &map, const StringTable &strings)
     const auto cellText = [&](const MapFrame &frame, int column) -> QString {
         switch (column) {
         case 0:
-            return shownDirection(strings, frame.direction);
+            return directionText(frame.direction, strings);
         case 1:
             return QString::number(frame.frame.position);
         case 2:
