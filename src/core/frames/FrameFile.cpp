@@ -26,15 +26,7 @@ std::vector<pugi::xml_node> frameFileRows(const pugi::xml_document &doc, const Q
 
 QString requiredFrameAttribute(pugi::xml_node row, int rowNumber, const QString &path, const char *name)
 {
-    std::optional<QString> value = xml::attribute(row, name);
-    if (!value) {
-        ErrorLocation where;
-        where.file = path;
-        where.row = rowNumber;
-        where.field = QString::fromLatin1(name);
-        throw AppError(QStringLiteral("the attribute \"%1\" is missing").arg(QLatin1String(name)), where);
-    }
-    return *value;
+    return fromUtf8Verbatim(xml::requiredAttributeUtf8(row, name, path, rowNumber));
 }
 
 int readFrameTable(

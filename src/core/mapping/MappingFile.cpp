@@ -14,15 +14,7 @@ namespace {
 // a QString for each (a mapping file can have thousands of rows).
 std::string_view requiredAttribute(pugi::xml_node row, const char *name, const QString &fileName, int rowNumber)
 {
-    const std::optional<std::string_view> value = xml::attributeUtf8(row, name);
-    if (!value) {
-        ErrorLocation location;
-        location.file = fileName;
-        location.row = rowNumber;
-        location.field = QString::fromLatin1(name);
-        throw AppError(QStringLiteral("the attribute \"%1\" is missing").arg(QLatin1String(name)), location);
-    }
-    return *value;
+    return xml::requiredAttributeUtf8(row, name, fileName, rowNumber);
 }
 
 } // namespace

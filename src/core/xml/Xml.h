@@ -62,6 +62,10 @@ std::optional<std::string_view> elementTextUtf8(pugi::xml_node element);
 std::optional<std::string_view> childTextUtf8(pugi::xml_node parent, const char *name);
 std::optional<std::string_view> attributeUtf8(pugi::xml_node element, const char *name);
 
+// An attribute a row of a table file must have: AppError "the attribute "x"
+// is missing" at `file`, `row` and the attribute when it has not.
+std::string_view requiredAttributeUtf8(pugi::xml_node element, const char *name, const QString &file, int row);
+
 // True when an XML file can hold `text` exactly: no control character other
 // than TAB, LF and CR, no U+FFFE or U+FFFF, no unpaired surrogate. What cannot
 // be stored must be refused where it is typed.

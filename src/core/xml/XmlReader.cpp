@@ -379,6 +379,19 @@ std::optional<std::string_view> attributeUtf8(pugi::xml_node element, const char
     return std::string_view(attr.value());
 }
 
+std::string_view requiredAttributeUtf8(pugi::xml_node element, const char *name, const QString &file, int row)
+{
+    const std::optional<std::string_view> value = attributeUtf8(element, name);
+    if (!value) {
+        ErrorLocation location;
+        location.file = file;
+        location.row = row;
+        location.field = QString::fromLatin1(name);
+        throw AppError(QStringLiteral("the attribute \"%1\" is missing").arg(QLatin1String(name)), location);
+    }
+    return *value;
+}
+
 namespace {
 
 std::optional<QString> toQString(std::optional<std::string_view> utf8)
