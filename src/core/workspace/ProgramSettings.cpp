@@ -27,6 +27,35 @@ void appendSetting(pugi::xml_node branch, const char *leaf, const QString &text)
         xml::appendTextElement(branch, leaf, text);
 }
 
+const char *kindName(LiveConnectionSetting::Kind kind)
+{
+    return kind == LiveConnectionSetting::Kind::Rtu ? "rtu" : "tcp";
+}
+
+// Each entry stands on its own like the values above: a leaf that is missing
+// or unusable gives that leaf's default; an entry without a name is no entry.
+QMap<QString, LiveConnectionSetting> readLiveConnections(pugi::xml_node root)
+{
+    QMap<QString, LiveConnectionSetting> connections;
+    const pugi::xml_node branch = xml::childElement(root, "liveconnections");
+    for (pugi::xml_node entry = branch.child("connection"); entry; entry = entry.next_sibling("connection")) {
+        const QString name = xml::childText(entry, "projectname").value_or(QString());
+        if (name.isEmpty() || connections.contains(name))
+            continue;
+        LiveConnectionSetting c;
+        if (xml::childText(entry, "kind").value_or(QString()) == QLatin1String(kindName(LiveConnectionSetting::Kind::Rtu)))
+            c.kind = LiveConnectionSetting::Kind::Rtu;
+        c.host = xml::childText(entry, "host").value_or(c.host);
+        bool ok = false;
+        const int port = xml::childText(entry, "port").value_or(QString()).toInt(&ok);
+        if (ok && port >= 1 && port <= 65535)
+            c.port = port;
+        c.serialDevice = xml::childText(entry, "serialdevice").value_or(QString());
+        connections.insert(name, c);
+    }
+    return connections;
+}
+
 } // namespace
 
 ProgramSettings ProgramSettings::fromXml(const QByteArray &data, const QString &fileName)
@@ -44,6 +73,7 @@ ProgramSettings ProgramSettings::fromXml(const QByteArray &data, const QString &
     s.EnableUpdate = settingFlag(root, "enable_update");
     s.EnableJumpFieldTables = settingFlag(root, "enable_jump_field_tables");
     s.DoubleClickAutoSize = settingFlag(root, "Double_Click_Auto_Size");
+    s.LiveConnections = readLiveConnections(root);
     return s;
 }
 
@@ -60,6 +90,19 @@ QByteArray ProgramSettings::toXml() const
     xml::appendTextElement(flags, "enable_update", flag(EnableUpdate));
     xml::appendTextElement(flags, "enable_jump_field_tables", flag(EnableJumpFieldTables));
     xml::appendTextElement(flags, "Double_Click_Auto_Size", flag(DoubleClickAutoSize));
+    if (!LiveConnections.isEmpty()) {
+        pugi::xml_node branch = root.append_child("liveconnections");
+        for (auto it = LiveConnections.cbegin(); it != LiveConnections.cend(); ++it) {
+            if (it.key().isEmpty() || !xml::canStore(it.key()))
+                continue;
+            pugi::xml_node entry = branch.append_child("connection");
+            xml::appendTextElement(entry, "projectname", it.key());
+            xml::appendTextElement(entry, "kind", QString::fromLatin1(kindName(it->kind)));
+            appendSetting(entry, "host", it->host);
+            xml::appendTextElement(entry, "port", QString::number(it->port));
+            appendSetting(entry, "serialdevice", it->serialDevice);
+        }
+    }
     return xml::serialize(doc);
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "workspace/LiveConnectionSetting.h"
+
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 namespace mw {
 
 // The user's program settings as Meldwerk.xml holds them: the remembered
-// configuration, the last device address, the language and the four option
-// flags. The workspace carries the values in use; the options dialog edits a
+// configuration, the last device address, the language, the four option
+// flags and, per configuration, where the live view last connected. The workspace carries the values in use; the options dialog edits a
 // copy and commits it on OK.
 struct ProgramSettings {
     static constexpr const char *DefaultIpAddress = "192.168.2.205";
@@ -21,6 +24,12 @@ struct ProgramSettings {
     bool EnableUpdate = false;
     bool EnableJumpFieldTables = false;
     bool DoubleClickAutoSize = false;
+    // By configuration name. Written after the flags, and only when there is
+    // one, so a user who never connects keeps the file as it always was.
+    QMap<QString, LiveConnectionSetting> LiveConnections;
+
+    // The remembered connection of configuration `name`, or the default.
+    LiveConnectionSetting liveConnectionOf(const QString &name) const { return LiveConnections.value(name); }
 
     // Reads the settings file's bytes. Each value is read on its own path
     // below the first node and falls back to its own default; texts are taken

@@ -1,11 +1,17 @@
 #include "report/TFRegisterMap.h"
 
 #include "AppError.h"
+#include "ModbusClientLink.h"
 #include "check/ConfigurationCheck.h"
 #include "config/ConfigurationTerms.h"
 #include "io/FileIO.h"
+#include "live/LivePoller.h"
 #include "localization/StringTable.h"
+#include "report/LiveValues.h"
 #include "report/RegisterMapReport.h"
+#include "report/TFLiveConnect.h"
+#include "report/TFWriteRegister.h"
+#include "settings/ParGen.h"
 #include "shell/AppStyle.h"
 #include "shell/ImageButton.h"
 #include "shell/Prompter.h"
@@ -24,7 +30,9 @@ namespace {
 
 const QColor ConflictColour(242, 160, 160);
 const QColor AbsentColour(238, 238, 238);
+const QColor ChangedColour(255, 236, 140);
 constexpr int ByteColumn = 4; // first byte column of the frame grid
+constexpr int FindingsColumn = 7;
 
 QStringList frameHeaders(const StringTable &strings)
 {
@@ -39,7 +47,9 @@ QStringList registerHeaders(const StringTable &strings)
 {
     return { strings[Txt::MapColumnDirection], strings[Txt::MapColumnIndex], strings[Txt::MapColumnFrame],
         strings[Txt::MapColumnCobId], strings[Txt::MapColumnHighByte], strings[Txt::MapColumnLowByte],
-        strings[Txt::MapColumnSendOnWrite], strings[Txt::MapColumnFindings] };
+        strings[Txt::MapColumnSendOnWrite], strings[Txt::MapColumnFindings], strings[Txt::LiveColumnValue],
+        strings[Txt::LiveColumnHex], strings[Txt::LiveColumnBytes], strings[Txt::LiveColumnLastChange],
+        strings[Txt::LiveColumnRead] };
 }
 
 QString shownByte(const StringTable &strings, int part)
@@ -72,6 +82,28 @@ QString conflictReason(const StringTable &strings, const RegisterMap &map, const
     return strings[Txt::MapMappedMoreThanOnce].arg(names.join(QStringLiteral(", ")));
 }
 
+// The register's Modbus address, when its index is one.
+std::optional<quint16> addressOf(const MapRegister &reg)
+{
+    if (reg.indexValue < 0 || reg.indexValue > 0xFFFF)
+        return std::nullopt;
+    return quint16(reg.indexValue);
+}
+
+// "19200 bit/s, parity even, 1 stop bit(s), slave address 7": what RTU
+// takes from the configuration.
+QString serialLineText(const StringTable &strings, const ModbusEndpoint &endpoint)
+{
+    const Txt parity = endpoint.line.parity == 1 ? Txt::LiveParityOdd
+        : endpoint.line.parity == 2              ? Txt::LiveParityEven
+                                                 : Txt::LiveParityNone;
+    return strings[Txt::LiveSerialLine]
+        .arg(endpoint.line.baudRate)
+        .arg(strings[parity])
+        .arg(endpoint.line.stopBits)
+        .arg(endpoint.serverAddress);
+}
+
 QTableWidget *makeTable(QWidget *parent, const char *name, int columns)
 {
     auto *table = new QTableWidget(0, columns, parent);
@@ -98,15 +130,30 @@ TFRegisterMap::TFRegisterMap(AppContext &context, QWidget *parent)
     TW_Frames = makeTable(this, "TW_Frames", ByteColumn + 8);
     TW_Frames->setSelectionMode(QAbstractItemView::ExtendedSelection);
     TW_Frames->setSelectionBehavior(QAbstractItemView::SelectItems);
-    TW_Registers = makeTable(this, "TW_Registers", 8);
+    TW_Registers = makeTable(this, "TW_Registers", RegisterColumns);
     TW_Registers->setSelectionMode(QAbstractItemView::SingleSelection);
     TW_Registers->setSelectionBehavior(QAbstractItemView::SelectRows);
-    TW_Registers->horizontalHeader()->setStretchLastSection(true);
+    // The live columns stand right after the index, where the eye is; the
+    // findings, often long, stay last.
+    QHeaderView *header = TW_Registers->horizontalHeader();
+    for (int column = ColValue; column < RegisterColumns; ++column)
+        header->moveSection(header->visualIndex(column), 2 + column - ColValue);
+    header->setStretchLastSection(true);
+    setLiveColumnsShown(false);
+    L_Live_Status = new QLabel(this);
+    L_Live_Status->setObjectName(QStringLiteral("L_Live_Status"));
 
     Btn_Save_Report = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::None, P_Button);
     Btn_Save_Report->setObjectName(QStringLiteral("Btn_Save_Report"));
     Btn_Save_Picture = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::None, P_Button);
     Btn_Save_Picture->setObjectName(QStringLiteral("Btn_Save_Picture"));
+    Btn_Connect = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::None, P_Button);
+    Btn_Connect->setObjectName(QStringLiteral("Btn_Connect"));
+    Btn_Disconnect = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::None, P_Button);
+    Btn_Disconnect->setObjectName(QStringLiteral("Btn_Disconnect"));
+    Btn_Disconnect->setEnabled(false);
+    connectDialog = new TFLiveConnect(context, this);
+    writeDialog = new TFWriteRegister(context, this);
     // The map is read-only: one button closes it.
     Btn_Cancel->hide();
     placeButtons(16, 16);
@@ -115,9 +162,18 @@ TFRegisterMap::TFRegisterMap(AppContext &context, QWidget *parent)
     connect(Btn_Save_Picture, &QAbstractButton::clicked, this, &TFRegisterMap::Btn_Save_PictureClick);
     connect(TW_Registers, &QTableWidget::itemSelectionChanged, this, &TFRegisterMap::registerSelected);
     connect(TW_Frames, &QTableWidget::itemSelectionChanged, this, &TFRegisterMap::byteSelected);
+    connect(Btn_Connect, &QAbstractButton::clicked, this, &TFRegisterMap::Btn_ConnectClick);
+    connect(Btn_Disconnect, &QAbstractButton::clicked, this, &TFRegisterMap::Btn_DisconnectClick);
+    connect(TW_Registers, &QTableWidget::itemDoubleClicked, this,
+        [this](QTableWidgetItem *cell) { writeRegisterAt(cell->row()); });
 
     Set_Lang();
     layoutClient();
+}
+
+TFRegisterMap::~TFRegisterMap()
+{
+    endLive();
 }
 
 void TFRegisterMap::Set_Lang()
@@ -138,6 +194,14 @@ void TFRegisterMap::Set_Lang()
     Btn_Save_Report->setHint(m_strings[Txt::MapSaveReportHint]);
     Btn_Save_Picture->setText(m_strings[Txt::MapSavePicture]);
     Btn_Save_Picture->setHint(m_strings[Txt::MapSavePictureHint]);
+    Btn_Connect->setText(m_strings[Txt::LiveConnect]);
+    Btn_Connect->setHint(m_strings[Txt::LiveConnectHint]);
+    Btn_Disconnect->setText(m_strings[Txt::LiveDisconnect]);
+    Btn_Disconnect->setHint(m_strings[Txt::LiveDisconnectHint]);
+    L_Live_Status->setAccessibleName(m_strings[Txt::LiveStatusName]);
+    connectDialog->Set_Lang();
+    writeDialog->Set_Lang();
+    showLiveStatus();
     // The cells hold words too (directions, "Yes", the check's findings):
     // a map on show is read again in the new language (a hidden one is read
     // again when it opens).
@@ -153,7 +217,9 @@ void TFRegisterMap::Set_Lang()
 void TFRegisterMap::layoutClient()
 {
     const int top = TitleHeight + 26;
-    const int bottom = height() - ButtonBarHeight - 8;
+    const int statusHeight = L_Live_Status->fontMetrics().height() + 6;
+    const int bottom = height() - ButtonBarHeight - 8 - statusHeight;
+    L_Live_Status->setGeometry(16, bottom + 4, width() - 32, statusHeight);
     const int split = (width() - 48) * 58 / 100;
     L_Frames->move(16, TitleHeight + 8);
     TW_Frames->setGeometry(16, top, split, bottom - top);
@@ -162,10 +228,18 @@ void TFRegisterMap::layoutClient()
     const int w = ButtonWidth + 20;
     Btn_Save_Picture->setGeometry(width() - 16 - w, ButtonTop, w, ButtonHeight);
     Btn_Save_Report->setGeometry(width() - 16 - 2 * w - 8, ButtonTop, w, ButtonHeight);
+    Btn_Connect->setGeometry(Btn_OK->x() + ButtonWidth + 8, ButtonTop, ButtonWidth, ButtonHeight);
+    Btn_Disconnect->setGeometry(Btn_Connect->x() + ButtonWidth + 8, ButtonTop, ButtonWidth, ButtonHeight);
 }
 
 int TFRegisterMap::exec()
 {
+    // Each opening starts without a connection.
+    endLive();
+    m_poller.reset();
+    m_link.reset();
+    setLiveColumnsShown(false);
+    showLiveStatus();
     if (!FormShow())
         return QDialog::Rejected;
     return DialogFrame::exec();
@@ -253,13 +327,17 @@ void TFRegisterMap::showMap(const RegisterMap &map)
             if (!findings.isEmpty()) {
                 const QString written = cell->toolTip();
                 cell->setToolTip((written.isEmpty() ? QString() : written + u'\n') + findings.join(u'\n'));
-                if (column == 7)
+                if (column == FindingsColumn)
                     cell->setBackground(ConflictColour);
             }
             TW_Registers->setItem(row, column, cell);
         }
+        for (int column = ColValue; column < RegisterColumns; ++column)
+            TW_Registers->setItem(row, column, item(QString()));
     }
     TW_Registers->resizeColumnsToContents();
+    if (m_poller)
+        showLive();
 }
 
 void TFRegisterMap::registerSelected()
@@ -336,6 +414,228 @@ void TFRegisterMap::Btn_Save_PictureClick()
     buffer.open(QIODevice::WriteOnly);
     renderFrameGrid(m_map, m_strings).save(&buffer, "PNG");
     showingErrors(m_prompter, [&] { writeFileAtomic(path, data); });
+}
+
+void TFRegisterMap::done(int result)
+{
+    // Closing the window ends the reading.
+    endLive();
+    DialogFrame::done(result);
+}
+
+void TFRegisterMap::Btn_ConnectClick()
+{
+    ModbusEndpoint endpoint;
+    try {
+        endpoint = ModbusEndpoint::fromSettings(loadParGen(m_workspace.ParGenFile()));
+    } catch (const AppError &error) {
+        m_prompter.error(error.message());
+        return;
+    }
+    connectDialog->showSetting(
+        m_workspace.liveConnectionOf(m_workspace.ProjectName), serialLineText(m_strings, endpoint));
+    if (connectDialog->exec() != QDialog::Accepted)
+        return;
+    const LiveConnectionSetting setting = connectDialog->collectSetting();
+    // Remembered at once; the settings file gets it with the other settings.
+    m_workspace.LiveConnections.insert(m_workspace.ProjectName, setting);
+    connectTo(setting);
+}
+
+bool TFRegisterMap::connectTo(const LiveConnectionSetting &setting)
+{
+    ParGenSettings settings;
+    try {
+        settings = loadParGen(m_workspace.ParGenFile());
+    } catch (const AppError &error) {
+        m_prompter.error(error.message());
+        return false;
+    }
+    const PlanOptions options = planOptions(settings);
+    if (readsClearReceiveData(settings, options) && !m_prompter.question(m_strings[Txt::LiveClearsData]))
+        return false;
+
+    endLive();
+    m_poller.reset();
+    ModbusEndpoint endpoint = ModbusEndpoint::fromSettings(settings);
+    if (setting.kind == LiveConnectionSetting::Kind::Rtu) {
+        endpoint.kind = ModbusEndpoint::Kind::Rtu;
+        endpoint.device = setting.serialDevice;
+    } else {
+        endpoint.kind = ModbusEndpoint::Kind::Tcp;
+        endpoint.host = setting.host;
+        endpoint.port = quint16(setting.port);
+    }
+    m_link = std::make_unique<ModbusClientLink>(endpoint);
+    m_poller = std::make_unique<LivePoller>(*m_link, RequestPlan(liveRegisters(m_map), options));
+    connect(m_poller.get(), &LivePoller::pollFinished, this, &TFRegisterMap::showLive);
+    connect(m_poller.get(), &LivePoller::connectionChanged, this, &TFRegisterMap::showLiveStatus);
+    connect(m_poller.get(), &LivePoller::writeFinished, this, &TFRegisterMap::liveWritten);
+    m_writeNote.clear();
+    setLiveColumnsShown(true);
+    Btn_Connect->setEnabled(false);
+    Btn_Disconnect->setEnabled(true);
+    m_poller->start();
+    showLive();
+    return true;
+}
+
+void TFRegisterMap::Btn_DisconnectClick()
+{
+    endLive();
+}
+
+void TFRegisterMap::endLive()
+{
+    if (m_poller)
+        m_poller->stop();
+    Btn_Connect->setEnabled(true);
+    Btn_Disconnect->setEnabled(false);
+    showLiveStatus();
+}
+
+void TFRegisterMap::setLiveColumnsShown(bool shown)
+{
+    for (int column = ColValue; column < RegisterColumns; ++column)
+        TW_Registers->setColumnHidden(column, !shown);
+    if (!shown)
+        return;
+    // Widths for the widest value each column can hold, so the table does not
+    // jump as values arrive and need not be measured at every poll.
+    const QFontMetrics metrics = TW_Registers->fontMetrics();
+    const QHeaderView *header = TW_Registers->horizontalHeader();
+    const auto fit = [&](int column, const QString &widest) {
+        const QString title = TW_Registers->horizontalHeaderItem(column)->text();
+        TW_Registers->setColumnWidth(column,
+            std::max(metrics.horizontalAdvance(widest) + 16, header->fontMetrics().horizontalAdvance(title) + 20));
+    };
+    fit(ColValue, QStringLiteral("65535"));
+    fit(ColHex, QStringLiteral("0xFFFF"));
+    fit(ColBytes, QStringLiteral("B8=FF B8=FF"));
+    fit(ColLastChange, QStringLiteral("00:00:00.000"));
+    fit(ColRead, m_strings[Txt::LiveChanged] + QStringLiteral("MM"));
+}
+
+std::optional<quint16> TFRegisterMap::liveValueOf(const MapRegister &reg) const
+{
+    const std::optional<quint16> address = addressOf(reg);
+    if (!m_poller || !address)
+        return std::nullopt;
+    const LiveSnapshot snapshot = m_poller->snapshot();
+    const LiveValue *value = snapshot.find(reg.direction, *address);
+    return value ? value->value : std::nullopt;
+}
+
+void TFRegisterMap::showLive()
+{
+    if (!m_poller)
+        return;
+    const LiveSnapshot snapshot = m_poller->snapshot();
+    QList<const LiveValue *> values(m_map.registers.size(), nullptr);
+    for (int row = 0; row < m_map.registers.size() && row < TW_Registers->rowCount(); ++row) {
+        const MapRegister &reg = m_map.registers.at(row);
+        const std::optional<quint16> address = addressOf(reg);
+        const LiveValue *live = address ? snapshot.find(reg.direction, *address) : nullptr;
+        values[row] = live;
+        const bool known = live && live->value;
+        const quint16 value = known ? *live->value : 0;
+        const bool changed = live && live->changedInLastPoll;
+        const bool failed = live && !live->failure.isEmpty();
+        const auto set = [&](int column, const QString &text) {
+            TW_Registers->item(row, column)->setText(text);
+            return TW_Registers->item(row, column);
+        };
+        QTableWidgetItem *shown = set(ColValue, known ? QString::number(value) : QString());
+        shown->setBackground(changed ? QBrush(ChangedColour) : QBrush());
+        set(ColHex, known ? registerHex(value) : QString());
+        set(ColBytes, known ? liveFrameBytes(value, reg) : QString());
+        set(ColLastChange,
+            live && live->lastChange.isValid() ? live->lastChange.toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz"))
+                                               : QString());
+        QTableWidgetItem *read = set(ColRead, failed ? live->failure : changed ? m_strings[Txt::LiveChanged] : QString());
+        read->setToolTip(failed ? live->failure : QString());
+        read->setBackground(failed ? QBrush(ConflictColour) : changed ? QBrush(ChangedColour) : QBrush());
+    }
+
+    // The frame grid: each byte a register fills, with the byte it makes.
+    for (int row = 0; row < m_map.frames.size() && row < TW_Frames->rowCount(); ++row) {
+        const MapFrame &frame = m_map.frames.at(row);
+        for (int b = 0; b < frame.bytes.size(); ++b) {
+            QStringList texts;
+            for (const ByteUse &use : frame.bytes.at(b)) {
+                QString text = byteUseText(m_map, use);
+                const LiveValue *live = values.value(use.reg);
+                if (live && live->value)
+                    text += QStringLiteral(" = %1").arg(liveHalf(*live->value, use.high), 2, 16, QLatin1Char('0')).toUpper();
+                texts.append(text);
+            }
+            if (QTableWidgetItem *cell = TW_Frames->item(row, ByteColumn + b))
+                cell->setText(texts.join(QStringLiteral(", ")));
+        }
+    }
+    showLiveStatus();
+}
+
+void TFRegisterMap::showLiveStatus()
+{
+    if (!m_poller) {
+        L_Live_Status->setText(m_strings[Txt::LiveNotConnected]);
+        return;
+    }
+    const LiveSnapshot snapshot = m_poller->snapshot();
+    const QString target = m_link->target();
+    Txt state = Txt::LiveStateStopped;
+    switch (snapshot.connection) {
+    case LiveConnection::Stopped:
+        break;
+    case LiveConnection::Connecting:
+        state = Txt::LiveStateConnecting;
+        break;
+    case LiveConnection::Polling:
+        state = Txt::LiveStatePolling;
+        break;
+    case LiveConnection::Reconnecting:
+        state = Txt::LiveStateReconnecting;
+        break;
+    }
+    QStringList parts { m_strings[state].arg(target),
+        m_strings[Txt::LiveCounters]
+            .arg(snapshot.polls)
+            .arg(snapshot.timeOuts)
+            .arg(snapshot.exceptions)
+            .arg(snapshot.errors) };
+    if (snapshot.connection != LiveConnection::Polling && !snapshot.connectionText.isEmpty())
+        parts.append(snapshot.connectionText);
+    if (!m_writeNote.isEmpty())
+        parts.append(m_writeNote);
+    L_Live_Status->setText(parts.join(QStringLiteral(" \u00B7 ")));
+}
+
+void TFRegisterMap::writeRegisterAt(int row)
+{
+    if (!m_poller || !m_poller->running() || row < 0 || row >= m_map.registers.size())
+        return;
+    const MapRegister reg = m_map.registers.at(row);
+    const std::optional<quint16> address = addressOf(reg);
+    if (reg.direction != Direction::Transmit || !address)
+        return;
+    writeDialog->FormShow(reg, liveValueOf(reg));
+    if (writeDialog->exec() != QDialog::Accepted)
+        return;
+    // The connection may have ended while the dialog was open.
+    if (!m_poller || !m_poller->writeRegister(*address, writeDialog->value()))
+        m_prompter.error(m_strings[Txt::LiveWriteNotSent].arg(reg.indexShown()));
+}
+
+void TFRegisterMap::liveWritten(quint16 address, quint16 value, const QString &failure)
+{
+    if (!failure.isEmpty()) {
+        m_prompter.error(m_strings[Txt::LiveWriteFailed].arg(address).arg(failure));
+        return;
+    }
+    m_writeNote = m_strings[Txt::LiveWritten].arg(address).arg(
+        QStringLiteral("%1 (%2)").arg(value).arg(registerHex(value)));
+    showLiveStatus();
 }
 
 QImage renderFrameGrid(const RegisterMap &map, const StringTable &strings)

@@ -4,11 +4,18 @@
 #include "shell/DialogFrame.h"
 
 #include <QImage>
+#include <memory>
+#include <optional>
 
 class QTableWidget;
 
 namespace mw {
+class LivePoller;
+class ModbusLink;
 class StringTable;
+class TFLiveConnect;
+class TFWriteRegister;
+struct LiveConnectionSetting;
 }
 
 namespace mw {
@@ -19,10 +26,20 @@ namespace mw {
 // reason in its tooltip. Selecting a register marks its bytes, selecting a
 // byte selects its register. The map is read again each time the window
 // opens; the report and the picture are saved from what is shown.
+//
+// Connected to a running converter (or the simulator), it is a live view:
+// every register shows its value, the frame grid the bytes it makes, both
+// read again every period without ever waiting for the device; a transmit
+// register is written with a double-click. Disconnect or closing the window
+// stops the reading.
 class TFRegisterMap : public DialogFrame {
     Q_OBJECT
 public:
+    // The columns of TW_Registers that only a connection fills.
+    enum LiveColumn { ColValue = 8, ColHex, ColBytes, ColLastChange, ColRead, RegisterColumns };
+
     explicit TFRegisterMap(AppContext &context, QWidget *parent = nullptr);
+    ~TFRegisterMap() override;
 
     void Set_Lang() override;
 
@@ -40,15 +57,34 @@ public:
 
     int exec() override;
 
+    // "Connect...": asks where (remembered per configuration) and connects.
+    void Btn_ConnectClick();
+    // Starts reading the device `setting` names; false (after an error box,
+    // or when the user declines) when it did not start.
+    bool connectTo(const LiveConnectionSetting &setting);
+    // "Disconnect": stops reading; the last values stay on show.
+    void Btn_DisconnectClick();
+    // Double-click on a register: a transmit register of the connected
+    // device is written after the write dialog's confirmation.
+    void writeRegisterAt(int row);
+    // The poller while connected or after a disconnect; nullptr before.
+    const LivePoller *poller() const { return m_poller.get(); }
+
     QLabel *L_Frames;
     QLabel *L_Registers;
     QTableWidget *TW_Frames;
     QTableWidget *TW_Registers;
     class ImageButton *Btn_Save_Report;
     class ImageButton *Btn_Save_Picture;
+    class ImageButton *Btn_Connect;
+    class ImageButton *Btn_Disconnect;
+    QLabel *L_Live_Status;
+    TFLiveConnect *connectDialog;
+    TFWriteRegister *writeDialog;
 
 protected:
     void layoutClient() override;
+    void done(int result) override;
 
 private:
     // The open configuration's map, with the check's findings in the
@@ -57,8 +93,20 @@ private:
     void registerSelected();
     void byteSelected();
 
+    // The live view.
+    void showLive();
+    void showLiveStatus();
+    void liveWritten(quint16 address, quint16 value, const QString &failure);
+    void endLive();
+    void setLiveColumnsShown(bool shown);
+    std::optional<quint16> liveValueOf(const MapRegister &reg) const;
+
     RegisterMap m_map;
     bool m_syncing = false;
+    // The link outlives the poller that talks to it (members go in reverse).
+    std::unique_ptr<ModbusLink> m_link;
+    std::unique_ptr<LivePoller> m_poller;
+    QString m_writeNote;
 };
 
 // The whole frame grid as a picture, whatever part of it is on screen, in the
