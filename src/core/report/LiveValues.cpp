@@ -16,7 +16,8 @@ QString liveFrameBytes(quint16 value, const MapRegister &reg)
         carried.append({ reg.hiPart, liveHalf(value, true) });
     if (reg.loPart > 0)
         carried.append({ reg.loPart, liveHalf(value, false) });
-    std::stable_sort(carried.begin(), carried.end(), [](const Carried &a, const Carried &b) { return a.byte < b.byte; });
+    std::stable_sort(
+        carried.begin(), carried.end(), [](const Carried &a, const Carried &b) { return a.byte < b.byte; });
     QStringList parts;
     for (const Carried &c : carried)
         parts.append(QStringLiteral("B%1=%2").arg(c.byte).arg(c.data, 2, 16, QLatin1Char('0')).toUpper());

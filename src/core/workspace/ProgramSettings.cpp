@@ -43,7 +43,8 @@ QMap<QString, LiveConnectionSetting> readLiveConnections(pugi::xml_node root)
         if (name.isEmpty() || connections.contains(name))
             continue;
         LiveConnectionSetting c;
-        if (xml::childText(entry, "kind").value_or(QString()) == QLatin1String(kindName(LiveConnectionSetting::Kind::Rtu)))
+        if (xml::childText(entry, "kind").value_or(QString())
+            == QLatin1String(kindName(LiveConnectionSetting::Kind::Rtu)))
             c.kind = LiveConnectionSetting::Kind::Rtu;
         c.host = xml::childText(entry, "host").value_or(c.host);
         bool ok = false;

@@ -10,8 +10,8 @@ namespace mw {
 
 // The user's program settings as Meldwerk.xml holds them: the remembered
 // configuration, the last device address, the language, the four option
-// flags and, per configuration, where the live view last connected. The workspace carries the values in use; the options dialog edits a
-// copy and commits it on OK.
+// flags and, per configuration, where the live view last connected. The workspace carries the values in use; the
+// options dialog edits a copy and commits it on OK.
 struct ProgramSettings {
     static constexpr const char *DefaultIpAddress = "192.168.2.205";
     static constexpr const char *DefaultLanguage = "English";

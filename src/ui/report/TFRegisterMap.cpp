@@ -234,12 +234,6 @@ void TFRegisterMap::layoutClient()
 
 int TFRegisterMap::exec()
 {
-    // Each opening starts without a connection.
-    endLive();
-    m_poller.reset();
-    m_link.reset();
-    setLiveColumnsShown(false);
-    showLiveStatus();
     if (!FormShow())
         return QDialog::Rejected;
     return DialogFrame::exec();
@@ -255,6 +249,12 @@ RegisterMap TFRegisterMap::readMap() const
 
 bool TFRegisterMap::FormShow()
 {
+    // Each opening starts without a connection.
+    endLive();
+    m_poller.reset();
+    m_link.reset();
+    setLiveColumnsShown(false);
+    showLiveStatus();
     return showingErrors(m_prompter, [&] { showMap(readMap()); });
 }
 
@@ -426,12 +426,9 @@ void TFRegisterMap::done(int result)
 void TFRegisterMap::Btn_ConnectClick()
 {
     ModbusEndpoint endpoint;
-    try {
-        endpoint = ModbusEndpoint::fromSettings(loadParGen(m_workspace.ParGenFile()));
-    } catch (const AppError &error) {
-        m_prompter.error(error.message());
+    if (!showingErrors(
+            m_prompter, [&] { endpoint = ModbusEndpoint::fromSettings(loadParGen(m_workspace.ParGenFile())); }))
         return;
-    }
     connectDialog->showSetting(
         m_workspace.liveConnectionOf(m_workspace.ProjectName), serialLineText(m_strings, endpoint));
     if (connectDialog->exec() != QDialog::Accepted)
@@ -445,12 +442,8 @@ void TFRegisterMap::Btn_ConnectClick()
 bool TFRegisterMap::connectTo(const LiveConnectionSetting &setting)
 {
     ParGenSettings settings;
-    try {
-        settings = loadParGen(m_workspace.ParGenFile());
-    } catch (const AppError &error) {
-        m_prompter.error(error.message());
+    if (!showingErrors(m_prompter, [&] { settings = loadParGen(m_workspace.ParGenFile()); }))
         return false;
-    }
     const PlanOptions options = planOptions(settings);
     if (readsClearReceiveData(settings, options) && !m_prompter.question(m_strings[Txt::LiveClearsData]))
         return false;
@@ -552,7 +545,10 @@ void TFRegisterMap::showLive()
         set(ColLastChange,
             live && live->lastChange.isValid() ? live->lastChange.toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz"))
                                                : QString());
-        QTableWidgetItem *read = set(ColRead, failed ? live->failure : changed ? m_strings[Txt::LiveChanged] : QString());
+        QTableWidgetItem *read = set(ColRead,
+            failed        ? live->failure
+                : changed ? m_strings[Txt::LiveChanged]
+                          : QString());
         read->setToolTip(failed ? live->failure : QString());
         read->setBackground(failed ? QBrush(ConflictColour) : changed ? QBrush(ChangedColour) : QBrush());
     }
@@ -566,7 +562,9 @@ void TFRegisterMap::showLive()
                 QString text = byteUseText(m_map, use);
                 const LiveValue *live = values.value(use.reg);
                 if (live && live->value)
-                    text += QStringLiteral(" = %1").arg(liveHalf(*live->value, use.high), 2, 16, QLatin1Char('0')).toUpper();
+                    text += QStringLiteral(" = %1")
+                                .arg(liveHalf(*live->value, use.high), 2, 16, QLatin1Char('0'))
+                                .toUpper();
                 texts.append(text);
             }
             if (QTableWidgetItem *cell = TW_Frames->item(row, ByteColumn + b))
@@ -633,8 +631,8 @@ void TFRegisterMap::liveWritten(quint16 address, quint16 value, const QString &f
         m_prompter.error(m_strings[Txt::LiveWriteFailed].arg(address).arg(failure));
         return;
     }
-    m_writeNote = m_strings[Txt::LiveWritten].arg(address).arg(
-        QStringLiteral("%1 (%2)").arg(value).arg(registerHex(value)));
+    m_writeNote
+        = m_strings[Txt::LiveWritten].arg(address).arg(QStringLiteral("%1 (%2)").arg(value).arg(registerHex(value)));
     showLiveStatus();
 }
 

@@ -16,7 +16,7 @@ class StringTable;
 class TFLiveConnect;
 class TFWriteRegister;
 struct LiveConnectionSetting;
-}
+} // namespace mw
 
 namespace mw {
 

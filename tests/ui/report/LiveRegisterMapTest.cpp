@@ -1,0 +1,442 @@
+// The register map as a live view: against meldwerk-sim over Modbus TCP on
+// 127.0.0.1 with Qt's virtual CAN bus on a port of its own, against a device
+// that accepts and never answers, and the connection and write dialogs.
+#include "ui/support/ShellFixture.h"
+
+#include "live/LivePoller.h"
+#include "report/TFLiveConnect.h"
+#include "report/TFRegisterMap.h"
+#include "report/TFWriteRegister.h"
+#include "shell/ImageButton.h"
+
+#include <QCanBus>
+#include <QCanBusDevice>
+#include <QCanBusFrame>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QThread>
+
+#include <iostream>
+
+using namespace mw;
+using namespace mw::test;
+
+namespace {
+
+// A port no one listens on now (the kernel's pick), so tests can run side by side.
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+// meldwerk-sim on a configuration folder, ended by its id when the test ends.
+class Simulator {
+public:
+    Simulator(const QString &folder, quint16 port, quint16 busPort)
+    {
+        m_process.start(QStringLiteral(MELDWERK_SIM),
+            { folder, QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--can"),
+                QStringLiteral("virtualcan:tcp://127.0.0.1:%1/can0").arg(busPort), QStringLiteral("--duration"),
+                QStringLiteral("120") });
+        waitFor(
+            [&] {
+                m_out += m_process.readAllStandardOutput();
+                return m_out.contains("meldwerk-sim: running") || m_process.state() == QProcess::NotRunning;
+            },
+            20000);
+    }
+    ~Simulator()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool running() const { return m_out.contains("meldwerk-sim: running"); }
+    QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
+
+private:
+    QProcess m_process;
+    QByteArray m_out;
+};
+
+class LiveRegisterMapTest : public ShellFixture {
+protected:
+    LiveRegisterMapTest()
+    {
+        // Receive frame 0x181 fills registers 100 (bytes 1, 2) and 101 (3, 4),
+        // 0x281 register 102; transmit frame 0x201 takes 200 (bytes 1, 2,
+        // Send on Write) and 201 (3, 4); slave address 7. No time-outs, so a
+        // value stays however slow the machine; the transmit frame goes out
+        // only on Send on Write, so the frame the test hears comes from it.
+        ConfigFolder folder = makeProject(QStringLiteral("Line"));
+        folder.copyFixture();
+        QByteArray parGen = folder.read(QStringLiteral("ParGen.xml"));
+        parGen.replace("<TO_ModReg>100</TO_ModReg>", "<TO_ModReg>0</TO_ModReg>");
+        parGen.replace("<TimeOut_Data>1000</TimeOut_Data>", "<TimeOut_Data>0</TimeOut_Data>");
+        folder.write(QStringLiteral("ParGen.xml"), parGen);
+        QByteArray receive = folder.read(QStringLiteral("RCobDef.xml"));
+        receive.replace("TimeOut_Time=\"500\" TimeOut=\"Y\"", "TimeOut_Time=\"0\" TimeOut=\"N\"");
+        folder.write(QStringLiteral("RCobDef.xml"), receive);
+        QByteArray transmit = folder.read(QStringLiteral("TCobDef.xml"));
+        transmit.replace("OnChange=\"Y\" OnTimer=\"Y\"", "OnChange=\"N\" OnTimer=\"N\"");
+        folder.write(QStringLiteral("TCobDef.xml"), transmit);
+        folderPath = folder.path();
+        rememberProject(QStringLiteral("Line"));
+        start();
+        window = qobject_cast<TFRegisterMap *>(mainForm->dialog(Dialog::TFRegisterMap));
+    }
+
+    ~LiveRegisterMapTest() override
+    {
+        if (window)
+            window->reject();
+    }
+
+    LiveConnectionSetting tcp(quint16 port) const
+    {
+        LiveConnectionSetting setting;
+        setting.port = port;
+        return setting;
+    }
+
+    // The row of register `index` of `direction`.
+    int rowOf(Direction direction, int index) const
+    {
+        const QList<MapRegister> &registers = window->map().registers;
+        for (int row = 0; row < registers.size(); ++row) {
+            if (registers[row].direction == direction && registers[row].indexValue == index)
+                return row;
+        }
+        return -1;
+    }
+
+    QString cell(Direction direction, int index, int column) const
+    {
+        return window->TW_Registers->item(rowOf(direction, index), column)->text();
+    }
+
+    QString status() const { return window->L_Live_Status->text(); }
+
+    TFRegisterMap *window = nullptr;
+    QString folderPath;
+};
+
+TEST_F(LiveRegisterMapTest, ShowsTheSimulatorsRegistersFollowsTheBusAndWritesWithConfirmation)
+{
+    const quint16 port = freePort();
+    const quint16 busPort = freePort();
+    Simulator sim(folderPath, port, busPort);
+    ASSERT_TRUE(sim.running()) << sim.errors().toStdString();
+    ASSERT_TRUE(window->FormShow());
+    window->show();
+    EXPECT_TRUE(window->TW_Registers->isColumnHidden(TFRegisterMap::ColValue));
+    EXPECT_EQ(status(), QStringLiteral("Not connected"));
+
+    ASSERT_TRUE(window->connectTo(tcp(port)));
+    EXPECT_FALSE(window->Btn_Connect->isEnabled());
+    EXPECT_TRUE(window->Btn_Disconnect->isEnabled());
+    EXPECT_FALSE(window->TW_Registers->isColumnHidden(TFRegisterMap::ColValue));
+    // The Default Values 1..8 of frame 0x181 before any frame.
+    ASSERT_TRUE(waitFor([&] { return cell(Direction::Receive, 100, TFRegisterMap::ColValue) == u"258"; }, 10000))
+        << status().toStdString();
+    EXPECT_EQ(cell(Direction::Receive, 100, TFRegisterMap::ColHex), QStringLiteral("0x0102"));
+    EXPECT_EQ(cell(Direction::Receive, 100, TFRegisterMap::ColBytes), QStringLiteral("B1=01 B2=02"));
+    EXPECT_EQ(cell(Direction::Receive, 101, TFRegisterMap::ColValue), QStringLiteral("772"));
+    EXPECT_FALSE(cell(Direction::Receive, 100, TFRegisterMap::ColLastChange).isEmpty());
+    // The frame grid shows the bytes the registers make.
+    EXPECT_EQ(window->TW_Frames->item(0, 4)->text(), QStringLiteral("100 H = 01"));
+    EXPECT_EQ(window->TW_Frames->item(0, 7)->text(), QStringLiteral("101 L = 04"));
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Reading 127.0.0.1:%1").arg(port))) << status().toStdString();
+    EXPECT_TRUE(status().contains(QStringLiteral("time-outs 0, exceptions 0"))) << status().toStdString();
+
+    // A frame on the virtual bus changes the shown value, marked as changed
+    // in the poll that saw it.
+    QString why;
+    std::unique_ptr<QCanBusDevice> node(QCanBus::instance()->createDevice(
+        QStringLiteral("virtualcan"), QStringLiteral("tcp://127.0.0.1:%1/can0").arg(busPort), &why));
+    ASSERT_TRUE(node) << why.toStdString();
+    ASSERT_TRUE(node->connectDevice());
+    ASSERT_TRUE(waitFor([&] { return node->state() == QCanBusDevice::ConnectedState; }, 5000));
+    bool markedChanged = false;
+    QObject::connect(window->poller(), &LivePoller::pollFinished, window,
+        [&] { markedChanged = markedChanged || cell(Direction::Receive, 100, TFRegisterMap::ColRead) == u"changed"; });
+    ASSERT_TRUE(node->writeFrame(QCanBusFrame(0x181, QByteArray::fromHex("A1B2C3D4E5F60718"))));
+    ASSERT_TRUE(waitFor([&] { return cell(Direction::Receive, 100, TFRegisterMap::ColValue) == u"41394"; }, 10000));
+    EXPECT_TRUE(markedChanged);
+    EXPECT_EQ(cell(Direction::Receive, 100, TFRegisterMap::ColHex), QStringLiteral("0xA1B2"));
+    EXPECT_EQ(window->TW_Frames->item(0, 5)->text(), QStringLiteral("100 L = B2"));
+    // The next poll without news clears the mark.
+    EXPECT_TRUE(waitFor([&] { return cell(Direction::Receive, 100, TFRegisterMap::ColRead).isEmpty(); }, 5000));
+
+    // A double-click on a receive register writes nothing.
+    const int row200 = rowOf(Direction::Transmit, 200);
+    window->writeRegisterAt(rowOf(Direction::Receive, 100));
+    EXPECT_FALSE(window->writeDialog->isVisible());
+
+    // Cancel in the write dialog writes nothing; Write writes with function 6,
+    // and the Send on Write register makes the simulator send its frame.
+    QList<QCanBusFrame> heard;
+    QObject::connect(node.get(), &QCanBusDevice::framesReceived, node.get(), [&] {
+        while (node->framesAvailable()) {
+            const QCanBusFrame frame = node->readFrame();
+            if (frame.frameId() == 0x201) // not the remote requests of 0x281
+                heard.append(frame);
+        }
+    });
+    QString note;
+    whenModal(window->writeDialog, [&] {
+        note = window->writeDialog->L_Send_Note->text();
+        window->writeDialog->E_Value->setText(QStringLiteral("0x1234"));
+        QTest::mouseClick(window->writeDialog->Btn_Cancel, Qt::LeftButton);
+    });
+    window->writeRegisterAt(row200);
+    EXPECT_EQ(note,
+        QStringLiteral(
+            "Register 200 is marked Send on Write: the device sends frame 0x201 as soon as it takes the value."));
+    whenModal(window->writeDialog, [&] {
+        window->writeDialog->E_Value->setText(QStringLiteral("0x1234"));
+        QTest::mouseClick(window->writeDialog->Btn_OK, Qt::LeftButton);
+    });
+    window->writeRegisterAt(row200);
+    ASSERT_TRUE(waitFor([&] { return !heard.isEmpty(); }, 10000)) << status().toStdString();
+    ASSERT_EQ(heard.size(), 1) << "the cancelled write sent nothing";
+    EXPECT_EQ(heard[0].frameId(), 0x201u);
+    EXPECT_EQ(heard[0].payload().left(2), QByteArray::fromHex("1234"));
+    EXPECT_TRUE(waitFor([&] { return cell(Direction::Transmit, 200, TFRegisterMap::ColValue) == u"4660"; }, 5000));
+    EXPECT_TRUE(status().contains(QStringLiteral("register 200 written: 4660 (0x1234)"))) << status().toStdString();
+    EXPECT_TRUE(prompter.errors().isEmpty()) << prompter.errors().join(u'\n').toStdString();
+
+    // Disconnect stops; the last values stay; closing the window stops too.
+    QTest::mouseClick(window->Btn_Disconnect, Qt::LeftButton);
+    EXPECT_FALSE(window->poller()->running());
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Disconnected from 127.0.0.1:%1").arg(port)))
+        << status().toStdString();
+    EXPECT_EQ(cell(Direction::Receive, 100, TFRegisterMap::ColValue), QStringLiteral("41394"));
+    EXPECT_TRUE(window->Btn_Connect->isEnabled());
+    ASSERT_TRUE(window->connectTo(tcp(port)));
+    EXPECT_TRUE(window->poller()->running());
+    QTest::mouseClick(window->Btn_OK, Qt::LeftButton);
+    EXPECT_FALSE(window->poller()->running());
+    node->disconnectDevice();
+}
+
+// Polling a device that takes the connection and never answers: the reads
+// time out, the registers say so, and the window's event loop keeps turning.
+TEST_F(LiveRegisterMapTest, ASilentDeviceNeverBlocksTheWindow)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket *> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+        while (QTcpSocket *socket = silent.nextPendingConnection())
+            held.append(socket); // read nothing, answer nothing
+    });
+    ASSERT_TRUE(window->FormShow());
+    window->show();
+    QTest::qWait(50); // the window's first paint is not the poller's
+    ASSERT_TRUE(window->connectTo(tcp(silent.serverPort())));
+
+    // The longest gap between two turns of the event loop while polling: a
+    // 1 ms timer in the window's own loop for five seconds.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    qint64 longestAt = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
+        const qint64 now = clock.elapsed();
+        if (now - last > longest) {
+            longest = now - last;
+            longestAt = now;
+        }
+        last = now;
+    });
+    tick.start();
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    tick.stop();
+    std::cout << "[ figure   ] longest event-loop block while polling a silent device: " << longest << " ms over "
+              << clock.elapsed() << " ms (at " << longestAt << " ms), " << window->poller()->snapshot().timeOuts
+              << " time-outs" << std::endl;
+    RecordProperty("longest_event_loop_block_ms", int(longest));
+    // A client that waited for the answer would block for the whole time-out.
+    EXPECT_LT(longest, 500);
+    EXPECT_GE(window->poller()->snapshot().timeOuts, 3u);
+    EXPECT_FALSE(held.isEmpty());
+    EXPECT_EQ(cell(Direction::Receive, 100, TFRegisterMap::ColRead), QStringLiteral("time-out"));
+    EXPECT_TRUE(cell(Direction::Receive, 100, TFRegisterMap::ColValue).isEmpty());
+    EXPECT_TRUE(status().contains(QStringLiteral("time-outs "))) << status().toStdString();
+    EXPECT_FALSE(status().contains(QStringLiteral("time-outs 0,"))) << status().toStdString();
+    EXPECT_TRUE(prompter.calls.isEmpty()) << "no box while polling";
+    window->reject();
+    EXPECT_FALSE(window->poller()->running());
+}
+
+TEST_F(LiveRegisterMapTest, ConnectionIsRememberedPerConfiguration)
+{
+    makeProject(QStringLiteral("Press")).copyFixture();
+    ASSERT_TRUE(window->FormShow());
+    TFLiveConnect *dialog = window->connectDialog;
+    const quint16 closedPort = freePort(); // nothing listens: loopback refuses at once
+
+    // First time: the simulator on this computer, never a device address.
+    QString shownHost;
+    int shownPort = 0;
+    bool shownTcp = false;
+    whenModal(dialog, [&] {
+        shownHost = dialog->E_Host->text();
+        shownPort = dialog->SE_Port->value();
+        shownTcp = dialog->RB_Tcp->isChecked();
+        // An empty address is refused and the dialog stays open.
+        dialog->E_Host->clear();
+        QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->E_Host->setText(QStringLiteral(" 127.0.0.1 "));
+        dialog->SE_Port->setValue(closedPort);
+        QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->Btn_Connect, Qt::LeftButton);
+    EXPECT_EQ(shownHost, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(shownPort, 1502);
+    EXPECT_TRUE(shownTcp);
+    EXPECT_EQ(prompter.errors(),
+        QStringList {
+            QStringLiteral("Enter the address of the device (127.0.0.1 for the simulator on this computer).") });
+    ASSERT_NE(window->poller(), nullptr);
+    EXPECT_TRUE(window->poller()->running());
+    QTest::mouseClick(window->Btn_Disconnect, Qt::LeftButton);
+
+    // Another configuration has its own: RTU on a serial device (taking the
+    // configuration's line, which the dialog names).
+    workspace.openProject(QStringLiteral("Press"));
+    ASSERT_TRUE(window->FormShow());
+    QString serialLine;
+    whenModal(dialog, [&] {
+        EXPECT_EQ(dialog->SE_Port->value(), 1502);
+        serialLine = dialog->L_Serial_Line->text();
+        dialog->RB_Rtu->setChecked(true);
+        dialog->CB_Device->setEditText(QString());
+        QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->CB_Device->setEditText(exe.filePath(QStringLiteral("no-such-tty")));
+        QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->Btn_Connect, Qt::LeftButton);
+    EXPECT_EQ(
+        serialLine, QStringLiteral("From the configuration: 19200 bit/s, parity even, 1 stop bit(s), slave address 7"));
+    EXPECT_EQ(prompter.errors().value(1), QStringLiteral("Enter the serial device the converter is connected to."));
+    window->reject();
+
+    // Back on the first: its own choice comes back; Cancel connects nothing.
+    workspace.openProject(QStringLiteral("Line"));
+    ASSERT_TRUE(window->FormShow());
+    whenModal(dialog, [&] {
+        shownHost = dialog->E_Host->text();
+        shownPort = dialog->SE_Port->value();
+        shownTcp = dialog->RB_Tcp->isChecked();
+    });
+    QTest::mouseClick(window->Btn_Connect, Qt::LeftButton);
+    EXPECT_EQ(shownHost, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(shownPort, closedPort);
+    EXPECT_TRUE(shownTcp);
+    EXPECT_EQ(window->poller(), nullptr) << "a new opening starts without a connection, Cancel made none";
+
+    // Both reach the program settings file, and nothing new is in the
+    // configuration folders.
+    workspace.Save_Setting();
+    Workspace again;
+    again.prepare(exe.path());
+    EXPECT_EQ(again.liveConnectionOf(QStringLiteral("Line")).port, closedPort);
+    EXPECT_EQ(again.liveConnectionOf(QStringLiteral("Press")).kind, LiveConnectionSetting::Kind::Rtu);
+    EXPECT_EQ(
+        again.liveConnectionOf(QStringLiteral("Press")).serialDevice, exe.filePath(QStringLiteral("no-such-tty")));
+    EXPECT_EQ(QDir(projectPath(QStringLiteral("Line"))).entryList(QDir::Files),
+        (QStringList { "ParGen.xml", "RCobDef.xml", "RInfoCob.xml", "TCobDef.xml", "TInfoCob.xml" }));
+}
+
+TEST_F(LiveRegisterMapTest, TheWriteDialogRefusesWhatIsNoRegisterValue)
+{
+    ASSERT_TRUE(window->FormShow());
+    TFWriteRegister *dialog = window->writeDialog;
+    const MapRegister reg201 = window->map().registers.at(rowOf(Direction::Transmit, 201));
+    const struct {
+        const char *typed;
+        int value; // -1: refused
+    } cases[] = {
+        { "0", 0 },
+        { "65535", 65535 },
+        { "0xFFFF", 65535 },
+        { " 0x1f ", 31 },
+        { "0X00ab", 171 },
+        { "007", 7 },
+        { "", -1 },
+        { "   ", -1 },
+        { "65536", -1 },
+        { "-1", -1 },
+        { "+5", -1 },
+        { "1.5", -1 },
+        { "1 2", -1 },
+        { "0x", -1 },
+        { "0x10000", -1 },
+        { "0x-1", -1 },
+        { "12a", -1 },
+        { "0b101", -1 },
+        { "99999999999999999999", -1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompter.clear();
+        dialog->FormShow(reg201, 5);
+        dialog->setResult(QDialog::Rejected);
+        dialog->E_Value->setText(QString::fromLatin1(c.typed));
+        dialog->Btn_OKClick();
+        if (c.value < 0) {
+            EXPECT_EQ(dialog->result(), QDialog::Rejected);
+            EXPECT_EQ(prompter.errors(),
+                QStringList { QStringLiteral("\"%1\" is not a register value: enter a whole number from 0 to 65535, "
+                                             "or 0x0000 to 0xFFFF.")
+                                  .arg(QString::fromLatin1(c.typed)) });
+        } else {
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+            EXPECT_EQ(dialog->value(), c.value);
+            EXPECT_TRUE(prompter.errors().isEmpty());
+        }
+    }
+    // The current value is offered; a register without Send on Write says so.
+    dialog->FormShow(reg201, 4660);
+    EXPECT_EQ(dialog->E_Value->text(), QStringLiteral("4660"));
+    EXPECT_EQ(dialog->L_Send_Note->text(),
+        QStringLiteral("Register 201 is not marked Send on Write: the value goes into frame 0x201, which the device "
+                       "sends at its next timer or change."));
+    // Without a connection a double-click asks nothing.
+    window->writeRegisterAt(rowOf(Direction::Transmit, 201));
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+} // namespace
