@@ -2,6 +2,8 @@
 
 #include "xml/Xml.h"
 
+#include <algorithm>
+
 namespace mw {
 
 namespace {
@@ -47,8 +49,11 @@ QMap<QString, LiveConnectionSetting> readLiveConnections(pugi::xml_node root)
             == QLatin1String(kindName(LiveConnectionSetting::Kind::Rtu)))
             c.kind = LiveConnectionSetting::Kind::Rtu;
         c.host = xml::childText(entry, "host").value_or(c.host);
-        bool ok = false;
-        const int port = xml::childText(entry, "port").value_or(QString()).toInt(&ok);
+        // Digits only, as written: a sign or a blank is no port.
+        const QString portText = xml::childText(entry, "port").value_or(QString());
+        bool ok = portText.size() <= 5
+            && std::all_of(portText.begin(), portText.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+        const int port = ok ? portText.toInt(&ok) : 0;
         if (ok && port >= 1 && port <= 65535)
             c.port = port;
         c.serialDevice = xml::childText(entry, "serialdevice").value_or(QString());

@@ -38,8 +38,8 @@ struct SettingsFormat {
     }
     static QByteArray write(const Value &value) { return value.toXml(); }
 
-    static QByteArray file(
-        const QByteArray &project, const QByteArray &ip, const QByteArray &language, const QByteArray &flags = "0000")
+    static QByteArray file(const QByteArray &project, const QByteArray &ip, const QByteArray &language,
+        const QByteArray &flags = "0000", const QByteArray &connections = QByteArray())
     {
         const auto leaf = [](const char *name, const QByteArray &text) {
             return text.isEmpty() ? "<" + QByteArray(name) + "/>"
@@ -49,7 +49,17 @@ struct SettingsFormat {
             + leaf("ipaddress", ip) + "</lastipadd><lastlang>" + leaf("language", language)
             + "</lastlang><lastinternet>" + leaf("enable_internet", flags.mid(0, 1))
             + leaf("enable_update", flags.mid(1, 1)) + leaf("enable_jump_field_tables", flags.mid(2, 1))
-            + leaf("Double_Click_Auto_Size", flags.mid(3, 1)) + "</lastinternet></Conf_Settings>";
+            + leaf("Double_Click_Auto_Size", flags.mid(3, 1)) + "</lastinternet>" + connections + "</Conf_Settings>";
+    }
+
+    // The live view's connection of one configuration.
+    static QByteArray connection(const QByteArray &project, const QByteArray &kind, const QByteArray &host,
+        const QByteArray &port, const QByteArray &device = QByteArray())
+    {
+        return "<connection><projectname>" + project + "</projectname><kind>" + kind + "</kind><host>" + host
+            + "</host><port>" + port + "</port>"
+            + (device.isEmpty() ? QByteArray("<serialdevice/>") : "<serialdevice>" + device + "</serialdevice>")
+            + "</connection>";
     }
 
     static QList<QByteArray> canonical()
@@ -65,6 +75,12 @@ struct SettingsFormat {
                 "e\xc5\xa1tina",
                 "0101"),
             file("Pro&#13;jekt", "a&#13;\nb", "&lt;&amp;&gt;\"'"),
+            file("Line 4", "10.0.0.7", "Deutsch", "0000",
+                "<liveconnections>" + connection("Line 4", "tcp", "127.0.0.1", "1502")
+                    + connection("Presse \xc3\x9c"
+                                 "berwachung",
+                        "rtu", "localhost", "65535", "/dev/ttyUSB0")
+                    + "</liveconnections>"),
         };
     }
 
@@ -80,6 +96,21 @@ struct SettingsFormat {
                 file("", "192.168.2.205", "English") },
             { "<Conf_Settings><lastproj><projectname>&#65;b</projectname></lastproj></Conf_Settings>",
                 file("Ab", "192.168.2.205", "English") },
+            // Connections: each leaf falls back on its own (a port that is no
+            // port, an unknown kind, a missing host); an entry without a
+            // name, or for a name already read, is dropped.
+            { "<Conf_Settings><liveconnections>"
+              "<connection><projectname>A</projectname><kind>RTU</kind><port>0</port></connection>"
+              "<connection><projectname>B</projectname><kind>rtu</kind><host>h</host><port>70000</port>"
+              "<serialdevice>COM3</serialdevice></connection>"
+              "<connection><projectname>C</projectname><port> 502</port></connection>"
+              "<connection><kind>rtu</kind></connection><connection><projectname/></connection>"
+              "<connection><projectname>A</projectname><port>9</port></connection>"
+              "<other/></liveconnections></Conf_Settings>",
+                file("", "192.168.2.205", "English", "0000",
+                    "<liveconnections>" + connection("A", "tcp", "127.0.0.1", "1502")
+                        + connection("B", "rtu", "h", "1502", "COM3") + connection("C", "tcp", "127.0.0.1", "1502")
+                        + "</liveconnections>") },
         };
     }
 };

@@ -3,6 +3,7 @@
 #include "frames/FrameTableDialog.h"
 #include "localization/StringTable.h"
 #include "mapping/MappingCsv.h"
+#include "report/TFLiveConnect.h"
 #include "report/TFRegisterMap.h"
 #include "shell/ImageButton.h"
 #include "update/ProgramBusyWindow.h"
@@ -96,6 +97,13 @@ protected:
                 QStringLiteral("Byte 2") },
             { "map direction", [=, this] { return registers->item(0, 0)->text(); }, QStringLiteral("trasmissione") },
             { "map send on write", [=, this] { return registers->item(1, 6)->text(); }, QStringLiteral("S\u00EC") },
+            { "live view button", [=, this] { return map->Btn_Connect->text(); }, QStringLiteral("Connetti...") },
+            { "live view column",
+                [=, this] { return registers->horizontalHeaderItem(TFRegisterMap::ColValue)->text(); },
+                QStringLiteral("Valore") },
+            { "live view status", [=, this] { return map->L_Live_Status->text(); }, QStringLiteral("Non connesso") },
+            { "live view connection address", [=, this] { return map->connectDialog->E_Host->accessibleName(); },
+                QStringLiteral("Indirizzo") },
             { "map high byte", [=, this] { return registers->item(0, 4)->text(); }, QStringLiteral("Nessuno") },
             { "map conflict", [=, this] { return frames->item(0, 5)->toolTip(); },
                 QStringLiteral("Mappato pi\u00F9 di una volta: 7 L, 100 L") },
