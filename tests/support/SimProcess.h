@@ -109,10 +109,11 @@ inline ToolRun run(const QString &program, const QStringList &args, int ms = 200
 // The basic fixture: receive frames 0x181 (registers 100, 101) and 0x281
 // (102), transmit frame 0x201 (200 Send on Write, 201); slave address 7.
 // No time-outs (TimeOut_Data, TO_ModReg and the frame's own 0), so that a
-// value stays until mbpoll reads it, however slow the machine.
-inline ConfigFolder basicConfiguration()
+// value stays until mbpoll reads it, however slow the machine. In a folder of
+// its own, or at `path` (a configuration in a test's PROJECTS folder).
+inline ConfigFolder basicConfiguration(const QString &path = QString())
 {
-    ConfigFolder folder;
+    ConfigFolder folder = path.isEmpty() ? ConfigFolder() : ConfigFolder(path);
     folder.copyFixture();
     QByteArray parGen = folder.read(QStringLiteral("ParGen.xml"));
     parGen.replace("<TO_ModReg>100</TO_ModReg>", "<TO_ModReg>0</TO_ModReg>");

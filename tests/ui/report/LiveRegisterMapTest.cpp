@@ -1,6 +1,7 @@
 // The register map as a live view: against meldwerk-sim over Modbus TCP on
 // 127.0.0.1 with Qt's virtual CAN bus on a port of its own, against a device
 // that accepts and never answers, and the connection and write dialogs.
+#include "support/SimProcess.h"
 #include "ui/support/ShellFixture.h"
 
 #include "live/LivePoller.h"
@@ -13,11 +14,9 @@
 #include <QCanBusDevice>
 #include <QCanBusFrame>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -33,54 +32,12 @@ using namespace mw::test;
 
 namespace {
 
-// A port no one listens on now (the kernel's pick), so tests can run side by side.
-quint16 freePort()
+// Waits for `done` while the event loop turns; its last answer.
+bool eventually(const std::function<bool()> &done, int ms)
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
+    waitFor(done, ms);
     return done();
 }
-
-// meldwerk-sim on a configuration folder, ended by its id when the test ends.
-class Simulator {
-public:
-    Simulator(const QString &folder, quint16 port, quint16 busPort)
-    {
-        m_process.start(QStringLiteral(MELDWERK_SIM),
-            { folder, QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--can"),
-                QStringLiteral("virtualcan:tcp://127.0.0.1:%1/can0").arg(busPort), QStringLiteral("--duration"),
-                QStringLiteral("120") });
-        waitFor(
-            [&] {
-                m_out += m_process.readAllStandardOutput();
-                return m_out.contains("meldwerk-sim: running") || m_process.state() == QProcess::NotRunning;
-            },
-            20000);
-    }
-    ~Simulator()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool running() const { return m_out.contains("meldwerk-sim: running"); }
-    QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
-
-private:
-    QProcess m_process;
-    QByteArray m_out;
-};
 
 class LiveRegisterMapTest : public ShellFixture {
 protected:
@@ -91,15 +48,7 @@ protected:
         // Send on Write) and 201 (3, 4); slave address 7. No time-outs, so a
         // value stays however slow the machine; the transmit frame goes out
         // only on Send on Write, so the frame the test hears comes from it.
-        ConfigFolder folder = makeProject(QStringLiteral("Line"));
-        folder.copyFixture();
-        QByteArray parGen = folder.read(QStringLiteral("ParGen.xml"));
-        parGen.replace("<TO_ModReg>100</TO_ModReg>", "<TO_ModReg>0</TO_ModReg>");
-        parGen.replace("<TimeOut_Data>1000</TimeOut_Data>", "<TimeOut_Data>0</TimeOut_Data>");
-        folder.write(QStringLiteral("ParGen.xml"), parGen);
-        QByteArray receive = folder.read(QStringLiteral("RCobDef.xml"));
-        receive.replace("TimeOut_Time=\"500\" TimeOut=\"Y\"", "TimeOut_Time=\"0\" TimeOut=\"N\"");
-        folder.write(QStringLiteral("RCobDef.xml"), receive);
+        const ConfigFolder folder = basicConfiguration(projectPath(QStringLiteral("Line")));
         QByteArray transmit = folder.read(QStringLiteral("TCobDef.xml"));
         transmit.replace("OnChange=\"Y\" OnTimer=\"Y\"", "OnChange=\"N\" OnTimer=\"N\"");
         folder.write(QStringLiteral("TCobDef.xml"), transmit);
@@ -148,8 +97,9 @@ TEST_F(LiveRegisterMapTest, ShowsTheSimulatorsRegistersFollowsTheBusAndWritesWit
 {
     const quint16 port = freePort();
     const quint16 busPort = freePort();
-    Simulator sim(folderPath, port, busPort);
-    ASSERT_TRUE(sim.running()) << sim.errors().toStdString();
+    auto sim = startSim(QStringLiteral(MELDWERK_SIM),
+        { folderPath, QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--can"),
+            QStringLiteral("virtualcan:") + virtualBus(busPort) });
     ASSERT_TRUE(window->FormShow());
     window->show();
     EXPECT_TRUE(window->TW_Registers->isColumnHidden(TFRegisterMap::ColValue));
@@ -160,7 +110,7 @@ TEST_F(LiveRegisterMapTest, ShowsTheSimulatorsRegistersFollowsTheBusAndWritesWit
     EXPECT_TRUE(window->Btn_Disconnect->isEnabled());
     EXPECT_FALSE(window->TW_Registers->isColumnHidden(TFRegisterMap::ColValue));
     // The Default Values 1..8 of frame 0x181 before any frame.
-    ASSERT_TRUE(waitFor([&] { return cell(Direction::Receive, 100, TFRegisterMap::ColValue) == u"258"; }, 10000))
+    ASSERT_TRUE(eventually([&] { return cell(Direction::Receive, 100, TFRegisterMap::ColValue) == u"258"; }, 10000))
         << status().toStdString();
     EXPECT_EQ(cell(Direction::Receive, 100, TFRegisterMap::ColHex), QStringLiteral("0x0102"));
     EXPECT_EQ(cell(Direction::Receive, 100, TFRegisterMap::ColBytes), QStringLiteral("B1=01 B2=02"));
@@ -175,21 +125,21 @@ TEST_F(LiveRegisterMapTest, ShowsTheSimulatorsRegistersFollowsTheBusAndWritesWit
     // A frame on the virtual bus changes the shown value, marked as changed
     // in the poll that saw it.
     QString why;
-    std::unique_ptr<QCanBusDevice> node(QCanBus::instance()->createDevice(
-        QStringLiteral("virtualcan"), QStringLiteral("tcp://127.0.0.1:%1/can0").arg(busPort), &why));
+    std::unique_ptr<QCanBusDevice> node(
+        QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), virtualBus(busPort), &why));
     ASSERT_TRUE(node) << why.toStdString();
     ASSERT_TRUE(node->connectDevice());
-    ASSERT_TRUE(waitFor([&] { return node->state() == QCanBusDevice::ConnectedState; }, 5000));
+    ASSERT_TRUE(eventually([&] { return node->state() == QCanBusDevice::ConnectedState; }, 5000));
     bool markedChanged = false;
     QObject::connect(window->poller(), &LivePoller::pollFinished, window,
         [&] { markedChanged = markedChanged || cell(Direction::Receive, 100, TFRegisterMap::ColRead) == u"changed"; });
     ASSERT_TRUE(node->writeFrame(QCanBusFrame(0x181, QByteArray::fromHex("A1B2C3D4E5F60718"))));
-    ASSERT_TRUE(waitFor([&] { return cell(Direction::Receive, 100, TFRegisterMap::ColValue) == u"41394"; }, 10000));
+    ASSERT_TRUE(eventually([&] { return cell(Direction::Receive, 100, TFRegisterMap::ColValue) == u"41394"; }, 10000));
     EXPECT_TRUE(markedChanged);
     EXPECT_EQ(cell(Direction::Receive, 100, TFRegisterMap::ColHex), QStringLiteral("0xA1B2"));
     EXPECT_EQ(window->TW_Frames->item(0, 5)->text(), QStringLiteral("100 L = B2"));
     // The next poll without news clears the mark.
-    EXPECT_TRUE(waitFor([&] { return cell(Direction::Receive, 100, TFRegisterMap::ColRead).isEmpty(); }, 5000));
+    EXPECT_TRUE(eventually([&] { return cell(Direction::Receive, 100, TFRegisterMap::ColRead).isEmpty(); }, 5000));
 
     // A double-click on a receive register writes nothing.
     const int row200 = rowOf(Direction::Transmit, 200);
@@ -221,11 +171,11 @@ TEST_F(LiveRegisterMapTest, ShowsTheSimulatorsRegistersFollowsTheBusAndWritesWit
         QTest::mouseClick(window->writeDialog->Btn_OK, Qt::LeftButton);
     });
     window->writeRegisterAt(row200);
-    ASSERT_TRUE(waitFor([&] { return !heard.isEmpty(); }, 10000)) << status().toStdString();
+    ASSERT_TRUE(eventually([&] { return !heard.isEmpty(); }, 10000)) << status().toStdString();
     ASSERT_EQ(heard.size(), 1) << "the cancelled write sent nothing";
     EXPECT_EQ(heard[0].frameId(), 0x201u);
     EXPECT_EQ(heard[0].payload().left(2), QByteArray::fromHex("1234"));
-    EXPECT_TRUE(waitFor([&] { return cell(Direction::Transmit, 200, TFRegisterMap::ColValue) == u"4660"; }, 5000));
+    EXPECT_TRUE(eventually([&] { return cell(Direction::Transmit, 200, TFRegisterMap::ColValue) == u"4660"; }, 5000));
     EXPECT_TRUE(status().contains(QStringLiteral("register 200 written: 4660 (0x1234)"))) << status().toStdString();
     EXPECT_TRUE(prompter.errors().isEmpty()) << prompter.errors().join(u'\n').toStdString();
 
