@@ -24,7 +24,7 @@ TFLiveConnect::TFLiveConnect(AppContext &context, QWidget *parent)
     : DialogFrame(context, parent)
 {
     setObjectName(QStringLiteral("TFLiveConnect"));
-    setClientSize(QSize(ClientWidth, 300), false);
+    setClientSize(QSize(ClientWidth, 316), false);
 
     RB_Tcp = new QRadioButton(this);
     RB_Tcp->setObjectName(QStringLiteral("RB_Tcp"));

@@ -228,6 +228,9 @@ void TFRegisterMap::layoutClient()
     const int w = ButtonWidth + 20;
     Btn_Save_Picture->setGeometry(width() - 16 - w, ButtonTop, w, ButtonHeight);
     Btn_Save_Report->setGeometry(width() - 16 - 2 * w - 8, ButtonTop, w, ButtonHeight);
+    // Close, Connect and Disconnect stay together at the left, the saves at
+    // the right, however wide the window.
+    Btn_OK->move(16, ButtonTop);
     Btn_Connect->setGeometry(Btn_OK->x() + ButtonWidth + 8, ButtonTop, ButtonWidth, ButtonHeight);
     Btn_Disconnect->setGeometry(Btn_Connect->x() + ButtonWidth + 8, ButtonTop, ButtonWidth, ButtonHeight);
 }
@@ -336,8 +339,10 @@ void TFRegisterMap::showMap(const RegisterMap &map)
             TW_Registers->setItem(row, column, item(QString()));
     }
     TW_Registers->resizeColumnsToContents();
-    if (m_poller)
+    if (m_poller) {
+        setLiveColumnsShown(true);
         showLive();
+    }
 }
 
 void TFRegisterMap::registerSelected()
@@ -507,6 +512,18 @@ void TFRegisterMap::setLiveColumnsShown(bool shown)
     fit(ColBytes, QStringLiteral("B8=FF B8=FF"));
     fit(ColLastChange, QStringLiteral("00:00:00.000"));
     fit(ColRead, m_strings[Txt::LiveChanged] + QStringLiteral("MM"));
+    // The frame grid's bytes get " = FF".
+    const QFontMetrics frameMetrics = TW_Frames->fontMetrics();
+    for (int b = 0; b < 8; ++b) {
+        int widest = TW_Frames->columnWidth(ByteColumn + b);
+        for (const MapFrame &frame : m_map.frames) {
+            QStringList texts;
+            for (const ByteUse &use : frame.bytes.value(b))
+                texts.append(byteUseText(m_map, use) + QStringLiteral(" = FF"));
+            widest = std::max(widest, frameMetrics.horizontalAdvance(texts.join(QStringLiteral(", "))) + 16);
+        }
+        TW_Frames->setColumnWidth(ByteColumn + b, widest);
+    }
 }
 
 std::optional<quint16> TFRegisterMap::liveValueOf(const MapRegister &reg) const

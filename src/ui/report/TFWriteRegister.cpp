@@ -20,7 +20,7 @@ TFWriteRegister::TFWriteRegister(AppContext &context, QWidget *parent)
     : DialogFrame(context, parent)
 {
     setObjectName(QStringLiteral("TFWriteRegister"));
-    setClientSize(QSize(ClientWidth, 230), false);
+    setClientSize(QSize(ClientWidth, 250), false);
 
     L_Value = new QLabel(this);
     L_Value->setObjectName(QStringLiteral("L_Value"));
@@ -31,7 +31,7 @@ TFWriteRegister::TFWriteRegister(AppContext &context, QWidget *parent)
     L_Send_Note = new QLabel(this);
     L_Send_Note->setObjectName(QStringLiteral("L_Send_Note"));
     L_Send_Note->setWordWrap(true);
-    L_Send_Note->setGeometry(16, TitleHeight + 68, ClientWidth - 32, 48);
+    L_Send_Note->setGeometry(16, TitleHeight + 68, ClientWidth - 32, 64);
     L_Send_Note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     placeButtons(ClientWidth - 2 * DialogFrame::ButtonWidth - 24, ClientWidth - DialogFrame::ButtonWidth - 16);

@@ -3,6 +3,9 @@
 #include "options/LanguageButton.h"
 #include "options/TFAbout.h"
 #include "options/TFSoftOptions.h"
+#include "report/TFLiveConnect.h"
+#include "report/TFRegisterMap.h"
+#include "report/TFWriteRegister.h"
 #include "shell/ImageButton.h"
 #include "shell/ShapeWidget.h"
 
@@ -115,6 +118,13 @@ protected:
         options->hide();
         for (Dialog id : { Dialog::TFNew_Project, Dialog::TFOpenConf, Dialog::TFAbout }) {
             QDialog *dialog = mainForm->dialog(id);
+            dialog->show();
+            problems += cutOff(dialog);
+            dialog->hide();
+        }
+        // The register map's live view: its buttons and its two dialogs.
+        auto *map = qobject_cast<TFRegisterMap *>(mainForm->dialog(Dialog::TFRegisterMap));
+        for (QDialog *dialog : std::initializer_list<QDialog *> { map, map->connectDialog, map->writeDialog }) {
             dialog->show();
             problems += cutOff(dialog);
             dialog->hide();

@@ -390,3 +390,75 @@ TEST_F(LiveRegisterMapTest, TheWriteDialogRefusesWhatIsNoRegisterValue)
 }
 
 } // namespace
+
+namespace {
+
+// Not a check: the example's register map reading the simulator while a
+// drive and a sensor talk on the bus, for the README, into the folder named
+// by MELDWERK_SCREENSHOT_DIR (with the connection and write dialogs).
+TEST_F(LiveRegisterMapTest, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("MELDWERK_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "MELDWERK_SCREENSHOT_DIR is not set";
+    const QString example = QStringLiteral("Pump station");
+    const ConfigFolder project = makeProject(example);
+    const QDir shipped(QStringLiteral(MELDWERK_SOURCE_DIR) + QStringLiteral("/resources/examples/") + example);
+    for (const QString &name : shipped.entryList(QDir::Files))
+        project.write(name, ConfigFolder(shipped.path()).read(name));
+    // The master of the picture writes once: the value stays, where the
+    // example's 100 ms would have it fall back to the Default Values.
+    QByteArray parGen = project.read(QStringLiteral("ParGen.xml"));
+    parGen.replace("<TO_ModReg>100</TO_ModReg>", "<TO_ModReg>0</TO_ModReg>");
+    project.write(QStringLiteral("ParGen.xml"), parGen);
+    workspace.openProject(example);
+    const quint16 port = freePort();
+    const quint16 busPort = freePort();
+    auto sim = startSim(QStringLiteral(MELDWERK_SIM),
+        { project.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--can"),
+            QStringLiteral("virtualcan:") + virtualBus(busPort) });
+    std::unique_ptr<QCanBusDevice> node(
+        QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), virtualBus(busPort)));
+    ASSERT_TRUE(node && node->connectDevice());
+    ASSERT_TRUE(eventually([&] { return node->state() == QCanBusDevice::ConnectedState; }, 5000));
+    // Drive 1 turns up, drive 2 runs steady, the pressure wobbles: little
+    // endian words on the drives, big endian on the sensor.
+    int step = 0;
+    const auto le = [](int v) { return QByteArray().append(char(v & 0xFF)).append(char(v >> 8)); };
+    const auto be = [](int v) { return QByteArray().append(char(v >> 8)).append(char(v & 0xFF)); };
+    QTimer bus;
+    QObject::connect(&bus, &QTimer::timeout, &bus, [&] {
+        ++step;
+        node->writeFrame(QCanBusFrame(0x181, le(0x0637) + le(1200 + 4 * step) + le(142 + step % 3)));
+        node->writeFrame(QCanBusFrame(0x182, le(0x0637) + le(980) + le(87)));
+        node->writeFrame(QCanBusFrame(0x281, be(4120 + (step * 7) % 11) + be(231)));
+    });
+    bus.start(100);
+
+    ASSERT_TRUE(window->FormShow());
+    window->resize(1500, 540);
+    window->show();
+    ASSERT_TRUE(window->connectTo(tcp(port)));
+    ASSERT_TRUE(eventually([&] { return !cell(Direction::Receive, 1, TFRegisterMap::ColValue).isEmpty(); }, 10000));
+    whenModal(window->writeDialog, [&] {
+        window->writeDialog->E_Value->setText(QStringLiteral("1480"));
+        window->writeDialog->grab().save(QDir(folder).filePath(QStringLiteral("live-write-register.png")));
+        QTest::mouseClick(window->writeDialog->Btn_OK, Qt::LeftButton);
+    });
+    window->writeRegisterAt(rowOf(Direction::Transmit, 101));
+    QTest::qWait(1500);
+    window->TW_Registers->selectRow(rowOf(Direction::Receive, 0));
+    // Right after a poll, so that the changes of the last one are marked.
+    QEventLoop poll;
+    QObject::connect(window->poller(), &LivePoller::pollFinished, &poll, &QEventLoop::quit);
+    poll.exec();
+    EXPECT_TRUE(window->grab().save(QDir(folder).filePath(QStringLiteral("register-map-live.png"))));
+    bus.stop();
+    window->Btn_DisconnectClick();
+    whenModal(window->connectDialog,
+        [&] { window->connectDialog->grab().save(QDir(folder).filePath(QStringLiteral("live-connect.png"))); });
+    window->Btn_ConnectClick();
+    node->disconnectDevice();
+}
+
+} // namespace
