@@ -11,7 +11,7 @@ set(MELDWERK_GENERATED ${CMAKE_BINARY_DIR}/package)
 install(TARGETS meldwerk meldwerk-cli meldwerk-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # lib/meldwerk as the programs look for it (beside their bin folder), whatever
 # library folder the platform would choose for shared libraries.
-install(TARGETS meldwerk_http LIBRARY DESTINATION lib/meldwerk)
+install(TARGETS meldwerk_http meldwerk_modbus LIBRARY DESTINATION lib/meldwerk)
 foreach(tool Lanprog Serprog)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION lib/meldwerk)

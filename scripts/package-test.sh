@@ -36,6 +36,9 @@ got="$("$root/usr/bin/meldwerk-cli" --version)"
 module="$root/usr/lib/meldwerk/libmeldwerk_http.so"
 [ -f "$module" ] || fail "no network module in /usr/lib/meldwerk (the version query loads it)"
 if ldd "$module" | grep -q "not found"; then fail "the network module misses libraries: $(ldd "$module" | grep "not found")"; fi
+module="$root/usr/lib/meldwerk/libmeldwerk_modbus.so"
+[ -f "$module" ] || fail "no Modbus module in /usr/lib/meldwerk (the register map's live view loads it)"
+if ldd "$module" | grep -q "not found"; then fail "the Modbus module misses libraries: $(ldd "$module" | grep "not found")"; fi
 got="$("$root/usr/bin/meldwerk-sim" --version)"
 [ "$got" = "meldwerk-sim $version" ] || fail "meldwerk-sim --version says \"$got\", expected \"meldwerk-sim $version\""
 

@@ -8,6 +8,8 @@
 #include "AppWindows.h"
 #include "frames/RowClipboard.h"
 #include "image/Clock.h"
+#include "live/ModbusModule.h"
+#include "live/ModbusModule.h"
 #include "localization/StringTable.h"
 #include "shell/AppContext.h"
 #include "shell/AppStyle.h"
@@ -93,8 +95,10 @@ int main(int argc, char *argv[])
     NoPrograms programRunner;
     NoEcho icmpEcho;
     mw::test::ScriptedHttpClient http;
+    // Nothing connects here: the Modbus module is never looked for.
+    mw::ModbusModule modbus { QStringList() };
     mw::AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, programRunner, icmpEcho,
-        http };
+        http, modbus };
 
     const std::unique_ptr<mw::MainForm> mainForm = mw::createWindows(context, QString::fromLocal8Bit(argv[1]));
     mainForm->show();

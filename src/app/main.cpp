@@ -1,6 +1,7 @@
 #include "AppWindows.h"
 #include "frames/RowClipboard.h"
 #include "image/Clock.h"
+#include "live/ModbusModule.h"
 #include "localization/StringTable.h"
 #include "options/LoadedHttpClient.h"
 #include "options/VersionCheck.h"
@@ -35,8 +36,9 @@ int main(int argc, char *argv[])
     mw::SystemIcmpEcho icmpEcho;
     mw::LoadedHttpClient http(
         mw::LoadedHttpClient::moduleFolders(QCoreApplication::applicationDirPath()), mw::VersionQueryTimeoutMs);
+    mw::ModbusModule modbus(mw::LoadedHttpClient::moduleFolders(QCoreApplication::applicationDirPath()));
     mw::AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, programRunner, icmpEcho,
-        http };
+        http, modbus };
 
     // The main window prepares the workspace and loads the texts; every other
     // window is made when it is first opened and kept from then on.

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSerialPortInfo>
 #include <QSpinBox>
 
 namespace mw {
@@ -65,7 +64,7 @@ TFLiveConnect::TFLiveConnect(AppContext &context, QWidget *parent)
     connect(RB_Rtu, &QRadioButton::toggled, this, &TFLiveConnect::kindChanged);
 
     Set_Lang();
-    showSetting(LiveConnectionSetting(), QString());
+    showSetting(LiveConnectionSetting(), {}, QString());
 }
 
 void TFLiveConnect::Set_Lang()
@@ -93,7 +92,8 @@ void TFLiveConnect::Set_Lang()
     Btn_Cancel->setHint(m_strings[Txt::LiveConnectCancelHint]);
 }
 
-void TFLiveConnect::showSetting(const LiveConnectionSetting &setting, const QString &serialLine)
+void TFLiveConnect::showSetting(
+    const LiveConnectionSetting &setting, const QStringList &ports, const QString &serialLine)
 {
     (setting.kind == LiveConnectionSetting::Kind::Rtu ? RB_Rtu : RB_Tcp)->setChecked(true);
     E_Host->setText(setting.host);
@@ -101,8 +101,7 @@ void TFLiveConnect::showSetting(const LiveConnectionSetting &setting, const QStr
     // The ports this computer has now, and the remembered one even when it
     // is not plugged in.
     CB_Device->clear();
-    for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts())
-        CB_Device->addItem(port.systemLocation());
+    CB_Device->addItems(ports);
     CB_Device->setEditText(setting.serialDevice);
     L_Serial_Line->setText(serialLine);
     L_Serial_Line->setAccessibleName(serialLine);

@@ -22,9 +22,10 @@ public:
 
     void Set_Lang() override;
 
-    // Shows `setting`; `serialLine` describes the configuration's RTU line
-    // ("19200 bit/s, ..."), shown under the serial device.
-    void showSetting(const LiveConnectionSetting &setting, const QString &serialLine);
+    // Shows `setting`, with this computer's serial devices `ports` to choose
+    // from; `serialLine` describes the configuration's RTU line ("19200
+    // bit/s, ..."), shown under the serial device.
+    void showSetting(const LiveConnectionSetting &setting, const QStringList &ports, const QString &serialLine);
     LiveConnectionSetting collectSetting() const;
     void Btn_OKClick();
 

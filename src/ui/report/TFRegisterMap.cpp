@@ -1,17 +1,18 @@
 #include "report/TFRegisterMap.h"
 
 #include "AppError.h"
-#include "ModbusClientLink.h"
 #include "check/ConfigurationCheck.h"
 #include "config/ConfigurationTerms.h"
 #include "io/FileIO.h"
 #include "live/LivePoller.h"
+#include "live/ModbusModule.h"
 #include "localization/StringTable.h"
 #include "report/LiveValues.h"
 #include "report/RegisterMapReport.h"
 #include "report/TFLiveConnect.h"
 #include "report/TFWriteRegister.h"
 #include "settings/ParGen.h"
+#include "shell/AppContext.h"
 #include "shell/AppStyle.h"
 #include "shell/ImageButton.h"
 #include "shell/Prompter.h"
@@ -92,16 +93,16 @@ std::optional<quint16> addressOf(const MapRegister &reg)
 
 // "19200 bit/s, parity even, 1 stop bit(s), slave address 7": what RTU
 // takes from the configuration.
-QString serialLineText(const StringTable &strings, const ModbusEndpoint &endpoint)
+QString serialLineText(const StringTable &strings, const SerialLineInfo &line)
 {
-    const Txt parity = endpoint.line.parity == 1 ? Txt::LiveParityOdd
-        : endpoint.line.parity == 2              ? Txt::LiveParityEven
-                                                 : Txt::LiveParityNone;
+    const Txt parity = line.parity == 1 ? Txt::LiveParityOdd
+        : line.parity == 2              ? Txt::LiveParityEven
+                                        : Txt::LiveParityNone;
     return strings[Txt::LiveSerialLine]
-        .arg(endpoint.line.baudRate)
+        .arg(line.baudRate)
         .arg(strings[parity])
-        .arg(endpoint.line.stopBits)
-        .arg(endpoint.serverAddress);
+        .arg(line.stopBits)
+        .arg(line.slaveAddress);
 }
 
 QTableWidget *makeTable(QWidget *parent, const char *name, int columns)
@@ -428,14 +429,25 @@ void TFRegisterMap::done(int result)
     DialogFrame::done(result);
 }
 
+// The Modbus client, loaded on first use; nullptr after an error box.
+const ModbusModuleApi *TFRegisterMap::modbus()
+{
+    const ModbusModuleApi *api = m_context.modbus.api();
+    if (!api)
+        m_prompter.error(m_strings[Txt::LiveNoModule].arg(m_context.modbus.error()));
+    return api;
+}
+
 void TFRegisterMap::Btn_ConnectClick()
 {
-    ModbusEndpoint endpoint;
-    if (!showingErrors(
-            m_prompter, [&] { endpoint = ModbusEndpoint::fromSettings(loadParGen(m_workspace.ParGenFile())); }))
+    ParGenSettings settings;
+    if (!showingErrors(m_prompter, [&] { settings = loadParGen(m_workspace.ParGenFile()); }))
         return;
-    connectDialog->showSetting(
-        m_workspace.liveConnectionOf(m_workspace.ProjectName), serialLineText(m_strings, endpoint));
+    const ModbusModuleApi *api = modbus();
+    if (!api)
+        return;
+    connectDialog->showSetting(m_workspace.liveConnectionOf(m_workspace.ProjectName), api->serialPorts(),
+        serialLineText(m_strings, api->serialLine(settings)));
     if (connectDialog->exec() != QDialog::Accepted)
         return;
     const LiveConnectionSetting setting = connectDialog->collectSetting();
@@ -449,22 +461,16 @@ bool TFRegisterMap::connectTo(const LiveConnectionSetting &setting)
     ParGenSettings settings;
     if (!showingErrors(m_prompter, [&] { settings = loadParGen(m_workspace.ParGenFile()); }))
         return false;
+    const ModbusModuleApi *api = modbus();
+    if (!api)
+        return false;
     const PlanOptions options = planOptions(settings);
     if (readsClearReceiveData(settings, options) && !m_prompter.question(m_strings[Txt::LiveClearsData]))
         return false;
 
     endLive();
     m_poller.reset();
-    ModbusEndpoint endpoint = ModbusEndpoint::fromSettings(settings);
-    if (setting.kind == LiveConnectionSetting::Kind::Rtu) {
-        endpoint.kind = ModbusEndpoint::Kind::Rtu;
-        endpoint.device = setting.serialDevice;
-    } else {
-        endpoint.kind = ModbusEndpoint::Kind::Tcp;
-        endpoint.host = setting.host;
-        endpoint.port = quint16(setting.port);
-    }
-    m_link = std::make_unique<ModbusClientLink>(endpoint);
+    m_link = std::make_unique<DriverLink>(*api, settings, setting);
     m_poller = std::make_unique<LivePoller>(*m_link, RequestPlan(liveRegisters(m_map), options));
     connect(m_poller.get(), &LivePoller::pollFinished, this, &TFRegisterMap::showLive);
     connect(m_poller.get(), &LivePoller::connectionChanged, this, &TFRegisterMap::showLiveStatus);

@@ -12,6 +12,7 @@ class QTableWidget;
 namespace mw {
 class LivePoller;
 class ModbusLink;
+struct ModbusModuleApi;
 class StringTable;
 class TFLiveConnect;
 class TFWriteRegister;
@@ -94,6 +95,7 @@ private:
     void byteSelected();
 
     // The live view.
+    const ModbusModuleApi *modbus();
     void showLive();
     void showLiveStatus();
     void liveWritten(quint16 address, quint16 value, const QString &failure);

@@ -5,6 +5,7 @@ namespace mw {
 class Clock;
 class HttpClient;
 class IcmpEcho;
+class ModbusModule;
 class ProgramRunner;
 class Prompter;
 class RowClipboard;
@@ -30,6 +31,8 @@ struct AppContext {
     IcmpEcho &icmpEcho;
     // The version query's way to the network.
     HttpClient &http;
+    // The register map's live view's Modbus client.
+    ModbusModule &modbus;
 };
 
 } // namespace mw

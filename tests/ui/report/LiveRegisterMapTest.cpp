@@ -5,6 +5,7 @@
 #include "ui/support/ShellFixture.h"
 
 #include "live/LivePoller.h"
+#include "options/LoadedHttpClient.h"
 #include "report/TFLiveConnect.h"
 #include "report/TFRegisterMap.h"
 #include "report/TFWriteRegister.h"
@@ -191,6 +192,30 @@ TEST_F(LiveRegisterMapTest, ShowsTheSimulatorsRegistersFollowsTheBusAndWritesWit
     QTest::mouseClick(window->Btn_OK, Qt::LeftButton);
     EXPECT_FALSE(window->poller()->running());
     node->disconnectDevice();
+}
+
+// The window program does not link the Modbus client: it loads it from its
+// module when the user first connects.
+TEST_F(LiveRegisterMapTest, TheProgramLoadsTheModbusModuleWhenItFirstConnects)
+{
+    const quint16 port = freePort();
+    auto sim = startSim(QStringLiteral(MELDWERK_SIM),
+        { folderPath, QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
+    modbus = ModbusModule(LoadedHttpClient::moduleFolders(QStringLiteral(MELDWERK_BIN_DIR)));
+    ASSERT_TRUE(window->FormShow());
+    ASSERT_TRUE(window->connectTo(tcp(port))) << prompter.errors().join(u'\n').toStdString();
+    EXPECT_TRUE(eventually([&] { return cell(Direction::Receive, 100, TFRegisterMap::ColValue) == u"258"; }, 10000))
+        << status().toStdString();
+
+    TempDir empty;
+    modbus = ModbusModule(QStringList { empty.path() });
+    ASSERT_TRUE(window->FormShow());
+    EXPECT_FALSE(window->connectTo(tcp(port)));
+    EXPECT_EQ(window->poller(), nullptr);
+    ASSERT_EQ(prompter.errors().size(), 1);
+    EXPECT_TRUE(prompter.errors()[0].startsWith(QStringLiteral("The live view cannot connect: the Modbus module "
+                                                               "meldwerk_modbus was not found")))
+        << prompter.errors()[0].toStdString();
 }
 
 // Polling a device that takes the connection and never answers: the reads

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppWindows.h"
+#include "ModbusDriverApi.h"
 #include "frames/RowClipboard.h"
 #include "image/Clock.h"
 #include "localization/StringTable.h"
@@ -122,7 +123,10 @@ protected:
     RecordingProgramRunner programRunner;
     ScriptedIcmpEcho icmpEcho;
     ScriptedHttpClient http;
-    AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, programRunner, icmpEcho, http };
+    // The Modbus client linked in, as the command line has it.
+    ModbusModule modbus { &clientModbusApi() };
+    AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, programRunner, icmpEcho, http,
+        modbus };
     QStringList log;
     std::unique_ptr<MainForm> mainForm;
     TFNew_Project *newProject = nullptr;
