@@ -9,7 +9,6 @@
 #include "frames/RowClipboard.h"
 #include "image/Clock.h"
 #include "live/ModbusModule.h"
-#include "live/ModbusModule.h"
 #include "localization/StringTable.h"
 #include "shell/AppContext.h"
 #include "shell/AppStyle.h"
