@@ -99,11 +99,15 @@ public:
         begin();
         reads.append(request);
         const int generation = m_generation;
-        QTimer::singleShot(silent ? timeoutMs : delayMs, this, [this, request, generation] {
+        // Whether it is answered is settled when it is sent: a request already
+        // on its way when the device falls silent is still answered.
+        const bool unanswered = silent;
+        QTimer::singleShot(unanswered ? timeoutMs : delayMs, this, [this, request, generation, unanswered] {
             if (generation != m_generation)
                 return;
             --outstanding;
-            emit readFinished(request, answer(request));
+            emit readFinished(
+                request, unanswered ? ModbusResult { ModbusResult::Status::TimeOut, 0, {}, {} } : answer(request));
         });
     }
     void writeRegister(quint16 address, quint16 value) override
@@ -111,12 +115,13 @@ public:
         begin();
         writes.append({ address, value });
         const int generation = m_generation;
-        QTimer::singleShot(delayMs, this, [this, address, value, generation] {
+        const bool unanswered = silent;
+        QTimer::singleShot(delayMs, this, [this, address, value, generation, unanswered] {
             if (generation != m_generation)
                 return;
             --outstanding;
             ModbusResult result;
-            if (silent)
+            if (unanswered)
                 result.status = ModbusResult::Status::TimeOut;
             else if (bad.contains(address) || !holding.contains(address))
                 result = { ModbusResult::Status::Exception, 2, {}, {} };
@@ -135,8 +140,6 @@ private:
     }
     ModbusResult answer(const ReadRequest &r) const
     {
-        if (silent)
-            return { ModbusResult::Status::TimeOut, 0, {}, {} };
         ModbusResult result;
         for (int a = r.start; a < r.end(); ++a) {
             if (bad.contains(a) || !holding.contains(a) || (r.function == 4 && !input.contains(a)))
