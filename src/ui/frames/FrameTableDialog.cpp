@@ -8,7 +8,6 @@
 #include "frames/RowClipboard.h"
 #include "frames/RowProcedures.h"
 #include "frames/TextGridView.h"
-#include "localization/EditingTexts.h"
 #include "localization/StringTable.h"
 #include "shell/AppContext.h"
 #include "shell/FindBar.h"
@@ -41,6 +40,24 @@ ImageButton *rowButton(const char *name, QWidget *parent)
     auto *button = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::None, parent);
     button->setObjectName(QLatin1String(name));
     return button;
+}
+
+QString rowCount(const StringTable &strings, int count)
+{
+    return count == 1 ? strings[Txt::EditOneRow] : strings[Txt::EditRows].arg(count);
+}
+
+// Asked before a paste of several rows.
+QString pasteQuestion(const StringTable &strings, int pasted, int atRow, int overwritten, int added, int leftOut)
+{
+    QStringList parts { strings[Txt::EditPasteQuestion]
+                            .arg(rowCount(strings, pasted + leftOut))
+                            .arg(atRow)
+                            .arg(rowCount(strings, overwritten), rowCount(strings, added)) };
+    if (leftOut > 0)
+        parts << strings[Txt::EditPasteLeftOut].arg(rowCount(strings, leftOut));
+    parts << strings[Txt::EditPasteContinue];
+    return parts.join(u' ');
 }
 
 } // namespace
@@ -87,13 +104,13 @@ FrameTableDialog::FrameTableDialog(AppContext &context, const FrameLayout &layou
     m_model->setEditHandler([this](int row, int column, const QString &text) {
         const QString before = m_table.grid().cell(row, column);
         undoStack()->push(new UndoStep(
-            EditingTexts::editCell(), [=, this] { setCellText(row, column, before, true); },
+            m_strings[Txt::StepEditCell], [=, this] { setCellText(row, column, before, true); },
             [=, this] { setCellText(row, column, text, true); }));
         setCellText(row, column, text, false);
     });
-    A_Copy_Rows = addEditAction(EditingTexts::copyRows(), { QKeySequence::Copy });
-    A_Paste_Rows = addEditAction(EditingTexts::pasteRows(), { QKeySequence::Paste });
-    A_Find = addEditAction(EditingTexts::find(), { QKeySequence::Find });
+    A_Copy_Rows = addEditAction(QString(), { QKeySequence::Copy });
+    A_Paste_Rows = addEditAction(QString(), { QKeySequence::Paste });
+    A_Find = addEditAction(QString(), { QKeySequence::Find });
     connect(A_Copy_Rows, &QAction::triggered, this, &FrameTableDialog::copyRows);
     connect(A_Paste_Rows, &QAction::triggered, this, &FrameTableDialog::pasteRows);
     ASG->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -103,7 +120,7 @@ FrameTableDialog::FrameTableDialog(AppContext &context, const FrameLayout &layou
     separator2->setSeparator(true);
     ASG->addActions({ undoAction(), redoAction(), separator, A_Copy_Rows, A_Paste_Rows, separator2, A_Find });
 
-    findBar = new FindBar(EditingTexts::findField(), P_Title);
+    findBar = new FindBar(P_Title);
     findBar->setGeometry(layout.clientSize.width() - FindWidth - 16, FindTop, FindWidth, FindHeight);
     connect(A_Find, &QAction::triggered, findBar, &FindBar::open);
     connect(findBar, &FindBar::findNext, this, &FrameTableDialog::findNext);
@@ -134,13 +151,17 @@ void FrameTableDialog::Set_Lang()
         Btn_CopyRow->setText(m_strings[l.copyRow]);
         Btn_PasteRow->setText(m_strings[l.pasteRow]);
     }
-    // Not one of the translated texts: their table is fixed in size.
     Btn_Import_DBC->setText(m_strings[Txt::DbcImportButton]);
     Btn_Import_DBC->setAccessibleName(Btn_Import_DBC->text());
     for (int c = 0; c < l.columns.size(); ++c)
         m_table.grid().setCell(0, c, m_strings[l.columns[c].title]);
     m_model->titlesChanged();
     ASG->setAccessibleName(m_strings[l.description]);
+    setUndoTexts();
+    A_Copy_Rows->setText(m_strings[Txt::EditCopyRows]);
+    A_Paste_Rows->setText(m_strings[Txt::EditPasteRows]);
+    A_Find->setText(m_strings[Txt::EditFind]);
+    findBar->setTexts(m_strings[Txt::EditFindFrames], m_strings[Txt::EditFindNextHint]);
     refreshMarks();
 }
 
@@ -216,7 +237,7 @@ void FrameTableDialog::Btn_Import_DBCClick()
     if (import.exec() != QDialog::Accepted)
         return;
     const int row = import.appendedRows().isEmpty() ? ASG->currentGridRow() : import.appendedRows().first();
-    recordStep(EditingTexts::importDbc(), before, row, 1);
+    recordStep(m_strings[Txt::StepImportDbc], before, row, 1);
     m_model->gridChanged();
     refreshMarks();
     if (!import.appendedRows().isEmpty())
@@ -291,18 +312,18 @@ void FrameTableDialog::pasteRows()
     ASG->commitEdit();
     const QList<QStringList> rows = parseTsv(QGuiApplication::clipboard()->text());
     if (rows.isEmpty()) {
-        m_prompter.error(EditingTexts::clipboardHoldsNoRows());
+        m_prompter.error(m_strings[Txt::EditClipboardHoldsNoRows]);
         return;
     }
     const int at = ASG->currentGridRow();
     const int column = ASG->currentGridColumn();
     const GridPaste paste = planGridPaste(m_table.grid(), at, rows);
     if (!m_prompter.question(
-            EditingTexts::pasteQuestion(int(paste.rows.size()), at, paste.overwritten, paste.added, paste.leftOut)))
+            pasteQuestion(m_strings, int(paste.rows.size()), at, paste.overwritten, paste.added, paste.leftOut)))
         return;
     const FrameTable::State before = m_table.state();
     applyGridPaste(m_table.grid(), paste);
-    recordStep(EditingTexts::pasteRows(), before, at, column);
+    recordStep(m_strings[Txt::StepPasteRows], before, at, column);
     m_model->gridChanged();
     refreshMarks();
     ASG->setFocus();
@@ -320,7 +341,7 @@ void FrameTableDialog::findNext(const QString &query)
 {
     const FoundCell found = findFrame(m_table.grid(), layout(), query, ASG->currentGridRow());
     if (found.row == 0) {
-        m_prompter.information(EditingTexts::notFound(query));
+        m_prompter.information(m_strings[Txt::EditNotFound].arg(query));
         return;
     }
     ASG->setCurrentCell(found.row, found.column);
@@ -334,7 +355,7 @@ void FrameTableDialog::Btn_DelRowClick()
         return;
     const FrameTable::State before = m_table.state();
     Delete_Row(row, m_table.grid());
-    recordStep(EditingTexts::deleteRow(), before, row, ASG->currentGridColumn());
+    recordStep(m_strings[Txt::StepDeleteRow], before, row, ASG->currentGridColumn());
     afterRowChange(row);
 }
 
@@ -344,7 +365,7 @@ void FrameTableDialog::Btn_InsRowClick()
     const int row = ASG->currentGridRow();
     const FrameTable::State before = m_table.state();
     Insert_Row(row, m_table.grid(), false);
-    recordStep(EditingTexts::insertRow(), before, row, ASG->currentGridColumn());
+    recordStep(m_strings[Txt::StepInsertRow], before, row, ASG->currentGridColumn());
     afterRowChange(row);
 }
 
@@ -363,7 +384,7 @@ void FrameTableDialog::Btn_PasteRowClick()
         [this](int text) { return m_prompter.question(m_strings[text]); } };
     const FrameTable::State before = m_table.state();
     if (Paste_Row(m_table.grid(), row, Do_Copy, m_context.rowClipboard, prompts) == PasteResult::Pasted) {
-        recordStep(EditingTexts::pasteRow(), before, row, ASG->currentGridColumn());
+        recordStep(m_strings[Txt::StepPasteRow], before, row, ASG->currentGridColumn());
         afterRowChange(row);
     }
 }

@@ -3,7 +3,6 @@
 #include "AppError.h"
 #include "frames/MappingSources.h"
 #include "io/FileIO.h"
-#include "localization/EditingTexts.h"
 #include "localization/StringTable.h"
 #include "mapping/MappingFile.h"
 #include "shell/AppStyle.h"
@@ -225,14 +224,14 @@ MappingDialog::MappingDialog(MappingSide side, AppContext &context, QWidget *par
     connect(Btn_Import, &QAbstractButton::clicked, this, &MappingDialog::Btn_ImportClick);
 
     enableUndo();
-    A_Find = addEditAction(EditingTexts::find(), { QKeySequence::Find });
+    A_Find = addEditAction(QString(), { QKeySequence::Find });
     for (QListWidget *list : { LB_CAN_Frames, LB_Modbus_Regs }) {
         list->setContextMenuPolicy(Qt::ActionsContextMenu);
         auto *separator = new QAction(list);
         separator->setSeparator(true);
         list->addActions({ undoAction(), redoAction(), separator, A_Find });
     }
-    findBar = new FindBar(EditingTexts::findFieldMapping(), P_Title);
+    findBar = new FindBar(P_Title);
     findBar->setGeometry(629 - 220 - LeftX, 36, 220, 24);
     connect(A_Find, &QAction::triggered, findBar, &FindBar::open);
     connect(findBar, &FindBar::findNext, this, &MappingDialog::findNext);
@@ -285,6 +284,9 @@ void MappingDialog::Set_Lang()
     Btn_Cancel->setText(m_strings[t.cancel]);
     Btn_Export->setText(m_strings[t.exportCsv]);
     Btn_Import->setText(m_strings[t.importCsv]);
+    setUndoTexts();
+    A_Find->setText(m_strings[Txt::EditFind]);
+    findBar->setTexts(m_strings[Txt::EditFindMapping], m_strings[Txt::EditFindNextHint]);
 
     // The type column starts where the caption's last word ("Type") starts.
     const QString columns = L_CAN_Frame_Desc2->text();
@@ -422,7 +424,7 @@ void MappingDialog::findNext(const QString &query)
 {
     const MappingEditor::Found found = m_editor.find(query);
     if (found.frame < 0) {
-        m_prompter.information(EditingTexts::notFound(query));
+        m_prompter.information(m_strings[Txt::EditNotFound].arg(query));
         return;
     }
     m_editor.LB_CAN_FramesClick(found.frame);
@@ -440,16 +442,16 @@ void MappingDialog::Btn_Click(QObject *button)
         const int created = m_editor.frame() ? int(m_editor.frame()->Lista_Mod_Reg.size()) : -1;
         const MappingEditor::Result result = m_editor.Add_Mod_Reg();
         if (result == MappingEditor::Result::Done)
-            recordStep(EditingTexts::createRegister(), before, frame, -1, frame, created);
+            recordStep(m_strings[Txt::StepCreateRegister], before, frame, -1, frame, created);
         showMessage(result);
     } else if (button == Btn_Modify) {
         const MappingEditor::Result result = m_editor.Modify_Mod_Reg();
         if (result == MappingEditor::Result::Done)
-            recordStep(EditingTexts::modifyRegister(), before, frame, reg, frame, reg);
+            recordStep(m_strings[Txt::StepModifyRegister], before, frame, reg, frame, reg);
         showMessage(result);
     } else if (button == Btn_Delete) {
         if (m_editor.Delete_Mod_Reg() == MappingEditor::Result::Done)
-            recordStep(EditingTexts::deleteRegister(), before, frame, reg, frame, -1);
+            recordStep(m_strings[Txt::StepDeleteRegister], before, frame, reg, frame, -1);
     } else if (button == Btn_Copy)
         m_editor.Copy_Mod_Reg();
     else if (button == Btn_Paste)
@@ -484,7 +486,7 @@ void MappingDialog::Btn_ImportClick()
     showingErrors(m_prompter, [&] {
         const MappingEditor::Registers before = m_editor.registers();
         const MappingCsvImport import = m_editor.importCsv(path);
-        recordStep(EditingTexts::importCsv(), before, -1, -1, -1, -1);
+        recordStep(m_strings[Txt::StepImportCsv], before, -1, -1, -1, -1);
         showState();
         m_prompter.information(mappingCsvImportSummary(import, path, m_editor.Lista_CAN_Frame().size(), m_strings));
     });

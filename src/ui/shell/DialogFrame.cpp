@@ -1,13 +1,12 @@
 #include "shell/DialogFrame.h"
 
 #include "AppError.h"
+#include "localization/StringTable.h"
 #include "shell/AppContext.h"
 #include "shell/AppStyle.h"
 #include "shell/ImageButton.h"
 #include "shell/Prompter.h"
 #include "workspace/Workspace.h"
-
-#include "localization/EditingTexts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -129,15 +128,23 @@ void DialogFrame::enableUndo()
     if (m_undo)
         return;
     m_undo = new QUndoStack(this);
-    m_undoAction = addEditAction(EditingTexts::undo(), { QKeySequence::Undo });
-    m_redoAction = addEditAction(
-        EditingTexts::redo(), { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) });
+    m_undoAction = addEditAction(m_strings[Txt::EditUndo], { QKeySequence::Undo });
+    m_redoAction = addEditAction(m_strings[Txt::EditRedo],
+        { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) });
     m_undoAction->setEnabled(false);
     m_redoAction->setEnabled(false);
     connect(m_undoAction, &QAction::triggered, m_undo, &QUndoStack::undo);
     connect(m_redoAction, &QAction::triggered, m_undo, &QUndoStack::redo);
     connect(m_undo, &QUndoStack::canUndoChanged, m_undoAction, &QAction::setEnabled);
     connect(m_undo, &QUndoStack::canRedoChanged, m_redoAction, &QAction::setEnabled);
+}
+
+void DialogFrame::setUndoTexts()
+{
+    if (!m_undo)
+        return;
+    m_undoAction->setText(m_strings[Txt::EditUndo]);
+    m_redoAction->setText(m_strings[Txt::EditRedo]);
 }
 
 QAction *DialogFrame::addEditAction(const QString &text, const QList<QKeySequence> &keys)
@@ -158,7 +165,7 @@ void DialogFrame::done(int result)
 
 void DialogFrame::closeEvent(QCloseEvent *event)
 {
-    if (m_undo && !m_undo->isClean() && isVisible() && !m_prompter.question(EditingTexts::discardChanges())) {
+    if (m_undo && !m_undo->isClean() && isVisible() && !m_prompter.question(m_strings[Txt::EditDiscardChanges])) {
         event->ignore();
         return;
     }

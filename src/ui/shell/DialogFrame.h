@@ -83,6 +83,9 @@ protected:
     QUndoStack *undoStack() const { return m_undo; }
     QAction *undoAction() const { return m_undoAction; }
     QAction *redoAction() const { return m_redoAction; }
+    // The undo and redo actions' texts in the current language; an editor
+    // calls it from Set_Lang.
+    void setUndoTexts();
     // An action of this window with its shortcuts, for the keyboard and for
     // a context menu.
     QAction *addEditAction(const QString &text, const QList<QKeySequence> &keys);

@@ -1,24 +1,26 @@
 #include "shell/FindBar.h"
 
-#include "localization/EditingTexts.h"
-
 #include <QKeyEvent>
 #include <QLineEdit>
 
 namespace mw {
 
-FindBar::FindBar(const QString &accessibleName, QWidget *parent)
+FindBar::FindBar(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FindBar"));
     E_Find = new QLineEdit(this);
     E_Find->setObjectName(QStringLiteral("E_Find"));
-    E_Find->setPlaceholderText(accessibleName);
-    E_Find->setAccessibleName(accessibleName);
-    E_Find->setAccessibleDescription(EditingTexts::findNext() + QStringLiteral(": Enter"));
     E_Find->setClearButtonEnabled(true);
     E_Find->installEventFilter(this);
     hide();
+}
+
+void FindBar::setTexts(const QString &accessibleName, const QString &findNextHint)
+{
+    E_Find->setPlaceholderText(accessibleName);
+    E_Find->setAccessibleName(accessibleName);
+    E_Find->setAccessibleDescription(findNextHint);
 }
 
 QString FindBar::query() const

@@ -12,7 +12,11 @@ namespace mw {
 class FindBar : public QWidget {
     Q_OBJECT
 public:
-    FindBar(const QString &accessibleName, QWidget *parent);
+    explicit FindBar(QWidget *parent);
+
+    // What the field is for (its placeholder and accessible name) and how to
+    // find the next match; the editor sets them in its Set_Lang.
+    void setTexts(const QString &accessibleName, const QString &findNextHint);
 
     QLineEdit *E_Find;
     QString query() const;

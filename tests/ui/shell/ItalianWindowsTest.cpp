@@ -1,25 +1,44 @@
 #include "ui/support/ShellFixture.h"
 
 #include "frames/FrameTableDialog.h"
+#include "frames/TextGridView.h"
 #include "localization/StringTable.h"
 #include "mapping/MappingCsv.h"
+#include "mapping/MappingDialog.h"
 #include "report/TFLiveConnect.h"
 #include "report/TFRegisterMap.h"
+#include "shell/FindBar.h"
 #include "shell/ImageButton.h"
 #include "update/ProgramBusyWindow.h"
 #include "update/TFBootTCP.h"
 #include "update/TFModifyFileSx.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTableWidget>
+#include <QUndoStack>
 
 #include <functional>
 
 using namespace mw;
 using namespace mw::test;
+
+// The texts of a widget's context menu, separators left out.
+static QString menuTexts(const QWidget *widget)
+{
+    QStringList texts;
+    for (const QAction *action : widget->actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    return texts.join(u'|');
+}
 
 static void PrintTo(const QString &text, std::ostream *os)
 {
@@ -66,7 +85,9 @@ protected:
         map = qobject_cast<TFRegisterMap *>(mainForm->dialog(Dialog::TFRegisterMap));
         firmware = qobject_cast<TFModifyFileSx *>(mainForm->dialog(Dialog::TFModifyFileSx));
         boot = qobject_cast<TFBootTCP *>(mainForm->dialog(Dialog::TFBootTCP));
-        ASSERT_TRUE(map && firmware && boot);
+        frameTable = qobject_cast<FrameTableDialog *>(mainForm->dialog(Dialog::TFTransmitCANFrames_K));
+        mapping = qobject_cast<MappingDialog *>(mainForm->dialog(Dialog::TFDefineTraCAN));
+        ASSERT_TRUE(map && firmware && boot && frameTable && mapping);
         // The map is open while the language changes.
         ASSERT_TRUE(map->FormShow());
         map->show();
@@ -113,12 +134,19 @@ protected:
             { "firmware port label", [=, this] { return firmware->L_Port->text(); }, QStringLiteral("Porta seriale") },
             { "firmware port list", [=, this] { return firmware->cbport->accessibleName(); },
                 QStringLiteral("Porta seriale") },
-            { "frame table, DBC import button",
-                [=, this] {
-                    return qobject_cast<FrameTableDialog *>(mainForm->dialog(Dialog::TFTransmitCANFrames_K))
-                        ->Btn_Import_DBC->text();
-                },
+            { "frame table, DBC import button", [=, this] { return frameTable->Btn_Import_DBC->text(); },
                 QStringLiteral("Importa DBC...") },
+            { "frame table, context menu", [=, this] { return menuTexts(frameTable->ASG); },
+                QStringLiteral("Annulla|Ripeti|Copia righe|Incolla righe|Trova") },
+            { "frame table, search field", [=, this] { return frameTable->findBar->E_Find->accessibleName(); },
+                QStringLiteral("Trova Cob-ID, indice di registro o Mnemonico") },
+            { "frame table, search field hint",
+                [=, this] { return frameTable->findBar->E_Find->accessibleDescription(); },
+                QStringLiteral("Trova successivo: Invio") },
+            { "mapping, context menu", [=, this] { return menuTexts(mapping->LB_Modbus_Regs); },
+                QStringLiteral("Annulla|Ripeti|Trova") },
+            { "mapping, search field", [=, this] { return mapping->findBar->E_Find->placeholderText(); },
+                QStringLiteral("Trova Cob-ID o indice di registro") },
             { "Ethernet update address field", [=, this] { return boot->E_IP3->accessibleName(); },
                 QStringLiteral("Indirizzo IP 3") },
         };
@@ -139,6 +167,8 @@ protected:
     TFRegisterMap *map = nullptr;
     TFModifyFileSx *firmware = nullptr;
     TFBootTCP *boot = nullptr;
+    FrameTableDialog *frameTable = nullptr;
+    MappingDialog *mapping = nullptr;
 };
 
 TEST_F(ItalianWindowsTest, StartedInItalian)
@@ -157,6 +187,57 @@ TEST_F(ItalianWindowsTest, StartedInItalian)
     EXPECT_TRUE(prompter.findingLists[0].contains(
         QStringLiteral("TCobDef.xml:2: avviso: frame 2 (Cob-ID 0x202) non ha alcun registro mappato")))
         << prompter.findingLists[0].join(u'\n').toStdString();
+
+    // What the frame table's editing helpers say and how its undo history
+    // names their steps.
+    frameTable->FormShow();
+    const int last = frameTable->table().grid().rowCount() - 1;
+    struct Edit {
+        const char *what;
+        std::function<void()> run;
+        QString said; // empty when nothing is asked or told
+        QString step;
+    };
+    const std::vector<Edit> edits {
+        { "a search without match", [&] { frameTable->findNext(QStringLiteral("$999")); },
+            QStringLiteral("\"$999\" non \u00E8 stato trovato."), QString() },
+        { "insert row",
+            [&] {
+                frameTable->ASG->setCurrentCell(3, 1);
+                frameTable->Btn_InsRowClick();
+            },
+            {}, QStringLiteral("Inserisci riga") },
+        { "delete row", [&] { frameTable->Btn_DelRowClick(); }, {}, QStringLiteral("Elimina riga") },
+        { "paste below the last row",
+            [&] {
+                QGuiApplication::clipboard()->setText(
+                    QStringLiteral("0x301\t2.0A (11 bits)\t8\n0x302\t2.0A (11 bits)\t8\n"));
+                frameTable->ASG->setCurrentCell(last, 1);
+                frameTable->pasteRows();
+            },
+            QStringLiteral(
+                "Incolla 2 righe dagli appunti alla riga %1. In uso e sovrascritte: 0 righe; aggiunte: 1 riga. "
+                "Oltre l'ultima riga della tabella restano fuori: 1 riga. Continuare?")
+                .arg(last),
+            QStringLiteral("Incolla righe") },
+        { "an empty clipboard",
+            [&] {
+                QGuiApplication::clipboard()->clear();
+                frameTable->pasteRows();
+            },
+            QStringLiteral("Gli appunti non contengono righe da incollare."), QStringLiteral("Incolla righe") },
+    };
+    for (const Edit &edit : edits) {
+        SCOPED_TRACE(edit.what);
+        prompter.clear();
+        prompter.questionAnswers = { true };
+        edit.run();
+        if (!edit.said.isEmpty()) {
+            ASSERT_FALSE(prompter.calls.isEmpty());
+            EXPECT_EQ(prompter.calls.first().text.toStdString(), edit.said.toStdString());
+        }
+        EXPECT_EQ(frameTable->undoStack()->undoText().toStdString(), edit.step.toStdString());
+    }
 
     ProgramBusyWindow busy(QStringLiteral("Lanprog"), strings);
     EXPECT_EQ(busy.L_Tool->text(), QStringLiteral("Lanprog in esecuzione ..."));
