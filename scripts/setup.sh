@@ -55,7 +55,7 @@ case "$mode" in
         cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
           -DMELDWERK_SANITIZE=ON -DMELDWERK_BUILD_BENCH=OFF
       fi
-      cmake --build "$asan_dir" -j "$jobs" --target meldwerk meldwerk_core_tests meldwerk_ui_tests meldwerk_cli_tests meldwerk_sim_tests
+      cmake --build "$asan_dir" -j "$jobs" --target meldwerk meldwerk_core_tests meldwerk_browser_tests meldwerk_ui_tests meldwerk_cli_tests meldwerk_sim_tests
       ASAN_OPTIONS="halt_on_error=1:detect_leaks=1" \
       UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
       LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \

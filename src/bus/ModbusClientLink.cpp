@@ -58,10 +58,16 @@ ModbusResult resultOf(const QModbusReply &reply)
     case QModbusDevice::NoError:
         result.status = ModbusResult::Status::Ok;
         break;
-    case QModbusDevice::ProtocolError:
+    case QModbusDevice::ProtocolError: {
         result.status = ModbusResult::Status::Exception;
-        result.exceptionCode = int(reply.rawResult().exceptionCode());
+        // An exception answer's one data byte is its code. Read from the bytes:
+        // QModbusPdu::exceptionCode() reads the function code through an enum
+        // that has no value for an exception's code (0x80 and up), which is
+        // undefined behaviour in Qt's inline header.
+        const QByteArray data = reply.rawResult().data();
+        result.exceptionCode = data.isEmpty() ? 0 : int(quint8(data.at(0)));
         break;
+    }
     case QModbusDevice::TimeoutError:
         result.status = ModbusResult::Status::TimeOut;
         break;
