@@ -97,5 +97,9 @@ QByteArray writeDbc(const DbcFile &file);
 // leading digit, as other readers do.)
 bool isDbcIdentifier(const QString &name);
 QString toDbcIdentifier(const QString &name);
+// A node's name as the writer lists it: its identifier, with "_" added while
+// that is one of the file's keywords ("CM" + "ÿ" gives "CM_", a keyword
+// that would end the node list when read back; it is written "CM__").
+QString toDbcNodeName(const QString &name);
 
 } // namespace mw

@@ -824,4 +824,12 @@ QString toDbcIdentifier(const QString &name)
     return result;
 }
 
+QString toDbcNodeName(const QString &name)
+{
+    QString result = toDbcIdentifier(name);
+    while (Keywords.contains(result))
+        result.append(u'_');
+    return result;
+}
+
 } // namespace mw

@@ -29,7 +29,7 @@ QString quoted(const QString &text)
 
 QString nodeName(const QString &name)
 {
-    return name.isEmpty() ? NoNode : toDbcIdentifier(name);
+    return name.isEmpty() ? NoNode : toDbcNodeName(name);
 }
 
 } // namespace
@@ -42,7 +42,7 @@ QByteArray writeDbc(const DbcFile &file)
         out += QStringLiteral("\t%1\n").arg(QLatin1String(symbol));
     out += QStringLiteral("\nBS_:\n\nBU_:");
     for (const QString &node : file.nodes)
-        out += u' ' + toDbcIdentifier(node);
+        out += u' ' + toDbcNodeName(node);
     out += QStringLiteral("\n\n");
 
     QList<const DbcMessage *> usable;

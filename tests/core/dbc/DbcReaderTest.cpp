@@ -304,5 +304,36 @@ TEST(DbcWriter, NamesThatAreNotIdentifiersAreMadeInto)
     EXPECT_EQ(toDbcIdentifier(QString()), QStringLiteral("_"));
 }
 
+// A node whose identifier would be a keyword ends the node list when read
+// back; the writer lists it with "_" added, and the sender and receivers name
+// it the same way.
+TEST(DbcWriter, NodeNamesNeverBecomeKeywords)
+{
+    DbcFile file;
+    file.nodes = { QStringLiteral("CM\u00ff"), QStringLiteral("BA_DEF_"), QStringLiteral("Motor") };
+    DbcMessage message;
+    message.id = 0x181;
+    message.dlc = 8;
+    message.name = QStringLiteral("Status");
+    message.sender = QStringLiteral("CM\u00ff");
+    DbcSignal signal;
+    signal.name = QStringLiteral("Speed");
+    signal.length = 16;
+    signal.receivers = { QStringLiteral("BA_DEF_") };
+    message.signalList.append(signal);
+    file.messages.append(message);
+
+    const QByteArray written = writeDbc(file);
+    DbcFile back;
+    ASSERT_NO_THROW(back = parseDbc(decodeDbcText(written), QStringLiteral("x.dbc"))) << written.constData();
+    EXPECT_EQ(
+        back.nodes, (QStringList { QStringLiteral("CM__"), QStringLiteral("BA_DEF__"), QStringLiteral("Motor") }));
+    ASSERT_EQ(back.messages.size(), 1);
+    EXPECT_EQ(back.messages[0].sender, QStringLiteral("CM__"));
+    ASSERT_EQ(back.messages[0].signalList.size(), 1);
+    EXPECT_EQ(back.messages[0].signalList[0].receivers, QStringList { QStringLiteral("BA_DEF__") });
+    EXPECT_EQ(writeDbc(back), written);
+}
+
 } // namespace
 } // namespace mw
