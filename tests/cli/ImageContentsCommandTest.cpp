@@ -19,7 +19,7 @@ ConfigFolder builtBasic()
     return folder;
 }
 
-TEST(InspectCommand, PrintsWhatTheDeviceGets)
+TEST(ImageContentsCommand, PrintsWhatTheDeviceGets)
 {
     const ConfigFolder folder = builtBasic();
     const CliRun run = runCli({ QStringLiteral("inspect"), folder.filePath(QStringLiteral("bin")) });
@@ -49,7 +49,7 @@ TEST(InspectCommand, PrintsWhatTheDeviceGets)
     EXPECT_EQ(registers.at(3).toObject()[QStringLiteral("high")].toString(), QStringLiteral("Byte 1"));
 }
 
-TEST(InspectCommand, ADamagedOrMissingImageIsOneLineAndExit1)
+TEST(ImageContentsCommand, ADamagedOrMissingImageIsOneLineAndExit1)
 {
     const ConfigFolder folder = builtBasic();
     QByteArray image = folder.read(QStringLiteral("bin/bank_K60.bin"));
