@@ -1,6 +1,7 @@
 #include "AppWindows.h"
 #include "frames/RowClipboard.h"
 #include "image/Clock.h"
+#include "io/ModuleLoader.h"
 #include "live/ModbusModule.h"
 #include "localization/StringTable.h"
 #include "options/LoadedHttpClient.h"
@@ -34,9 +35,9 @@ int main(int argc, char *argv[])
     mw::SystemClock clock;
     mw::ProcessRunner programRunner;
     mw::SystemIcmpEcho icmpEcho;
-    mw::LoadedHttpClient http(
-        mw::LoadedHttpClient::moduleFolders(QCoreApplication::applicationDirPath()), mw::VersionQueryTimeoutMs);
-    mw::ModbusModule modbus(mw::LoadedHttpClient::moduleFolders(QCoreApplication::applicationDirPath()));
+    const QStringList modules = mw::moduleFolders(QCoreApplication::applicationDirPath());
+    mw::LoadedHttpClient http(modules, mw::VersionQueryTimeoutMs);
+    mw::ModbusModule modbus(modules);
     mw::AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, programRunner, icmpEcho,
         http, modbus };
 

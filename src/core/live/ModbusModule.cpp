@@ -1,7 +1,5 @@
 #include "live/ModbusModule.h"
-
-#include <QDir>
-#include <QLibrary>
+#include "io/ModuleLoader.h"
 
 #include <utility>
 
@@ -23,24 +21,10 @@ const ModbusModuleApi *ModbusModule::api()
     if (m_tried)
         return m_api;
     m_tried = true;
-    QStringList reasons;
-    for (const QString &folder : std::as_const(m_folders)) {
-        QLibrary library(QDir(folder).filePath(QString::fromLatin1(FileBaseName)));
-        if (!library.load()) {
-            reasons << library.errorString();
-            continue;
-        }
-        const auto get = reinterpret_cast<Get>(library.resolve(Entry));
-        if (!get) {
-            reasons << library.errorString();
-            continue;
-        }
-        m_api = get();
-        return m_api;
-    }
-    m_error = QStringLiteral("the Modbus module %1 was not found or could not be loaded (%2)")
-                  .arg(QString::fromLatin1(FileBaseName), reasons.join(QStringLiteral("; ")));
-    return nullptr;
+    const auto get
+        = reinterpret_cast<Get>(loadModuleEntry(m_folders, FileBaseName, Entry, QStringLiteral("Modbus"), m_error));
+    m_api = get ? get() : nullptr;
+    return m_api;
 }
 
 DriverLink::DriverLink(const ModbusModuleApi &api, const ParGenSettings &settings,

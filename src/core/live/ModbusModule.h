@@ -68,7 +68,7 @@ public:
     using Get = const ModbusModuleApi *(*)();
 
     explicit ModbusModule(const ModbusModuleApi *linked);
-    // Searches `folders` in order (LoadedHttpClient::moduleFolders).
+    // Searches `folders` in order (io/ModuleLoader: moduleFolders).
     explicit ModbusModule(QStringList folders);
 
     // nullptr when the module cannot be loaded; error() says why.

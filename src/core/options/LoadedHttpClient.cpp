@@ -1,8 +1,7 @@
 #include "options/LoadedHttpClient.h"
+#include "io/ModuleLoader.h"
 #include "options/HttpModule.h"
 
-#include <QDir>
-#include <QLibrary>
 #include <QObject>
 #include <QTimer>
 
@@ -22,7 +21,7 @@ LoadedHttpClient::~LoadedHttpClient() = default;
 
 QStringList LoadedHttpClient::moduleFolders(const QString &appDir)
 {
-    return { appDir, QDir::cleanPath(QDir(appDir).filePath(QStringLiteral("../lib/meldwerk"))) };
+    return mw::moduleFolders(appDir);
 }
 
 HttpClient *LoadedHttpClient::client()
@@ -30,25 +29,14 @@ HttpClient *LoadedHttpClient::client()
     if (m_tried)
         return m_client.get();
     m_tried = true;
-    QStringList reasons;
-    for (const QString &folder : std::as_const(m_folders)) {
-        QLibrary library(QDir(folder).filePath(QString::fromLatin1(HttpModule::FileBaseName)));
-        if (!library.load()) {
-            reasons << library.errorString();
-            continue;
-        }
-        const auto create = reinterpret_cast<HttpModule::Create>(library.resolve(HttpModule::Entry));
-        if (!create) {
-            reasons << library.errorString();
-            continue;
-        }
-        m_client.reset(create(m_timeoutMs));
-        return m_client.get();
+    const auto create = reinterpret_cast<HttpModule::Create>(
+        loadModuleEntry(m_folders, HttpModule::FileBaseName, HttpModule::Entry, QStringLiteral("network"), m_error));
+    if (!create) {
+        qWarning("meldwerk: %s", qUtf8Printable(m_error));
+        return nullptr;
     }
-    m_error = QStringLiteral("the network module %1 was not found or could not be loaded (%2)")
-                  .arg(QString::fromLatin1(HttpModule::FileBaseName), reasons.join(QStringLiteral("; ")));
-    qWarning("meldwerk: %s", qUtf8Printable(m_error));
-    return nullptr;
+    m_client.reset(create(m_timeoutMs));
+    return m_client.get();
 }
 
 void LoadedHttpClient::get(const HttpRequest &request, QObject *owner, Done done)

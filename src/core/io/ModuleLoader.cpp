@@ -1,0 +1,32 @@
+#include "io/ModuleLoader.h"
+
+#include <QDir>
+#include <QLibrary>
+
+namespace mw {
+
+QStringList moduleFolders(const QString &appDir)
+{
+    return { appDir, QDir::cleanPath(QDir(appDir).filePath(QStringLiteral("../lib/meldwerk"))) };
+}
+
+QFunctionPointer loadModuleEntry(
+    const QStringList &folders, const char *baseName, const char *entry, const QString &kind, QString &error)
+{
+    QStringList reasons;
+    for (const QString &folder : folders) {
+        QLibrary library(QDir(folder).filePath(QString::fromLatin1(baseName)));
+        if (!library.load()) {
+            reasons << library.errorString();
+            continue;
+        }
+        if (const QFunctionPointer found = library.resolve(entry))
+            return found;
+        reasons << library.errorString();
+    }
+    error = QStringLiteral("the %1 module %2 was not found or could not be loaded (%3)")
+                .arg(kind, QString::fromLatin1(baseName), reasons.join(QStringLiteral("; ")));
+    return nullptr;
+}
+
+} // namespace mw
