@@ -1,4 +1,5 @@
 #include "AppError.h"
+#include "FeatureText.h"
 #include "Finding.h"
 
 #include <QDir>
@@ -8,20 +9,21 @@
 
 namespace mw {
 
-QString composeErrorMessage(const QString &text, const ErrorLocation &location)
+Phrase composeErrorPhrase(const Phrase &text, const ErrorLocation &location)
 {
     if (location.file.isEmpty())
         return text;
     const QString file = QDir::toNativeSeparators(location.file);
     if (location.line > 0)
-        return QStringLiteral("Error in the file \"%1\" at line %2, column %3: %4")
-            .arg(file)
-            .arg(location.line)
-            .arg(location.column)
-            .arg(text);
+        return Phrase::of(Txt::ErrorInFileAtLine, file, location.line, location.column, text);
     if (location.row > 0)
-        return QStringLiteral("Error in the file \"%1\", row %2: %3").arg(file).arg(location.row).arg(text);
-    return QStringLiteral("Error in the file \"%1\": %2").arg(file, text);
+        return Phrase::of(Txt::ErrorInFileRow, file, location.row, text);
+    return Phrase::of(Txt::ErrorInFile, file, text);
+}
+
+QString composeErrorMessage(const QString &text, const ErrorLocation &location)
+{
+    return composeErrorPhrase(text, location).english();
 }
 
 QString fileNameOf(const QString &path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Phrase.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -19,17 +21,24 @@ struct ErrorLocation {
 };
 
 // The one place where a location and a text become the sentence the user
-// reads, for example `Error in the file "x.xml", row 3: ...`.
+// reads, for example `Error in the file "x.xml", row 3: ...`: as a phrase
+// for the user's language, and in English.
+Phrase composeErrorPhrase(const Phrase &text, const ErrorLocation &location);
 QString composeErrorMessage(const QString &text, const ErrorLocation &location);
 
 // An error that ends the current action and is shown to the user as it is.
 // The message is complete: it says what went wrong and where (file, row).
+// An error raised with a keyed phrase reads in English through message()
+// (logs, the command line) and in the user's language through
+// StringTable::say(error.sentence()); one raised with plain text reads the
+// same in both.
 class AppError : public std::runtime_error {
 public:
     explicit AppError(const QString &message)
         : std::runtime_error(message.toStdString())
         , m_message(message)
         , m_text(message)
+        , m_phrase(message)
     {
     }
 
@@ -37,18 +46,32 @@ public:
         : AppError(composeErrorMessage(text, location))
     {
         m_text = text;
+        m_phrase = text;
         m_location = location;
     }
 
-    // The whole sentence.
+    explicit AppError(const Phrase &text, const ErrorLocation &location = {})
+        : AppError(composeErrorPhrase(text, location).english())
+    {
+        m_text = text.english();
+        m_phrase = text;
+        m_location = location;
+    }
+
+    // The whole sentence, in English for a keyed error.
     const QString &message() const { return m_message; }
-    // What went wrong, without the location.
+    // What went wrong, without the location, in English for a keyed error.
     const QString &text() const { return m_text; }
     const ErrorLocation &location() const { return m_location; }
+    // What went wrong, to be said in the user's language.
+    const Phrase &phrase() const { return m_phrase; }
+    // The whole sentence, to be said in the user's language.
+    Phrase sentence() const { return composeErrorPhrase(m_phrase, m_location); }
 
 private:
     QString m_message;
     QString m_text;
+    Phrase m_phrase;
     ErrorLocation m_location;
 };
 

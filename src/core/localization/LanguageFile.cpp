@@ -1,8 +1,8 @@
 #include "localization/LanguageFile.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "localization/DefaultTexts.h"
-#include "localization/FeatureText.h"
 #include "text/TextUtil.h"
 
 #include <QDir>

@@ -48,6 +48,11 @@ QString StringTable::text(Txt id) const
     return m_featureTexts.value(int(id));
 }
 
+QString StringTable::say(const Phrase &phrase) const
+{
+    return phrase.text([this](Txt id) { return text(id); });
+}
+
 QString StringTable::defaultText(Txt id)
 {
     const int n = int(id);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "localization/FeatureText.h"
+#include "FeatureText.h"
+#include "Phrase.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,8 @@ public:
     // The keyed text `id`; empty until the defaults are loaded.
     QString text(Txt id) const;
     QString operator[](Txt id) const { return text(id); }
+    // A phrase in this table's language.
+    QString say(const Phrase &phrase) const;
 
     // The numbered entries only: the keyed texts are counted apart.
     int count() const { return int(m_texts.size()); }

@@ -125,7 +125,7 @@ int TFImportDbc::exec()
 
 bool TFImportDbc::loadFile(const QString &path)
 {
-    if (!showingErrors(m_prompter, [&] { m_dbc = readDbcFile(path); }))
+    if (!showingErrors(m_prompter, m_strings, [&] { m_dbc = readDbcFile(path); }))
         return false;
     if (m_dbc.messages.isEmpty()) {
         m_prompter.error(m_strings[Txt::DbcNoMessage].arg(QDir::toNativeSeparators(path)));
@@ -169,7 +169,7 @@ void TFImportDbc::Btn_OKClick()
     }
     const bool mapSignals = CB_MapSignals->isChecked();
     DbcImportResult result;
-    if (!showingErrors(m_prompter, [&] {
+    if (!showingErrors(m_prompter, m_strings, [&] {
             result = importDbc(
                 m_table, m_dbc, chosen, mapSignals ? SE_StartIndex->value() : -1, m_parGenFile, m_mappingFile);
         }))

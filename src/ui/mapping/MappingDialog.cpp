@@ -340,7 +340,7 @@ bool MappingDialog::FormShow()
         receive ? m_workspace.RInfoCobFile() : m_workspace.TInfoCobFile() };
     undoStack()->clear();
     findBar->close();
-    if (!showingErrors(m_prompter, [&] { m_editor.load(loadMapping(m_editor.side(), paths)); }))
+    if (!showingErrors(m_prompter, m_strings, [&] { m_editor.load(loadMapping(m_editor.side(), paths)); }))
         return false;
     if (CB_SendCAN_OnModWrite) {
         L_Send_on_Write->setVisible(m_editor.ethernetDevice());
@@ -471,7 +471,7 @@ void MappingDialog::Btn_OKClick()
 
 void MappingDialog::Btn_ExportClick()
 {
-    showingErrors(m_prompter, [&] {
+    showingErrors(m_prompter, m_strings, [&] {
         exportMappingCsv(projectFile(mappingCsvFileName(m_editor.side())), m_editor.Lista_CAN_Frame(), m_editor.side());
     });
 }
@@ -483,7 +483,7 @@ void MappingDialog::Btn_ImportClick()
     const QString path = m_prompter.openFile(Btn_Import->text(), m_workspace.ProjectDir, m_strings[Txt::CsvFilter]);
     if (path.isEmpty())
         return;
-    showingErrors(m_prompter, [&] {
+    showingErrors(m_prompter, m_strings, [&] {
         const MappingEditor::Registers before = m_editor.registers();
         const MappingCsvImport import = m_editor.importCsv(path);
         recordStep(m_strings[Txt::StepImportCsv], before, -1, -1, -1, -1);

@@ -259,7 +259,7 @@ bool TFRegisterMap::FormShow()
     m_link.reset();
     setLiveColumnsShown(false);
     showLiveStatus();
-    return showingErrors(m_prompter, [&] { showMap(readMap()); });
+    return showingErrors(m_prompter, m_strings, [&] { showMap(readMap()); });
 }
 
 void TFRegisterMap::showMap(const RegisterMap &map)
@@ -406,7 +406,7 @@ void TFRegisterMap::Btn_Save_ReportClick()
         data = registerMapJson(m_map);
     else
         data = registerMapHtml(m_map);
-    showingErrors(m_prompter, [&] { writeFileAtomic(path, data); });
+    showingErrors(m_prompter, m_strings, [&] { writeFileAtomic(path, data); });
 }
 
 void TFRegisterMap::Btn_Save_PictureClick()
@@ -419,7 +419,7 @@ void TFRegisterMap::Btn_Save_PictureClick()
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     renderFrameGrid(m_map, m_strings).save(&buffer, "PNG");
-    showingErrors(m_prompter, [&] { writeFileAtomic(path, data); });
+    showingErrors(m_prompter, m_strings, [&] { writeFileAtomic(path, data); });
 }
 
 void TFRegisterMap::done(int result)
@@ -441,7 +441,7 @@ const ModbusModuleApi *TFRegisterMap::modbus()
 void TFRegisterMap::Btn_ConnectClick()
 {
     ParGenSettings settings;
-    if (!showingErrors(m_prompter, [&] { settings = loadParGen(m_workspace.ParGenFile()); }))
+    if (!showingErrors(m_prompter, m_strings, [&] { settings = loadParGen(m_workspace.ParGenFile()); }))
         return;
     const ModbusModuleApi *api = modbus();
     if (!api)
@@ -459,7 +459,7 @@ void TFRegisterMap::Btn_ConnectClick()
 bool TFRegisterMap::connectTo(const LiveConnectionSetting &setting)
 {
     ParGenSettings settings;
-    if (!showingErrors(m_prompter, [&] { settings = loadParGen(m_workspace.ParGenFile()); }))
+    if (!showingErrors(m_prompter, m_strings, [&] { settings = loadParGen(m_workspace.ParGenFile()); }))
         return false;
     const ModbusModuleApi *api = modbus();
     if (!api)

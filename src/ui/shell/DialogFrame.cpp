@@ -107,7 +107,7 @@ void DialogFrame::paintEvent(QPaintEvent *event)
 bool DialogFrame::acceptAfter(const std::function<bool()> &save)
 {
     bool saved = false;
-    if (!showingErrors(m_prompter, [&] { saved = save(); }) || !saved)
+    if (!showingErrors(m_prompter, m_strings, [&] { saved = save(); }) || !saved)
         return false;
     accept();
     return true;
@@ -116,7 +116,7 @@ bool DialogFrame::acceptAfter(const std::function<bool()> &save)
 int DialogFrame::execAfter(const std::function<bool()> &show)
 {
     bool shown = false;
-    if (!showingErrors(m_prompter, [&] { shown = show(); }) || !shown) {
+    if (!showingErrors(m_prompter, m_strings, [&] { shown = show(); }) || !shown) {
         setResult(QDialog::Rejected);
         return QDialog::Rejected;
     }

@@ -328,7 +328,7 @@ void MainForm::runAction(const std::function<void()> &action)
     try {
         action();
     } catch (const AppError &error) {
-        m_prompter.error(error.message());
+        m_prompter.error(m_strings.say(error.sentence()));
     } catch (const std::exception &error) {
         m_prompter.error(QString::fromLocal8Bit(error.what()));
     }

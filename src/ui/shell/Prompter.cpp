@@ -1,15 +1,16 @@
 #include "shell/Prompter.h"
 
 #include "AppError.h"
+#include "localization/StringTable.h"
 
 namespace mw {
 
-bool showingErrors(Prompter &prompter, const std::function<void()> &action)
+bool showingErrors(Prompter &prompter, const StringTable &strings, const std::function<void()> &action)
 {
     try {
         action();
     } catch (const AppError &error) {
-        prompter.error(error.message());
+        prompter.error(strings.say(error.sentence()));
         return false;
     }
     return true;

@@ -7,6 +7,8 @@
 
 namespace mw {
 
+class StringTable;
+
 // Every message box, question and file picker of the program goes through this
 // interface, so that tests can answer them and read what the user was shown.
 class Prompter {
@@ -35,8 +37,8 @@ public:
 };
 
 // Runs `action`; an AppError that ends it is shown through `prompter` as an
-// error. True when the action went through. The one place a window turns an
-// ended action into a message.
-bool showingErrors(Prompter &prompter, const std::function<void()> &action);
+// error, in the language of `strings`. True when the action went through. The
+// one place a window turns an ended action into a message.
+bool showingErrors(Prompter &prompter, const StringTable &strings, const std::function<void()> &action);
 
 } // namespace mw

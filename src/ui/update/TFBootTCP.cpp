@@ -283,7 +283,7 @@ LanprogOptions TFBootTCP::collectValues() const
 void TFBootTCP::LbButton4Click()
 {
     Btn_Update->setEnabled(false);
-    showingErrors(m_prompter, [&] {
+    showingErrors(m_prompter, m_strings, [&] {
         const LanprogOptions options = collectValues();
         ProgramBusyWindow::run(
             this, QStringLiteral("Lanprog"), m_strings, [&](const ProgramRunner::Observer &observer) {

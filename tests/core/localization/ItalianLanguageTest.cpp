@@ -1,5 +1,5 @@
+#include "FeatureText.h"
 #include "io/FileIO.h"
-#include "localization/FeatureText.h"
 #include "localization/LanguageFile.h"
 #include "localization/StringTable.h"
 

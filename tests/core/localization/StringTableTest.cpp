@@ -1,6 +1,7 @@
 #include "localization/StringTable.h"
 
 #include "AppError.h"
+#include "Phrase.h"
 #include "localization/LanguageFile.h"
 #include "support/TempDir.h"
 
@@ -394,3 +395,52 @@ TEST(StringTable, ShippedEnglishFileChangesNothing)
 }
 
 } // namespace
+
+TEST(StringTable, PhrasesPutTheirValuesInOnePass)
+{
+    struct Case {
+        const char *text;
+        std::vector<QString> values;
+        const char *expected;
+    };
+    const Case cases[] = {
+        { "%1 and %2", { "a", "b" }, "a and b" },
+        { "%2 before %1", { "a", "b" }, "b before a" },
+        { "%1 once, %1 twice", { "x" }, "x once, x twice" },
+        // A value is never read as a marker, unlike QString::arg chained.
+        { "file %1, row %2", { "100%2.xml", "3" }, "file 100%2.xml, row 3" },
+        { "no value for %3", { "a" }, "no value for %3" },
+        { "%0 and 50% and %", { "a" }, "%0 and 50% and %" },
+        { "%10 with one value", { "a" }, "a0 with one value" },
+        { "%10 with ten", { "1", "2", "3", "4", "5", "6", "7", "8", "9", "ten" }, "ten with ten" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(fillIn(QString::fromUtf8(c.text), c.values), QString::fromUtf8(c.expected)) << c.text;
+}
+
+TEST(StringTable, AKeyedErrorReadsInEnglishAndInTheUsersLanguage)
+{
+    test::TempDir dir;
+    const QString italian = dir.write("It.lng",
+        "TXT error.in_file_row =Errore nel file \"%1\", riga %2: %3\r\n"
+        "TXT direction.receive =ricezione\r\n");
+    StringTable table = defaults();
+    table.Read_Language_File(italian);
+
+    ErrorLocation where;
+    where.file = QStringLiteral("/p/RCobDef.xml");
+    where.row = 4;
+    // A value that is itself a keyed text is said in the same language.
+    const AppError error(Phrase::of(Txt::Receive), where);
+    const QString file = QDir::toNativeSeparators(where.file);
+    EXPECT_EQ(error.message(), QStringLiteral("Error in the file \"%1\", row 4: receive").arg(file));
+    EXPECT_EQ(error.text(), QStringLiteral("receive"));
+    EXPECT_EQ(table.say(error.sentence()), QStringLiteral("Errore nel file \"%1\", riga 4: ricezione").arg(file));
+    EXPECT_EQ(table.say(error.phrase()), QStringLiteral("ricezione"));
+    EXPECT_EQ(StringTable::english().say(error.sentence()), error.message());
+
+    // Plain text is said as it is, in any language; the location still is.
+    const AppError plain(QStringLiteral("Cannot read"), where);
+    EXPECT_EQ(table.say(plain.sentence()), QStringLiteral("Errore nel file \"%1\", riga 4: Cannot read").arg(file));
+    EXPECT_EQ(table.say(AppError(QStringLiteral("whole")).sentence()), QStringLiteral("whole"));
+}

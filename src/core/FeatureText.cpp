@@ -1,4 +1,4 @@
-#include "localization/FeatureText.h"
+#include "FeatureText.h"
 
 #include <QHash>
 #include <QString>

@@ -14,7 +14,7 @@ namespace mw {
 // leaves that text in English. Values go in as %1, %2 ... (QString::arg).
 enum class Txt : int {
 #define MW_TXT(name, key, english) name,
-#include "localization/FeatureTexts.inc"
+#include "FeatureTexts.inc"
 #undef MW_TXT
 };
 
@@ -26,7 +26,7 @@ struct FeatureTextEntry {
 
 inline constexpr FeatureTextEntry kFeatureTexts[] = {
 #define MW_TXT(name, key, english) { Txt::name, key, english },
-#include "localization/FeatureTexts.inc"
+#include "FeatureTexts.inc"
 #undef MW_TXT
 };
 

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+
+#include <concepts>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace mw {
+
+enum class Txt : int; // the keyed texts, FeatureText.h
+
+// Something the program says, kept as a keyed text and its values until it is
+// shown. An error raised deep in the core thus reads in English on the
+// command line and in the user's language in a window, from the same object.
+// A plain phrase is text shown as it is: a name, a number, a system message,
+// or a sentence already put in the user's language.
+class Phrase {
+public:
+    Phrase() = default;
+    // Plain text, shown as it is (implicit: a value is usually plain).
+    Phrase(const QString &plain)
+        : m_plain(plain)
+    {
+    }
+    Phrase(QString &&plain)
+        : m_plain(std::move(plain))
+    {
+    }
+    // The keyed text `id`; its %1, %2 ... take `values` in turn.
+    Phrase(Txt id, std::vector<Phrase> values = {})
+        : m_id(id)
+        , m_values(std::move(values))
+    {
+    }
+    // The keyed text `id` with its values: strings, numbers or phrases.
+    template <typename... Values> static Phrase of(Txt id, const Values &...values)
+    {
+        return Phrase(id, std::vector<Phrase> { valueOf(values)... });
+    }
+
+    bool isKeyed() const { return m_id.has_value(); }
+    std::optional<Txt> id() const { return m_id; }
+    const std::vector<Phrase> &values() const { return m_values; }
+    bool isEmpty() const { return !m_id && m_plain.isEmpty(); }
+
+    // The sentence, with `textOf` giving each keyed text. %n takes the n-th
+    // value in one pass: a value that holds "%1" is never read as a marker.
+    QString text(const std::function<QString(Txt)> &textOf) const;
+    // The sentence in the built-in English texts (logs, the command line).
+    QString english() const;
+
+    friend bool operator==(const Phrase &, const Phrase &) = default;
+
+private:
+    static Phrase valueOf(const Phrase &phrase) { return phrase; }
+    static Phrase valueOf(const QString &text) { return Phrase(text); }
+    static Phrase valueOf(QLatin1StringView text) { return Phrase(QString(text)); }
+    static Phrase valueOf(const char16_t *text) { return Phrase(QString::fromUtf16(text)); }
+    template <std::integral Number> static Phrase valueOf(Number number) { return Phrase(QString::number(number)); }
+
+    std::optional<Txt> m_id;
+    QString m_plain;
+    std::vector<Phrase> m_values;
+};
+
+// Puts values into a text in one pass: %1 to %99 take values[0] ..., a marker
+// without a value stays as it is. The rule of every keyed text.
+QString fillIn(const QString &text, const std::vector<QString> &values);
+
+} // namespace mw
