@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ModbusClientLink.h"
+#include "StopSignals.h"
 #include "check/ConfigurationCheck.h"
 #include "config/ConfigurationFiles.h"
 #include "io/FileIO.h"
@@ -14,12 +15,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSocketNotifier>
 #include <QTimer>
-
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace mw::cli {
 
@@ -29,14 +25,6 @@ namespace {
 
 constexpr quint16 ModbusTcpPort = 502;
 const QByteArray CsvHeader = QByteArrayLiteral("time,register,value");
-
-int signalPipe[2] = { -1, -1 };
-
-void onSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
 
 // "HOST[:PORT]"; an IPv6 address with a port in brackets ("[::1]:1502"),
 // without one as it is ("::1").
@@ -235,13 +223,10 @@ int runWatch(CommandLine &cli)
     if (p.isSet(csv) && !log.open(QDir::cleanPath(p.value(csv)), problem))
         return cli.failure(problem);
 
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return cli.failure(QStringLiteral("cannot set up the signal handling"));
     QEventLoop loop;
-    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&loop] { loop.exit(ExitOk); });
-    const auto previousInt = std::signal(SIGINT, onSignal);
-    const auto previousTerm = std::signal(SIGTERM, onSignal);
+    const StopSignals stopSignals([&loop] { loop.exit(ExitOk); });
+    if (!stopSignals.isActive())
+        return cli.failure(QStringLiteral("cannot set up the signal handling"));
 
     ModbusClientLink link(endpoint);
     LivePoller poller(link, RequestPlan(registers, options));
@@ -318,10 +303,6 @@ int runWatch(CommandLine &cli)
     QTimer::singleShot(0, &poller, &LivePoller::start);
     const int rc = loop.exec();
     poller.stop();
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
-    ::close(signalPipe[0]);
-    ::close(signalPipe[1]);
 
     const LiveSnapshot end = poller.snapshot();
     if (rc != ExitOk)

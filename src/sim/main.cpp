@@ -2,6 +2,7 @@
 #include "AppVersion.h"
 #include "CanPort.h"
 #include "SimRunner.h"
+#include "StopSignals.h"
 #include "io/FileIO.h"
 #include "sim/Candump.h"
 #include "sim/SimSource.h"
@@ -9,12 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QSocketNotifier>
 #include <QTimer>
-
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -23,14 +19,6 @@ using namespace mw;
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
-
-int signalPipe[2] = { -1, -1 };
-
-void onSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
 
 struct Endpoint {
     QString host;
@@ -75,12 +63,9 @@ int main(int argc, char *argv[])
 
     // Ctrl+C and SIGTERM end the loop and the summary follows, also when they
     // come while the simulator is still starting.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+    const StopSignals stopSignals([] { QCoreApplication::exit(0); });
+    if (!stopSignals.isActive())
         return fail(QStringLiteral("cannot set up the signal handling"));
-    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(0); });
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
