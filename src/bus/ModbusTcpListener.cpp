@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -85,8 +86,16 @@ void ModbusTcpListener::accept()
 {
     for (;;) {
         const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            // Out of descriptors or memory, the master stays in the queue
+            // and the socket stays readable: the notifier would come back at
+            // once, for ever. Wait a little, as the masters wait for us.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                m_acceptNotifier->setEnabled(false);
+                QTimer::singleShot(AcceptPauseMs, m_acceptNotifier, [n = m_acceptNotifier] { n->setEnabled(true); });
+            }
             return; // none left (EAGAIN), or one that gave up before we took it
+        }
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
         connection->readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);

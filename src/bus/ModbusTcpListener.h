@@ -28,6 +28,9 @@ public:
     // Masters connected now.
     std::size_t connectionCount() const { return m_connections.size(); }
 
+    // How long accepting pauses when the process is out of descriptors.
+    static constexpr int AcceptPauseMs = 100;
+
 private:
     struct Connection;
 
