@@ -89,6 +89,25 @@ ModbusClientLink::ModbusClientLink(const ModbusEndpoint &endpoint, QObject *pare
     : ModbusLink(parent)
     , m_endpoint(endpoint)
 {
+    m_connectTimer = new QTimer(this);
+    m_connectTimer->setSingleShot(true);
+    connect(m_connectTimer, &QTimer::timeout, this, [this] {
+        if (m_client->state() != QModbusDevice::ConnectingState)
+            return;
+        // Closing a socket that is still connecting only takes effect once
+        // it is connected: the client would stay "closing" for the system's
+        // minutes. A new client starts from scratch and the old socket goes.
+        dropClient();
+        makeClient();
+        m_error = QStringLiteral("no connection within %1 ms").arg(m_endpoint.connectTimeoutMs);
+        m_state = State::Disconnected;
+        emit stateChanged(State::Disconnected);
+    });
+    makeClient();
+}
+
+void ModbusClientLink::makeClient()
+{
     if (m_endpoint.kind == ModbusEndpoint::Kind::Tcp) {
         m_client = std::make_unique<QModbusTcpClient>();
         m_client->setConnectionParameter(QModbusDevice::NetworkAddressParameter, m_endpoint.host);
@@ -105,14 +124,6 @@ ModbusClientLink::ModbusClientLink(const ModbusEndpoint &endpoint, QObject *pare
         m_client->setConnectionParameter(QModbusDevice::SerialStopBitsParameter,
             m_endpoint.line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
     }
-    m_connectTimer = new QTimer(this);
-    m_connectTimer->setSingleShot(true);
-    connect(m_connectTimer, &QTimer::timeout, this, [this] {
-        if (m_client->state() != QModbusDevice::ConnectingState)
-            return;
-        m_client->disconnectDevice();
-        m_error = QStringLiteral("no connection within %1 ms").arg(m_endpoint.connectTimeoutMs);
-    });
     m_client->setTimeout(std::max(10, m_endpoint.timeoutMs));
     m_client->setNumberOfRetries(0);
     connect(m_client.get(), &QModbusDevice::errorOccurred, this, [this](QModbusDevice::Error error) {
@@ -139,9 +150,15 @@ ModbusClientLink::ModbusClientLink(const ModbusEndpoint &endpoint, QObject *pare
 
 ModbusClientLink::~ModbusClientLink()
 {
-    // No signal of the client's last moments may reach a half-destroyed link.
+    dropClient();
+}
+
+void ModbusClientLink::dropClient()
+{
+    // No signal of the client's last moments may reach the link.
     disconnect(m_client.get(), nullptr, this, nullptr);
     m_client->disconnectDevice();
+    m_client.reset();
 }
 
 ModbusLink::State ModbusClientLink::state() const

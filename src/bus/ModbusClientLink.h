@@ -54,6 +54,9 @@ public:
     void writeRegister(quint16 address, quint16 value) override;
 
 private:
+    void makeClient();
+    void dropClient();
+
     ModbusEndpoint m_endpoint;
     std::unique_ptr<QModbusClient> m_client;
     QTimer *m_connectTimer = nullptr;
