@@ -137,8 +137,8 @@ int runDbcImport(CommandLine &cli)
             cli.out << "added register " << reg.index << " on frame " << reg.framePosition << ": " << reg.message << "."
                     << reg.signal << "\n";
         }
-        for (const QString &line : result.skipped())
-            cli.out << "skipped: " << line << "\n";
+        for (const Phrase &line : result.skipped())
+            cli.out << "skipped: " << line.english() << "\n";
         cli.out << result.positions.size() << " frame(s) and " << result.signalPlan.registers.size()
                 << " register(s) added to " << QDir::toNativeSeparators(configDir) << "\n";
     } catch (const AppError &e) {
@@ -174,8 +174,8 @@ int runDbcExport(CommandLine &cli)
     } catch (const AppError &e) {
         return cli.failure(e.message());
     }
-    for (const QString &note : exported.notes)
-        cli.out << "note: " << note << "\n";
+    for (const Phrase &note : exported.notes)
+        cli.out << "note: " << note.english() << "\n";
     cli.out << exported.file.messages.size() << " message(s) written to " << QDir::toNativeSeparators(outFile) << "\n";
     return ExitOk;
 }

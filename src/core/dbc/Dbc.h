@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Phrase.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -50,7 +52,7 @@ struct DbcMessage {
     int line = 0;
     // Why a classic CAN converter cannot use the message (an identifier out
     // of range, a CAN FD frame); empty when it can.
-    QString refusal;
+    Phrase refusal;
 
     bool usable() const { return refusal.isEmpty(); }
     // The identifier as the file writes it (bit 31 set for extended frames).

@@ -1,5 +1,6 @@
 #include "dbc/DbcImport.h"
 
+#include "FeatureText.h"
 #include "config/ConfigurationTerms.h"
 #include "text/TextUtil.h"
 
@@ -45,41 +46,35 @@ FrameImportPlan planFrameImport(const DbcFile &dbc, const QList<qsizetype> &chos
         const DbcMessage &message = dbc.messages.at(index);
         const QString who = describe(message);
         if (!message.usable()) {
-            plan.skipped.append(QStringLiteral("%1 (line %2): %3").arg(who).arg(message.line).arg(message.refusal));
+            plan.skipped.append(Phrase::of(Txt::DbcSkipRefused, who, message.line, message.refusal));
             continue;
         }
         if (message.dlc == 0) {
-            plan.skipped.append(QStringLiteral("%1: it has no data bytes (DLC 0)").arg(who));
+            plan.skipped.append(Phrase::of(Txt::DbcSkipNoData, who));
             continue;
         }
         if (rule == FrameTypeRule::Only11Bit && message.extended) {
-            plan.skipped.append(
-                QStringLiteral("%1: a 29-bit identifier, and this configuration uses 11-bit identifiers").arg(who));
+            plan.skipped.append(Phrase::of(Txt::DbcSkipExtendedIn11Bit, who));
             continue;
         }
         if (rule == FrameTypeRule::Only29Bit && !message.extended) {
-            plan.skipped.append(
-                QStringLiteral("%1: an 11-bit identifier, and this table gives every frame a 29-bit identifier")
-                    .arg(who));
+            plan.skipped.append(Phrase::of(Txt::DbcSkipStandardIn29Bit, who));
             continue;
         }
         const quint64 id = key(message.id, message.extended);
         if (const auto taken = takenBy.constFind(id); taken != takenBy.cend()) {
             const DbcMessage &first = dbc.messages.at(*taken);
-            plan.skipped.append(QStringLiteral("%1: message %2 (line %3) has the same identifier")
-                                    .arg(who, first.name)
-                                    .arg(first.line));
+            plan.skipped.append(Phrase::of(Txt::DbcSkipSameId, who, first.name, first.line));
             continue;
         }
         if (const auto there = present.constFind(id); there != present.cend()) {
             takenBy.insert(id, index);
-            plan.skipped.append(
-                QStringLiteral("%1: the identifier is already in the table (frame %2)").arg(who).arg(there->position));
+            plan.skipped.append(Phrase::of(Txt::DbcSkipInTable, who, there->position));
             plan.targets.append({ index, *there });
             continue;
         }
         if (rows >= capacity) {
-            plan.skipped.append(QStringLiteral("%1: the table is full (%2 frames)").arg(who).arg(capacity));
+            plan.skipped.append(Phrase::of(Txt::DbcSkipTableFull, who, capacity));
             continue;
         }
         takenBy.insert(id, index);
@@ -121,26 +116,24 @@ SignalMappingPlan planSignalMapping(const DbcFile &dbc, const QList<FrameImportP
         for (const DbcSignal &signal : message.signalList) {
             const QString who = QStringLiteral("%1.%2").arg(describe(message), signal.name);
             if (signal.multiplex == DbcSignal::Multiplex::Multiplexed) {
-                plan.skipped.append(QStringLiteral("%1: a multiplexed signal").arg(who));
+                plan.skipped.append(Phrase::of(Txt::DbcSkipMultiplexed, who));
                 continue;
             }
             if (signal.length != 8 && signal.length != 16) {
-                plan.skipped.append(
-                    QStringLiteral("%1: %2 bits long (8 or 16 are mapped)").arg(who).arg(signal.length));
+                plan.skipped.append(Phrase::of(Txt::DbcSkipBitLength, who, signal.length));
                 continue;
             }
             // Byte-aligned: a little-endian signal starts at bit 0 of a byte, a
             // big-endian one at bit 7 (its most significant bit).
             const bool aligned = signal.littleEndian ? signal.startBit % 8 == 0 : signal.startBit % 8 == 7;
             if (!aligned) {
-                plan.skipped.append(QStringLiteral("%1: not aligned on a byte").arg(who));
+                plan.skipped.append(Phrase::of(Txt::DbcSkipNotAligned, who));
                 continue;
             }
             const int first = signal.startBit / 8 + 1; // 1-based byte of the start bit
             const int bytes = signal.length / 8;
             if (first + bytes - 1 > frame.dimension) {
-                plan.skipped.append(
-                    QStringLiteral("%1: outside the frame's %2 data bytes").arg(who).arg(frame.dimension));
+                plan.skipped.append(Phrase::of(Txt::DbcSkipOutsideFrame, who, frame.dimension));
                 continue;
             }
             RegisterProposal proposal;
@@ -163,16 +156,13 @@ SignalMappingPlan planSignalMapping(const DbcFile &dbc, const QList<FrameImportP
                     busy = part;
             }
             if (busy > 0) {
-                plan.skipped.append(QStringLiteral("%1: byte %2 of frame %3 already carries register %4")
-                                        .arg(who)
-                                        .arg(busy)
-                                        .arg(frame.position)
-                                        .arg(carried.value(byteKey(frame.position, busy))));
+                plan.skipped.append(Phrase::of(
+                    Txt::DbcSkipByteCarried, who, busy, frame.position, carried.value(byteKey(frame.position, busy))));
                 continue;
             }
             proposal.index = takeIndex();
             if (proposal.index < 0) {
-                plan.skipped.append(QStringLiteral("%1: no free register index up to 65535").arg(who));
+                plan.skipped.append(Phrase::of(Txt::DbcSkipNoIndex, who));
                 continue;
             }
             carry(frame.position, proposal.hiPart, QString::number(proposal.index));
@@ -226,24 +216,24 @@ public:
 
     void add(const QList<ConfigFrame> &frames, const QList<ConfigRegister> &registers, bool transmit)
     {
-        const QString side = directionName(transmit ? Direction::Transmit : Direction::Receive);
         QHash<int, QList<ConfigRegister>> byFrame;
         for (const ConfigRegister &r : registers)
             byFrame[r.framePosition].append(r);
         for (const ConfigFrame &frame : frames) {
-            const QString who = QStringLiteral("%1 frame %2 (%3)").arg(side).arg(frame.position).arg(frame.cobId);
+            const Phrase who = Phrase::of(
+                transmit ? Txt::DbcExportTransmitFrame : Txt::DbcExportReceiveFrame, frame.position, frame.cobId);
             const std::int64_t id = intOrDefault64(frame.cobId, -1);
             const bool extended = frame.type == FrameType29;
             if (id < 0 || id > (extended ? 0x1FFFFFFF : 0x7FF)) {
-                m_out.notes.append(QStringLiteral("%1: the Cob-ID is not a valid identifier").arg(who));
+                m_out.notes.append(Phrase::of(Txt::DbcNoteCobId, who));
                 continue;
             }
             if (frame.dimension < 1 || frame.dimension > 8) {
-                m_out.notes.append(QStringLiteral("%1: the dimension is not 1 to 8").arg(who));
+                m_out.notes.append(Phrase::of(Txt::DbcNoteDimension, who));
                 continue;
             }
             if (m_ids.contains(key(std::uint32_t(id), extended))) {
-                m_out.notes.append(QStringLiteral("%1: the identifier is already exported by another frame").arg(who));
+                m_out.notes.append(Phrase::of(Txt::DbcNoteExported, who));
                 continue;
             }
             m_ids.insert(key(std::uint32_t(id), extended));
@@ -259,6 +249,8 @@ public:
             message.name = unique(base, m_messageNames);
             message.dlc = frame.dimension;
             message.sender = transmit ? ConverterNode : QString();
+            // File content, in English whatever the user's language.
+            const QString side = directionName(transmit ? Direction::Transmit : Direction::Receive);
             message.comment = QStringLiteral("%1 frame %2 of the converter").arg(side).arg(frame.position);
 
             QSet<QString> signalNames;
@@ -278,7 +270,7 @@ private:
         return name;
     }
 
-    void addRegister(DbcMessage &message, const ConfigRegister &r, const ConfigFrame &frame, const QString &who,
+    void addRegister(DbcMessage &message, const ConfigRegister &r, const ConfigFrame &frame, const Phrase &who,
         bool transmit, QSet<QString> &names)
     {
         const QString base = toDbcIdentifier(QStringLiteral("REG_") + r.index.trimmed());
@@ -287,10 +279,7 @@ private:
         int lo = r.loPart;
         for (int *part : { &hi, &lo }) {
             if (*part != 0 && !inFrame(*part)) {
-                m_out.notes.append(QStringLiteral("%1, register %2: byte %3 is outside the frame's %4 data bytes")
-                                       .arg(who, r.index)
-                                       .arg(*part)
-                                       .arg(frame.dimension));
+                m_out.notes.append(Phrase::of(Txt::DbcNoteByteOutside, who, r.index, *part, frame.dimension));
                 *part = 0;
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Phrase.h"
 #include "config/ConfigurationTables.h"
 #include "dbc/Dbc.h"
 
@@ -58,7 +59,7 @@ struct FrameImportPlan {
     };
     QList<Target> targets;
     // One line per message that is not appended, with the reason.
-    QStringList skipped;
+    QList<Phrase> skipped;
 };
 
 // The rows for the chosen messages (indexes into dbc.messages, in that
@@ -81,7 +82,8 @@ struct RegisterProposal {
 
 struct SignalMappingPlan {
     QList<RegisterProposal> registers;
-    QStringList skipped;
+    // One line per signal that gets no register, with the reason.
+    QList<Phrase> skipped;
 };
 
 // Register proposals for the signals of the targets: a byte-aligned signal of
@@ -104,7 +106,7 @@ qsizetype findDbcMessage(const DbcFile &dbc, const QString &text);
 struct DbcExport {
     DbcFile file;
     // What could not be written, with the reason.
-    QStringList notes;
+    QList<Phrase> notes;
 };
 
 // The node name the converter has in exported files.

@@ -1,6 +1,7 @@
 #include "dbc/Dbc.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "io/FileIO.h"
 #include "localization/LanguageFile.h"
 
@@ -193,22 +194,22 @@ private:
         return QStringView(m_text).sliced(m_pos, end - m_pos);
     }
 
-    [[noreturn]] void fail(const QString &expected)
+    [[noreturn]] void fail(const Phrase &expected)
     {
         ErrorLocation location;
         location.file = m_file;
         location.line = m_line;
         location.column = int(m_pos - m_lineStart) + 1;
-        QString found;
+        Phrase found;
         if (atEnd()) {
-            found = QStringLiteral("the end of the file");
+            found = Txt::DbcFoundEnd;
         } else {
             qsizetype end = m_pos;
             while (end < m_text.size() && end - m_pos < 20 && m_text.at(end) != u'\n' && m_text.at(end) != u'\r')
                 ++end;
             found = QStringLiteral("\"%1\"").arg(m_text.mid(m_pos, end - m_pos));
         }
-        throw AppError(QStringLiteral("expected %1, found %2").arg(expected, found), location);
+        throw AppError(Phrase::of(Txt::DbcExpected, expected, found), location);
     }
 
     QString readIdent()
@@ -219,7 +220,7 @@ private:
             ++m_pos;
         return m_text.mid(start, m_pos - start);
     }
-    QString expectIdent(const QString &what)
+    QString expectIdent(const Phrase &what)
     {
         const QString ident = readIdent();
         if (ident.isEmpty())
@@ -243,7 +244,7 @@ private:
     // A decimal number with optional sign, fraction and exponent. One beyond
     // the range of a double reads as the largest double of its sign (or 0),
     // as other readers take it.
-    double expectNumber(const QString &what)
+    double expectNumber(const Phrase &what)
     {
         skipBlanks();
         const qsizetype start = m_pos;
@@ -319,7 +320,7 @@ private:
     }
 
     // An unsigned decimal integer up to `maximum`.
-    quint64 expectUnsigned(const QString &what, quint64 maximum)
+    quint64 expectUnsigned(const Phrase &what, quint64 maximum)
     {
         skipBlanks();
         const qsizetype start = m_pos;
@@ -338,7 +339,7 @@ private:
     }
 
     // A quoted string; \" and \\ are escapes, line breaks are kept.
-    QString expectString(const QString &what)
+    QString expectString(const Phrase &what)
     {
         skipSpace();
         if (peek() != u'"')
@@ -349,7 +350,7 @@ private:
         while (true) {
             if (atEnd()) {
                 m_line = startLine;
-                fail(QStringLiteral("the closing quote of the text that starts on line %1").arg(startLine));
+                fail(Phrase::of(Txt::DbcWantClosingQuote, startLine));
             }
             const QChar c = peek();
             if (c == u'"') {
@@ -379,12 +380,12 @@ private:
             const int before = m_line;
             skipSpace();
             if (atEnd())
-                fail(QStringLiteral("\";\" at the end of the statement"));
+                fail(Txt::DbcWantSemicolon);
             if (m_line != before && StatementKeywords.contains(nameHere())) {
-                fail(QStringLiteral("\";\" at the end of the statement that starts on line %1").arg(startLine));
+                fail(Phrase::of(Txt::DbcWantSemicolonOf, startLine));
             }
             if (peek() == u'"') {
-                expectString(QString());
+                expectString(Phrase());
                 continue;
             }
             if (peek() == u';') {
@@ -477,18 +478,18 @@ void Parser::parseNodes()
         m_pos += name.size();
     }
     if (!atLineEnd())
-        fail(QStringLiteral("a node name"));
+        fail(Txt::DbcWantNodeName);
 }
 
 void Parser::parseMessage(int line)
 {
-    const quint64 fileId = expectUnsigned(QStringLiteral("a message identifier"), 0xFFFFFFFFull);
-    const QString name = expectIdent(QStringLiteral("a message name"));
+    const quint64 fileId = expectUnsigned(Txt::DbcWantMessageId, 0xFFFFFFFFull);
+    const QString name = expectIdent(Txt::DbcWantMessageName);
     expectChar(u':');
-    const quint64 dlc = expectUnsigned(QStringLiteral("the message length (DLC)"), 1u << 16);
+    const quint64 dlc = expectUnsigned(Txt::DbcWantDlc, 1u << 16);
     QString sender = readIdent();
     if (!atLineEnd())
-        fail(QStringLiteral("the end of the line after the sender"));
+        fail(Txt::DbcWantLineEndAfterSender);
 
     if (name == IndependentSignals) {
         m_current = -2;
@@ -504,15 +505,11 @@ void Parser::parseMessage(int line)
 
     const QString hex = QString::number(message.id, 16).toUpper();
     if (message.extended && message.id > 0x1FFFFFFFu) {
-        message.refusal
-            = QStringLiteral("with bit 31 (the 29-bit flag) taken away, 0x%1 still does not fit in 29 bits").arg(hex);
+        message.refusal = Phrase::of(Txt::DbcRefusedExtendedId, hex);
     } else if (!message.extended && message.id > 0x7FFu) {
-        message.refusal
-            = QStringLiteral("without bit 31 (the 29-bit flag) it is an 11-bit identifier, and 0x%1 does not fit in "
-                             "11 bits")
-                  .arg(hex);
+        message.refusal = Phrase::of(Txt::DbcRefusedStandardId, hex);
     } else if (message.dlc > 8) {
-        message.refusal = QStringLiteral("its length of %1 bytes is above 8 (a CAN FD frame)").arg(message.dlc);
+        message.refusal = Phrase::of(Txt::DbcRefusedLength, message.dlc);
     }
     m_result.messages.append(message);
     m_current = m_result.messages.size() - 1;
@@ -521,15 +518,15 @@ void Parser::parseMessage(int line)
 void Parser::parseSignal(int line)
 {
     if (m_current == -1)
-        fail(QStringLiteral("a BO_ message before its signals"));
+        fail(Txt::DbcWantMessageFirst);
     DbcSignal signal;
     signal.line = line;
-    signal.name = expectIdent(QStringLiteral("a signal name"));
+    signal.name = expectIdent(Txt::DbcWantSignalName);
     skipBlanks();
     if (peek() != u':') {
         // Multiplexer indicator: M, mN or mNM.
         const qsizetype start = m_pos;
-        const QString indicator = expectIdent(QStringLiteral("a multiplexer indicator or \":\""));
+        const QString indicator = expectIdent(Txt::DbcWantIndicatorOrColon);
         if (indicator == u"M") {
             signal.multiplex = DbcSignal::Multiplex::Multiplexor;
         } else if (indicator.size() >= 2 && indicator.at(0) == u'm') {
@@ -540,50 +537,50 @@ void Parser::parseSignal(int line)
             signal.multiplexValue = digits.toInt(&ok);
             if (!ok) {
                 m_pos = start;
-                fail(QStringLiteral("a multiplexer indicator (M or m followed by a number)"));
+                fail(Txt::DbcWantIndicator);
             }
             signal.multiplex = DbcSignal::Multiplex::Multiplexed;
         } else {
             m_pos = start;
-            fail(QStringLiteral("a multiplexer indicator (M or m followed by a number)"));
+            fail(Txt::DbcWantIndicator);
         }
     }
     expectChar(u':');
-    signal.startBit = int(expectUnsigned(QStringLiteral("the start bit"), 4095));
+    signal.startBit = int(expectUnsigned(Txt::DbcWantStartBit, 4095));
     expectChar(u'|');
-    signal.length = int(expectUnsigned(QStringLiteral("the signal length"), 4096));
+    signal.length = int(expectUnsigned(Txt::DbcWantSignalLength, 4096));
     expectChar(u'@');
     if (peek() == u'0' || peek() == u'1') {
         signal.littleEndian = peek() == u'1';
         ++m_pos;
     } else {
-        fail(QStringLiteral("the byte order 0 or 1 after \"@\""));
+        fail(Txt::DbcWantByteOrder);
     }
     if (peek() == u'+' || peek() == u'-') {
         signal.isSigned = peek() == u'-';
         ++m_pos;
     } else {
-        fail(QStringLiteral("the sign \"+\" or \"-\" after the byte order"));
+        fail(Txt::DbcWantSign);
     }
     expectChar(u'(');
-    signal.factor = expectNumber(QStringLiteral("the factor"));
+    signal.factor = expectNumber(Txt::DbcWantFactor);
     expectChar(u',');
-    signal.offset = expectNumber(QStringLiteral("the offset"));
+    signal.offset = expectNumber(Txt::DbcWantOffset);
     expectChar(u')');
     expectChar(u'[');
-    signal.minimum = expectNumber(QStringLiteral("the minimum"));
+    signal.minimum = expectNumber(Txt::DbcWantMinimum);
     expectChar(u'|');
-    signal.maximum = expectNumber(QStringLiteral("the maximum"));
+    signal.maximum = expectNumber(Txt::DbcWantMaximum);
     expectChar(u']');
     skipBlanks();
-    signal.unit = expectString(QStringLiteral("the unit in quotes"));
+    signal.unit = expectString(Txt::DbcWantUnit);
     while (!atLineEnd()) {
         if (acceptChar(u','))
             continue;
-        signal.receivers.append(expectIdent(QStringLiteral("a receiving node")));
+        signal.receivers.append(expectIdent(Txt::DbcWantReceiver));
     }
     if (signal.length == 0)
-        fail(QStringLiteral("a signal length of at least 1"));
+        fail(Txt::DbcWantNonZeroLength);
     if (m_current >= 0)
         m_result.messages[m_current].signalList.append(signal);
 }
@@ -593,22 +590,22 @@ void Parser::parseComment()
     skipSpace();
     PendingText comment;
     if (peek() == u'"') {
-        m_result.comment = expectString(QString());
+        m_result.comment = expectString(Phrase());
         expectChar(u';');
         return;
     }
-    const QString kind = expectIdent(QStringLiteral("a text, BU_, BO_, SG_ or EV_ after CM_"));
+    const QString kind = expectIdent(Txt::DbcWantCommentObject);
     if (kind == u"BO_" || kind == u"SG_") {
-        comment.fileId = std::uint32_t(expectUnsigned(QStringLiteral("a message identifier"), 0xFFFFFFFFull));
+        comment.fileId = std::uint32_t(expectUnsigned(Txt::DbcWantMessageId, 0xFFFFFFFFull));
         if (kind == u"SG_")
-            comment.signal = expectIdent(QStringLiteral("a signal name"));
-        comment.text = expectString(QStringLiteral("the comment in quotes"));
+            comment.signal = expectIdent(Txt::DbcWantSignalName);
+        comment.text = expectString(Txt::DbcWantComment);
         m_comments.append(comment);
     } else if (kind == u"BU_" || kind == u"EV_") {
-        expectIdent(QStringLiteral("a name"));
-        expectString(QStringLiteral("the comment in quotes"));
+        expectIdent(Txt::DbcWantName);
+        expectString(Txt::DbcWantComment);
     } else {
-        fail(QStringLiteral("BU_, BO_, SG_ or EV_ after CM_"));
+        fail(Txt::DbcWantCommentKind);
     }
     expectChar(u';');
 }
@@ -621,8 +618,8 @@ void Parser::parseValues()
         return;
     }
     PendingText values;
-    values.fileId = std::uint32_t(expectUnsigned(QStringLiteral("a message identifier"), 0xFFFFFFFFull));
-    values.signal = expectIdent(QStringLiteral("a signal name"));
+    values.fileId = std::uint32_t(expectUnsigned(Txt::DbcWantMessageId, 0xFFFFFFFFull));
+    values.signal = expectIdent(Txt::DbcWantSignalName);
     values.text = skipStatement();
     m_values.append(values);
 }
@@ -670,8 +667,7 @@ void Parser::applyFrameFormats()
     for (DbcMessage &message : m_result.messages) {
         const QString format = given.value(message.fileId(), fallback);
         if (message.usable() && isFdFormat(format)) {
-            message.refusal = QStringLiteral("a CAN FD frame (%1 %2), which a classic CAN converter cannot exchange")
-                                  .arg(FrameFormatAttribute, format);
+            message.refusal = Phrase::of(Txt::DbcRefusedFd, FrameFormatAttribute, format);
         }
     }
 }
@@ -685,9 +681,9 @@ DbcFile Parser::run()
         const int line = m_line;
         const QString keyword = readIdent();
         if (keyword.isEmpty())
-            fail(QStringLiteral("a DBC keyword"));
+            fail(Txt::DbcWantKeyword);
         if (keyword == u"VERSION") {
-            expectString(QStringLiteral("the version text in quotes"));
+            expectString(Txt::DbcWantVersion);
         } else if (keyword == u"NS_") {
             parseNamespaces();
         } else if (keyword == u"BS_") {
@@ -713,7 +709,7 @@ DbcFile Parser::run()
             skipStatement();
         } else {
             m_pos -= keyword.size();
-            fail(QStringLiteral("a DBC keyword"));
+            fail(Txt::DbcWantKeyword);
         }
         if (keyword != u"BO_" && keyword != u"SG_")
             m_current = -1;

@@ -32,7 +32,7 @@ struct DbcImportResult {
     QList<int> positions; // the rows appended
     SignalMappingPlan signalPlan; // the registers added to the table
     // What was not imported, with the reasons: messages, then signals.
-    QStringList skipped() const { return frames.skipped + signalPlan.skipped; }
+    QList<Phrase> skipped() const { return frames.skipped + signalPlan.skipped; }
 };
 
 // Appends the chosen messages (indexes into dbc.messages) to `table` and,

@@ -136,11 +136,12 @@ bool TFImportDbc::loadFile(const QString &path)
     auto addRow = [&](const DbcMessage &message, int index) {
         auto *item = new QTreeWidgetItem(LV_Messages);
         item->setText(ColId, message.idText());
-        item->setText(ColType, message.extended ? QStringLiteral("29-bit") : QStringLiteral("11-bit"));
+        item->setText(ColType, m_strings[message.extended ? Txt::DbcType29Bit : Txt::DbcType11Bit]);
         item->setText(ColDlc, QString::number(message.dlc));
         item->setText(ColName, message.name);
-        item->setText(ColNote, message.refusal);
-        item->setToolTip(ColNote, message.refusal);
+        const QString refusal = m_strings.say(message.refusal);
+        item->setText(ColNote, refusal);
+        item->setToolTip(ColNote, refusal);
         item->setData(ColId, MessageRole, index);
         if (message.usable()) {
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -180,9 +181,12 @@ void TFImportDbc::Btn_OKClick()
     if (mapSignals)
         summary += m_strings[Txt::DbcRegistersProposed].arg(result.signalPlan.registers.size());
     summary += m_strings[Txt::DbcNothingSaved];
-    const QStringList skipped = result.skipped();
-    if (!skipped.isEmpty())
-        summary += QStringLiteral("\n\n") + m_strings[Txt::DbcSkipped] + u'\n' + skipped.join(u'\n');
+    const QList<Phrase> skipped = result.skipped();
+    if (!skipped.isEmpty()) {
+        summary += QStringLiteral("\n\n") + m_strings[Txt::DbcSkipped];
+        for (const Phrase &line : skipped)
+            summary += u'\n' + m_strings.say(line);
+    }
     m_prompter.information(summary);
     accept();
 }

@@ -29,6 +29,15 @@ ConfigDirection side(Direction direction, QList<ConfigFrame> frames, QList<Confi
     return d;
 }
 
+// The lines as the command line prints them.
+QStringList english(const QList<Phrase> &lines)
+{
+    QStringList texts;
+    for (const Phrase &line : lines)
+        texts << line.english();
+    return texts;
+}
+
 QList<qsizetype> all(const DbcFile &file)
 {
     QList<qsizetype> indexes;
@@ -57,7 +66,7 @@ TEST(DbcImport, FramesAreAppendedWithTheirReasonsForWhatIsSkipped)
     EXPECT_EQ(both.rows.at(0).mnemonic, QStringLiteral("Speed"));
     EXPECT_EQ(both.rows.at(1).cobId, QStringLiteral("0x18FEF1FE"));
     EXPECT_EQ(both.rows.at(1).type, FrameType29);
-    EXPECT_EQ(both.skipped,
+    EXPECT_EQ(english(both.skipped),
         (QStringList { "0x200 Empty: it has no data bytes (DLC 0)",
             "0x64 Known: the identifier is already in the table (frame 1)",
             "0x600 Fd (line 5): its length of 64 bytes is above 8 (a CAN FD frame)",
@@ -73,18 +82,20 @@ TEST(DbcImport, FramesAreAppendedWithTheirReasonsForWhatIsSkipped)
     // basic table set to 29-bit identifiers has no 11-bit one.
     const FrameImportPlan only11 = planFrameImport(file, all(file), table, 250, FrameTypeRule::Only11Bit);
     EXPECT_EQ(only11.rows.size(), 2);
-    EXPECT_TRUE(only11.skipped.contains(
-        QStringLiteral("0x18FEF1FE Pack: a 29-bit identifier, and this configuration uses 11-bit identifiers")));
+    EXPECT_TRUE(english(only11.skipped)
+                    .contains(QStringLiteral(
+                        "0x18FEF1FE Pack: a 29-bit identifier, and this configuration uses 11-bit identifiers")));
     const FrameImportPlan only29 = planFrameImport(file, all(file), table, 250, FrameTypeRule::Only29Bit);
     ASSERT_EQ(only29.rows.size(), 1);
     EXPECT_EQ(only29.rows.at(0).mnemonic, QStringLiteral("Pack"));
-    EXPECT_TRUE(only29.skipped.contains(
-        QStringLiteral("0x181 Speed: an 11-bit identifier, and this table gives every frame a 29-bit identifier")));
+    EXPECT_TRUE(english(only29.skipped)
+                    .contains(QStringLiteral(
+                        "0x181 Speed: an 11-bit identifier, and this table gives every frame a 29-bit identifier")));
 
     // The table's capacity counts the rows it has.
     const FrameImportPlan full = planFrameImport(file, all(file), table, 3, FrameTypeRule::Both);
     EXPECT_EQ(full.rows.size(), 2);
-    EXPECT_TRUE(full.skipped.contains(QStringLiteral("0x259 Last: the table is full (3 frames)")));
+    EXPECT_TRUE(english(full.skipped).contains(QStringLiteral("0x259 Last: the table is full (3 frames)")));
 }
 
 TEST(DbcImport, SignalsBecomeRegistersWhenTheyFillWholeBytesThatCarryNoRegisterYet)
@@ -128,7 +139,7 @@ TEST(DbcImport, SignalsBecomeRegistersWhenTheyFillWholeBytesThatCarryNoRegisterY
         EXPECT_EQ(r.hiPart, expected[i].hi);
         EXPECT_EQ(r.loPart, expected[i].lo);
     }
-    EXPECT_EQ(plan.skipped,
+    EXPECT_EQ(english(plan.skipped),
         (QStringList { "0x181 Frame.Odd: not aligned on a byte", "0x181 Frame.Wide: 32 bits long (8 or 16 are mapped)",
             "0x181 Frame.Beyond: outside the frame's 6 data bytes",
             "0x181 Frame.Overlap: byte 3 of frame 1 already carries register 100",
@@ -144,7 +155,7 @@ TEST(DbcImport, IndexesStopAt65535)
     const SignalMappingPlan plan = planSignalMapping(file, { { 0, { 1, 1, false, 8 } } }, 65535, {}, {});
     ASSERT_EQ(plan.registers.size(), 1);
     EXPECT_EQ(plan.registers.at(0).index, 65535);
-    EXPECT_TRUE(plan.skipped.join(u'\n').contains(QStringLiteral("no free register index")));
+    EXPECT_TRUE(english(plan.skipped).join(u'\n').contains(QStringLiteral("no free register index")));
 }
 
 TEST(DbcImport, MessagesAreFoundByTheirIdentifierAsPeopleAndTheFileWriteIt)
@@ -211,7 +222,7 @@ TEST(DbcExport, RegistersBecomeSignalsOfTheirFrames)
     EXPECT_EQ(tx.name, QStringLiteral("TX_1"));
     EXPECT_EQ(tx.sender, ConverterNode);
     EXPECT_EQ(tx.signalList.at(0).name, QStringLiteral("REG_100"));
-    const QString notes = result.notes.join(u'\n');
+    const QString notes = english(result.notes).join(u'\n');
     EXPECT_TRUE(notes.contains(QStringLiteral("register 104: byte 9 is outside")));
     EXPECT_TRUE(notes.contains(QStringLiteral("receive frame 2 (abc): the Cob-ID is not a valid identifier")));
 }

@@ -63,7 +63,7 @@ TEST(DbcReader, ReadsMessagesSignalsCommentsAndValueTables)
     const DbcMessage &fd = file.messages.at(3);
     EXPECT_EQ(fd.name, QStringLiteral("FdFrame"));
     EXPECT_EQ(fd.line, 35);
-    EXPECT_EQ(fd.refusal, QStringLiteral("its length of 12 bytes is above 8 (a CAN FD frame)"));
+    EXPECT_EQ(fd.refusal.english(), QStringLiteral("its length of 12 bytes is above 8 (a CAN FD frame)"));
 }
 
 TEST(DbcReader, DecodesWindows1252WithCrLfAndUtf8WithBom)
@@ -137,7 +137,7 @@ TEST(DbcReader, RefusesIdentifiersThatDoNotFitAndNamesThemAsTheFileGivesThem)
         QStringLiteral("x.dbc"));
     QStringList seen;
     for (const DbcMessage &m : file.messages)
-        seen << QStringLiteral("%1 %2: %3").arg(m.idText(), m.name, m.refusal);
+        seen << QStringLiteral("%1 %2: %3").arg(m.idText(), m.name, m.refusal.english());
     EXPECT_EQ(seen,
         (QStringList { "0x800 Wide: without bit 31 (the 29-bit flag) it is an 11-bit identifier, and 0x800 does not "
                        "fit in 11 bits",
@@ -211,7 +211,7 @@ TEST(DbcReader, FilesWrittenByCanmatrixInUtf8AndWindows1252)
         EXPECT_EQ(file.nodes, QStringList { QStringLiteral("Motorsteuerger\u00E4t") });
         QStringList seen;
         for (const DbcMessage &m : file.messages)
-            seen << QStringLiteral("%1 %2 %3").arg(m.idText(), m.name, m.refusal).trimmed();
+            seen << QStringLiteral("%1 %2 %3").arg(m.idText(), m.name, m.refusal.english()).trimmed();
         // A frame of 8 bytes is CAN FD only by its attribute.
         EXPECT_EQ(seen,
             (QStringList { "0x181 Motor_Gr\u00F6\u00DFe",

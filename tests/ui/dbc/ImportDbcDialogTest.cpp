@@ -173,6 +173,56 @@ TEST_F(ImportDbcDialogTest, AFileWithoutMessagesSaysSo)
     EXPECT_EQ(prompter.calls[1].text, "no message in " + QDir::toNativeSeparators(empty));
 }
 
+TEST_F(ImportDbcDialogTest, SpeaksTheUsersLanguage)
+{
+    QString language = QStringLiteral("Italiano");
+    strings.Load_Language(language, QStringLiteral(MELDWERK_SOURCE_DIR "/resources/LANGUAGE"));
+    ASSERT_EQ(language, QStringLiteral("Italiano"));
+    // Line 2 lacks the message length: the dialog does not open.
+    const QString broken = exe.write(QStringLiteral("broken.dbc"), "VERSION \"\"\nBO_ 256 M: x\n");
+    FrameTableDialog *d = receiveTable();
+    prompter.fileAnswers = { broken, NetworkDbc };
+    QString type;
+    QString refusal;
+    whenModal(d, [&] {
+        QTest::mouseClick(d->Btn_Import_DBC, Qt::LeftButton);
+        importWith(d, [&](TFImportDbc *import) {
+            type = import->LV_Messages->topLevelItem(1)->text(1);
+            refusal = import->LV_Messages->topLevelItem(3)->toolTip(4);
+            import->CB_MapSignals->setChecked(true);
+            QTest::mouseClick(import->Btn_OK, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->Btn_Cancel, Qt::LeftButton);
+    });
+    d->exec();
+    QStringList said;
+    for (const auto &call : prompter.calls)
+        said << call.text;
+    const QString all = said.join(u'\n');
+
+    const struct {
+        const char *what;
+        QString text;
+        QString italian;
+    } cases[] = {
+        { "read error", all,
+            QStringLiteral("Errore nel file \"%1\" alla riga 2, colonna 12: atteso: la lunghezza del messaggio (DLC), "
+                           "trovato: \"x\"")
+                .arg(QDir::toNativeSeparators(broken)) },
+        { "type column", type, QStringLiteral("29 bit") },
+        { "refused message", refusal, QStringLiteral("la sua lunghezza di 12 byte supera 8 (un frame CAN FD)") },
+        { "skipped message", all,
+            QStringLiteral("0x600 FdFrame (riga 35): la sua lunghezza di 12 byte supera 8 (un frame CAN FD)") },
+        { "skipped signal", all, QStringLiteral("0x500 Diagnostics.Voltage: un segnale multiplexato") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.text.contains(c.italian)) << c.text.toStdString();
+    }
+    EXPECT_FALSE(all.contains(QStringLiteral("expected")) || all.contains(QStringLiteral("multiplexed")))
+        << all.toStdString();
+}
+
 } // namespace
 
 namespace {
