@@ -1,5 +1,6 @@
 #include "ModbusClientLink.h"
 
+#include "FeatureText.h"
 #include "settings/ParGen.h"
 #include "text/TextUtil.h"
 
@@ -99,7 +100,7 @@ ModbusClientLink::ModbusClientLink(const ModbusEndpoint &endpoint, QObject *pare
         // minutes. A new client starts from scratch and the old socket goes.
         dropClient();
         makeClient();
-        m_error = QStringLiteral("no connection within %1 ms").arg(m_endpoint.connectTimeoutMs);
+        m_error = Phrase::of(Txt::LiveNoConnectionWithin, m_endpoint.connectTimeoutMs);
         m_state = State::Disconnected;
         emit stateChanged(State::Disconnected);
     });
@@ -142,7 +143,7 @@ void ModbusClientLink::makeClient()
             if (mapped != State::Connecting)
                 m_connectTimer->stop();
             if (mapped == State::Connected)
-                m_error.clear();
+                m_error = Phrase();
             emit stateChanged(mapped);
         },
         Qt::QueuedConnection);

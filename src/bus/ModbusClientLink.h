@@ -49,7 +49,7 @@ public:
     void connectDevice() override;
     void disconnectDevice() override;
     QString target() const override { return m_endpoint.target(); }
-    QString errorText() const override { return m_error; }
+    Phrase problem() const override { return m_error; }
     void read(const ReadRequest &request) override;
     void writeRegister(quint16 address, quint16 value) override;
 
@@ -61,7 +61,7 @@ private:
     std::unique_ptr<QModbusClient> m_client;
     QTimer *m_connectTimer = nullptr;
     State m_state = State::Disconnected;
-    QString m_error;
+    Phrase m_error;
 };
 
 } // namespace mw

@@ -31,7 +31,7 @@ public:
     void connectDevice() override { m_link.connectDevice(); }
     void disconnectDevice() override { m_link.disconnectDevice(); }
     QString target() const override { return m_link.target(); }
-    QString errorText() const override { return m_link.errorText(); }
+    Phrase problem() const override { return m_link.problem(); }
     void read(const ReadRequest &request) override { m_link.read(request); }
     void writeRegister(quint16 address, quint16 value) override { m_link.writeRegister(address, value); }
 

@@ -246,7 +246,8 @@ int runWatch(CommandLine &cli)
                 cli.err << "meldwerk-cli watch: connected to " << target << " again\n";
             everPolled = true;
         } else if (state == LiveConnection::Reconnecting) {
-            const QString reason = link.errorText().isEmpty() ? QStringLiteral("no connection") : link.errorText();
+            const QString reason
+                = link.problem().isEmpty() ? QStringLiteral("no connection") : link.problem().english();
             if (!everPolled) {
                 problem = QStringLiteral("cannot connect to %1: %2").arg(target, reason);
                 loop.exit(ExitFailure);
@@ -278,9 +279,9 @@ int runWatch(CommandLine &cli)
             }
             // A failure is told once, when it starts; the connection's own
             // loss is told by the line about the connection.
-            const QString failure = v.failure == resultText({ ModbusResult::Status::ConnectionLost, 0, {}, {} })
+            const QString failure = v.failure == resultPhrase({ ModbusResult::Status::ConnectionLost, 0, {}, {} })
                 ? shownFailure.value(int(i))
-                : v.failure;
+                : v.failure.english();
             if (failure != shownFailure.value(int(i))) {
                 if (!failure.isEmpty())
                     cli.err << "meldwerk-cli watch: " << directionName(v.reg.direction) << ' ' << v.reg.address << ": "

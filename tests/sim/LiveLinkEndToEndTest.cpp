@@ -60,7 +60,7 @@ TEST(LiveLinkEndToEnd, ReadsWritesAndComesBackWithTheSimulator)
     // Register 200 is marked Send on Write and feeds bytes 1 and 2 of frame 0x201.
     QStringList failures;
     QObject::connect(&poller, &LivePoller::writeFinished,
-        [&](quint16, quint16, const QString &failure) { failures.append(failure); });
+        [&](quint16, quint16, const Phrase &failure) { failures.append(failure.english()); });
     ASSERT_TRUE(poller.writeRegister(200, 0xABCD));
     waitFor([&] { return !failures.isEmpty() && value(poller, Direction::Transmit, 200) == quint16(0xABCD); }, 10000);
     EXPECT_EQ(failures, QStringList { QString() });
@@ -74,17 +74,17 @@ TEST(LiveLinkEndToEnd, ReadsWritesAndComesBackWithTheSimulator)
     sim->stop();
     waitFor([&] { return poller.snapshot().connection == LiveConnection::Reconnecting; }, 10000);
     ASSERT_EQ(poller.snapshot().connection, LiveConnection::Reconnecting);
-    EXPECT_EQ(poller.snapshot().find(Direction::Receive, 100)->failure, QStringLiteral("connection lost"));
+    EXPECT_EQ(poller.snapshot().find(Direction::Receive, 100)->failure.english(), QStringLiteral("connection lost"));
     EXPECT_EQ(value(poller, Direction::Receive, 100), quint16(0x0102)) << "the last value stays";
     waitFor([] { return false; }, 300);
-    EXPECT_FALSE(poller.snapshot().connectionText.isEmpty());
+    EXPECT_FALSE(poller.snapshot().connectionProblem.isEmpty());
 
     // It comes back (a new simulator: register 200 has its default again).
     sim = startSim(Sim, simArgs);
     waitFor([&] { return value(poller, Direction::Transmit, 200) != quint16(0xABCD); }, 10000);
     EXPECT_EQ(poller.snapshot().connection, LiveConnection::Polling);
     EXPECT_NE(value(poller, Direction::Transmit, 200), quint16(0xABCD));
-    EXPECT_EQ(poller.snapshot().find(Direction::Receive, 100)->failure, QString());
+    EXPECT_TRUE(poller.snapshot().find(Direction::Receive, 100)->failure.isEmpty());
     poller.stop();
     sim->stop();
 }
@@ -113,7 +113,7 @@ TEST(LiveLinkEndToEnd, ASilentDeviceGivesTimeOutsOneRequestAtATime)
     const LiveSnapshot snapshot = poller.snapshot();
     ASSERT_GE(snapshot.timeOuts, 4u);
     EXPECT_EQ(snapshot.connection, LiveConnection::Polling);
-    EXPECT_EQ(snapshot.find(Direction::Receive, 100)->failure, QStringLiteral("time-out"));
+    EXPECT_EQ(snapshot.find(Direction::Receive, 100)->failure.english(), QStringLiteral("time-out"));
     // A Modbus TCP read request is 12 bytes. Never more than one waits for
     // an answer: the requests sent are the time-outs, and at most the one
     // under way.

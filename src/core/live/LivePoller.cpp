@@ -1,5 +1,7 @@
 #include "live/LivePoller.h"
 
+#include "FeatureText.h"
+
 namespace mw {
 
 namespace {
@@ -86,7 +88,7 @@ void LivePoller::stop()
     m_link.disconnectDevice();
     setConnection(LiveConnection::Stopped);
     for (const PendingWrite &write : dropped)
-        emit writeFinished(write.address, write.value, QStringLiteral("not sent: disconnected"));
+        emit writeFinished(write.address, write.value, Phrase(Txt::LiveNotSentDisconnected));
 }
 
 bool LivePoller::writeRegister(quint16 address, quint16 value)
@@ -120,7 +122,7 @@ void LivePoller::onStateChanged(ModbusLink::State state)
     if (!m_running)
         return;
     if (state == ModbusLink::State::Connected) {
-        m_snapshot.connectionText.clear();
+        m_snapshot.connectionProblem = Phrase();
         setConnection(LiveConnection::Polling);
         if (!m_polling)
             beginPoll();
@@ -128,7 +130,7 @@ void LivePoller::onStateChanged(ModbusLink::State state)
     }
     if (state != ModbusLink::State::Disconnected)
         return;
-    m_snapshot.connectionText = m_link.errorText();
+    m_snapshot.connectionProblem = m_link.problem();
     const bool wasPolling = m_polling;
     m_polling = false;
     m_due = false;
@@ -137,7 +139,7 @@ void LivePoller::onStateChanged(ModbusLink::State state)
     m_unread.clear();
     for (LiveValue &value : m_snapshot.registers) {
         if (!value.refused)
-            value.failure = resultText({ ModbusResult::Status::ConnectionLost, 0, {}, {} });
+            value.failure = Phrase(Txt::LiveConnectionLost);
     }
     setConnection(LiveConnection::Reconnecting);
     if (wasPolling) {
@@ -147,7 +149,7 @@ void LivePoller::onStateChanged(ModbusLink::State state)
     // A write cannot wait for a device that may not come back.
     const QQueue<PendingWrite> dropped = std::exchange(m_writes, {});
     for (const PendingWrite &write : dropped)
-        emit writeFinished(write.address, write.value, QStringLiteral("not sent: connection lost"));
+        emit writeFinished(write.address, write.value, Phrase(Txt::LiveNotSentConnectionLost));
 }
 
 void LivePoller::beginPoll()
@@ -220,10 +222,7 @@ void LivePoller::onReadFinished(const ReadRequest &request, const ModbusResult &
     case ModbusResult::Status::Ok:
         if (result.values.size() != request.count) {
             ++m_snapshot.errors;
-            markFailed(registers,
-                QStringLiteral("wrong answer: %1 registers instead of %2")
-                    .arg(result.values.size())
-                    .arg(request.count));
+            markFailed(registers, Phrase::of(Txt::LiveWrongAnswer, result.values.size(), request.count));
             dropUnread(registers);
             break;
         }
@@ -233,7 +232,7 @@ void LivePoller::onReadFinished(const ReadRequest &request, const ModbusResult &
     case ModbusResult::Status::Exception:
         ++m_snapshot.exceptions;
         if (!m_plan.exceptionAnswered(request, result.exceptionCode)) {
-            markFailed(registers, resultText(result));
+            markFailed(registers, resultPhrase(result));
             dropUnread(registers);
             break;
         }
@@ -244,7 +243,7 @@ void LivePoller::onReadFinished(const ReadRequest &request, const ModbusResult &
                 continue;
             if (LiveValue *value = valueOf(reg)) {
                 value->refused = true;
-                value->failure = QStringLiteral("refused by the device: %1").arg(resultText(result));
+                value->failure = Phrase::of(Txt::LiveRefused, resultPhrase(result));
             }
             m_unread.removeAll(reg);
         }
@@ -253,17 +252,17 @@ void LivePoller::onReadFinished(const ReadRequest &request, const ModbusResult &
     case ModbusResult::Status::TimeOut:
         // The device is silent: the poll ends; the next one asks again.
         ++m_snapshot.timeOuts;
-        markFailed(registers, resultText(result));
+        markFailed(registers, resultPhrase(result));
         finishPoll();
         return;
     case ModbusResult::Status::ConnectionLost:
         ++m_snapshot.errors;
-        markFailed(registers, resultText(result));
+        markFailed(registers, resultPhrase(result));
         finishPoll();
         return;
     case ModbusResult::Status::Error:
         ++m_snapshot.errors;
-        markFailed(registers, resultText(result));
+        markFailed(registers, resultPhrase(result));
         dropUnread(registers);
         break;
     }
@@ -282,7 +281,7 @@ void LivePoller::onWriteFinished(quint16 address, quint16 value, const ModbusRes
         ++m_snapshot.timeOuts;
     else if (!result.ok())
         ++m_snapshot.errors;
-    emit writeFinished(address, value, resultText(result));
+    emit writeFinished(address, value, resultPhrase(result));
     sendNext();
 }
 
@@ -295,7 +294,7 @@ void LivePoller::setValues(const ReadRequest &request, const QList<quint16> &val
             continue;
         LiveValue *value = &m_snapshot.registers[*at];
         const quint16 read = values.at(reg.address - request.start);
-        value->failure.clear();
+        value->failure = Phrase();
         if (value->value == read)
             continue;
         value->value = read;
@@ -304,7 +303,7 @@ void LivePoller::setValues(const ReadRequest &request, const QList<quint16> &val
     }
 }
 
-void LivePoller::markFailed(const QList<LiveRegister> &registers, const QString &failure)
+void LivePoller::markFailed(const QList<LiveRegister> &registers, const Phrase &failure)
 {
     for (const LiveRegister &reg : registers) {
         if (LiveValue *value = valueOf(reg))
@@ -330,21 +329,6 @@ void LivePoller::setConnection(LiveConnection state)
         return;
     m_snapshot.connection = state;
     emit connectionChanged(state);
-}
-
-QString connectionName(LiveConnection state)
-{
-    switch (state) {
-    case LiveConnection::Stopped:
-        return QStringLiteral("Stopped");
-    case LiveConnection::Connecting:
-        return QStringLiteral("Connecting");
-    case LiveConnection::Polling:
-        return QStringLiteral("Polling");
-    case LiveConnection::Reconnecting:
-        return QStringLiteral("Reconnecting");
-    }
-    return QString();
 }
 
 std::optional<quint16> parseRegisterValue(const QString &text)

@@ -21,10 +21,11 @@ struct LiveValue {
     std::optional<quint16> value; // the last value read; kept when a later read fails
     QDateTime lastChange; // when the value last changed (its first reading counts); invalid before
     bool changedInLastPoll = false; // in the last finished poll
-    // Why the last read of this register failed ("" when it was read):
+    // Why the last read of this register failed (empty when it was read):
     // "time-out", "exception 2 (illegal data address)", "connection lost",
-    // "refused by the device" (not read any more).
-    QString failure;
+    // "refused by the device: ..." (not read any more). Kept as a phrase, so
+    // that a window says it in the user's language and a log in English.
+    Phrase failure;
     bool refused = false;
 };
 
@@ -37,7 +38,7 @@ enum class LiveConnection {
 
 struct LiveSnapshot {
     LiveConnection connection = LiveConnection::Stopped;
-    QString connectionText; // the link's last problem while not polling ("" when none)
+    Phrase connectionProblem; // the link's last problem while not polling (empty when none)
     quint64 polls = 0; // polls finished
     quint64 timeOuts = 0; // requests without an answer in time
     quint64 exceptions = 0; // exception answers (reads and writes)
@@ -93,8 +94,8 @@ signals:
     // its values.
     void pollFinished();
     void connectionChanged(mw::LiveConnection state);
-    // `failure` is "" when the device took the value.
-    void writeFinished(quint16 address, quint16 value, const QString &failure);
+    // `failure` is empty when the device took the value.
+    void writeFinished(quint16 address, quint16 value, const mw::Phrase &failure);
 
 private:
     struct PendingWrite {
@@ -110,7 +111,7 @@ private:
     void sendNext();
     void finishPoll();
     void setConnection(LiveConnection state);
-    void markFailed(const QList<LiveRegister> &registers, const QString &failure);
+    void markFailed(const QList<LiveRegister> &registers, const Phrase &failure);
     void setValues(const ReadRequest &request, const QList<quint16> &values);
     void dropUnread(const QList<LiveRegister> &registers);
     LiveValue *valueOf(const LiveRegister &reg);
@@ -133,8 +134,6 @@ private:
     LiveSnapshot m_snapshot;
 };
 
-// "Stopped", "Connecting", "Polling", "Reconnecting".
-QString connectionName(LiveConnection state);
 // A register value typed by the user: decimal or 0x hexadecimal, 0 to 65535.
 std::optional<quint16> parseRegisterValue(const QString &text);
 // "0x01F4".

@@ -1,52 +1,54 @@
 #include "live/ModbusLink.h"
 
+#include "FeatureText.h"
+
 namespace mw {
 
 namespace {
 
-QString exceptionName(int code)
+Txt exceptionName(int code)
 {
     switch (code) {
     case 1:
-        return QStringLiteral("illegal function");
+        return Txt::LiveExceptionIllegalFunction;
     case 2:
-        return QStringLiteral("illegal data address");
+        return Txt::LiveExceptionIllegalAddress;
     case 3:
-        return QStringLiteral("illegal data value");
+        return Txt::LiveExceptionIllegalValue;
     case 4:
-        return QStringLiteral("server device failure");
+        return Txt::LiveExceptionDeviceFailure;
     case 5:
-        return QStringLiteral("acknowledge");
+        return Txt::LiveExceptionAcknowledge;
     case 6:
-        return QStringLiteral("server device busy");
+        return Txt::LiveExceptionDeviceBusy;
     case 8:
-        return QStringLiteral("memory parity error");
+        return Txt::LiveExceptionMemoryParity;
     case 10:
-        return QStringLiteral("gateway path unavailable");
+        return Txt::LiveExceptionGatewayPath;
     case 11:
-        return QStringLiteral("gateway target device failed to respond");
+        return Txt::LiveExceptionGatewayTarget;
     default:
-        return QStringLiteral("unknown");
+        return Txt::LiveExceptionUnknown;
     }
 }
 
 } // namespace
 
-QString resultText(const ModbusResult &result)
+Phrase resultPhrase(const ModbusResult &result)
 {
     switch (result.status) {
     case ModbusResult::Status::Ok:
-        return QString();
+        return Phrase();
     case ModbusResult::Status::TimeOut:
-        return QStringLiteral("time-out");
+        return Phrase(Txt::LiveTimeOut);
     case ModbusResult::Status::Exception:
-        return QStringLiteral("exception %1 (%2)").arg(result.exceptionCode).arg(exceptionName(result.exceptionCode));
+        return Phrase::of(Txt::LiveException, result.exceptionCode, Phrase(exceptionName(result.exceptionCode)));
     case ModbusResult::Status::ConnectionLost:
-        return QStringLiteral("connection lost");
+        return Phrase(Txt::LiveConnectionLost);
     case ModbusResult::Status::Error:
-        return result.error.isEmpty() ? QStringLiteral("error") : result.error;
+        return result.error.isEmpty() ? Phrase(Txt::LiveError) : Phrase(result.error);
     }
-    return QString();
+    return Phrase();
 }
 
 } // namespace mw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Phrase.h"
 #include "live/RequestPlan.h"
 
 #include <QList>
@@ -20,7 +21,7 @@ struct ModbusResult {
     Status status = Status::Ok;
     int exceptionCode = 0;
     QList<quint16> values;
-    QString error;
+    QString error; // the client library's own words, shown as they are
 
     bool ok() const { return status == Status::Ok; }
 };
@@ -42,14 +43,15 @@ public:
 
     virtual State state() const = 0;
     // Starts connecting (stateChanged follows). The last failure, if any, is
-    // in errorText().
+    // in problem().
     virtual void connectDevice() = 0;
     // Drops the connection; an outstanding request ends with ConnectionLost.
     virtual void disconnectDevice() = 0;
     // Where the link goes, for messages: "127.0.0.1:1502", "/dev/ttyUSB0".
     virtual QString target() const = 0;
-    // The link's last connection problem in its own words ("" when none).
-    virtual QString errorText() const = 0;
+    // The link's last connection problem (empty when none): the system's
+    // message as it is, or a keyed text of ours.
+    virtual Phrase problem() const = 0;
 
     // Reads request.count registers from request.start with request.function
     // (3 or 4). readFinished follows once, for this request.
@@ -63,7 +65,8 @@ signals:
     void writeFinished(quint16 address, quint16 value, const mw::ModbusResult &result);
 };
 
-// "exception 2 (illegal data address)", "time-out", "connection lost".
-QString resultText(const ModbusResult &result);
+// "exception 2 (illegal data address)", "time-out", "connection lost"; empty
+// for a result that is Ok.
+Phrase resultPhrase(const ModbusResult &result);
 
 } // namespace mw

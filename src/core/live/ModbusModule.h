@@ -34,7 +34,7 @@ public:
     virtual void connectDevice() = 0;
     virtual void disconnectDevice() = 0;
     virtual QString target() const = 0;
-    virtual QString errorText() const = 0;
+    virtual Phrase problem() const = 0;
     virtual void read(const ReadRequest &request) = 0;
     virtual void writeRegister(quint16 address, quint16 value) = 0;
 };
@@ -94,7 +94,7 @@ public:
     void connectDevice() override { m_driver->connectDevice(); }
     void disconnectDevice() override { m_driver->disconnectDevice(); }
     QString target() const override { return m_driver->target(); }
-    QString errorText() const override { return m_driver->errorText(); }
+    Phrase problem() const override { return m_driver->problem(); }
     void read(const ReadRequest &request) override { m_driver->read(request); }
     void writeRegister(quint16 address, quint16 value) override { m_driver->writeRegister(address, value); }
 

@@ -557,6 +557,7 @@ void TFRegisterMap::showLive()
         const quint16 value = known ? *live->value : 0;
         const bool changed = live && live->changedInLastPoll;
         const bool failed = live && !live->failure.isEmpty();
+        const QString failure = failed ? m_strings.say(live->failure) : QString();
         const auto set = [&](int column, const QString &text) {
             TW_Registers->item(row, column)->setText(text);
             return TW_Registers->item(row, column);
@@ -568,11 +569,8 @@ void TFRegisterMap::showLive()
         set(ColLastChange,
             live && live->lastChange.isValid() ? live->lastChange.toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz"))
                                                : QString());
-        QTableWidgetItem *read = set(ColRead,
-            failed        ? live->failure
-                : changed ? m_strings[Txt::LiveChanged]
-                          : QString());
-        read->setToolTip(failed ? live->failure : QString());
+        QTableWidgetItem *read = set(ColRead, failed ? failure : changed ? m_strings[Txt::LiveChanged] : QString());
+        read->setToolTip(failure);
         read->setBackground(failed ? QBrush(ConflictColour) : changed ? QBrush(ChangedColour) : QBrush());
     }
 
@@ -625,8 +623,8 @@ void TFRegisterMap::showLiveStatus()
             .arg(snapshot.timeOuts)
             .arg(snapshot.exceptions)
             .arg(snapshot.errors) };
-    if (snapshot.connection != LiveConnection::Polling && !snapshot.connectionText.isEmpty())
-        parts.append(snapshot.connectionText);
+    if (snapshot.connection != LiveConnection::Polling && !snapshot.connectionProblem.isEmpty())
+        parts.append(m_strings.say(snapshot.connectionProblem));
     if (!m_writeNote.isEmpty())
         parts.append(m_writeNote);
     L_Live_Status->setText(parts.join(QStringLiteral(" \u00B7 ")));
@@ -648,10 +646,10 @@ void TFRegisterMap::writeRegisterAt(int row)
         m_prompter.error(m_strings[Txt::LiveWriteNotSent].arg(reg.indexShown()));
 }
 
-void TFRegisterMap::liveWritten(quint16 address, quint16 value, const QString &failure)
+void TFRegisterMap::liveWritten(quint16 address, quint16 value, const Phrase &failure)
 {
     if (!failure.isEmpty()) {
-        m_prompter.error(m_strings[Txt::LiveWriteFailed].arg(address).arg(failure));
+        m_prompter.error(m_strings.say(Phrase::of(Txt::LiveWriteFailed, address, failure)));
         return;
     }
     m_writeNote

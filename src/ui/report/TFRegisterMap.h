@@ -12,6 +12,7 @@ class QTableWidget;
 namespace mw {
 class LivePoller;
 class ModbusLink;
+class Phrase;
 struct ModbusModuleApi;
 class StringTable;
 class TFLiveConnect;
@@ -98,7 +99,7 @@ private:
     const ModbusModuleApi *modbus();
     void showLive();
     void showLiveStatus();
-    void liveWritten(quint16 address, quint16 value, const QString &failure);
+    void liveWritten(quint16 address, quint16 value, const Phrase &failure);
     void endLive();
     void setLiveColumnsShown(bool shown);
     std::optional<quint16> liveValueOf(const MapRegister &reg) const;

@@ -66,7 +66,7 @@ public:
         ++connects;
         setState(State::Connecting);
         QTimer::singleShot(delayMs, this, [this] {
-            m_error = reachable ? QString() : QStringLiteral("Connection refused");
+            m_error = reachable ? Phrase() : Phrase(QStringLiteral("Connection refused"));
             setState(reachable ? State::Connected : State::Disconnected);
         });
     }
@@ -92,7 +92,7 @@ public:
         disconnectDevice();
     }
     QString target() const override { return QStringLiteral("scripted"); }
-    QString errorText() const override { return m_error; }
+    Phrase problem() const override { return m_error; }
 
     void read(const ReadRequest &request) override
     {
@@ -157,7 +157,7 @@ private:
     }
 
     State m_state = State::Disconnected;
-    QString m_error;
+    Phrase m_error;
     int m_generation = 0;
 };
 
@@ -217,7 +217,7 @@ TEST_F(LivePollerTest, ReadsValuesAndMarksWhatChanged)
         EXPECT_EQ(v.value, std::optional<quint16>(v.reg.address));
         EXPECT_TRUE(v.changedInLastPoll) << "the first reading counts as a change";
         EXPECT_TRUE(v.lastChange.isValid());
-        EXPECT_EQ(v.failure, QString());
+        EXPECT_TRUE(v.failure.isEmpty());
     }
 
     const quint64 seen = poller->snapshot().polls;
@@ -280,7 +280,7 @@ TEST_F(LivePollerTest, TimeOutsAreCountedAndTheValuesKept)
     EXPECT_EQ(device.reads.size() - readsBefore, qsizetype(silent.timeOuts) + device.outstanding);
     EXPECT_GE(silent.polls - pollsBefore, silent.timeOuts - 1);
     const LiveValue *first = silent.find(Direction::Receive, 0);
-    EXPECT_EQ(first->failure, QStringLiteral("time-out"));
+    EXPECT_EQ(first->failure.english(), QStringLiteral("time-out"));
     EXPECT_EQ(first->value, std::optional<quint16>(0)) << "the last value stays";
     EXPECT_EQ(silent.connection, LiveConnection::Polling);
 
@@ -288,7 +288,7 @@ TEST_F(LivePollerTest, TimeOutsAreCountedAndTheValuesKept)
     ASSERT_TRUE(waitFor([&] { return poller->snapshot().find(Direction::Receive, 0)->failure.isEmpty(); }));
     ASSERT_TRUE(waitPolls(*poller, poller->snapshot().polls + 1));
     for (const LiveValue &v : poller->snapshot().registers)
-        EXPECT_EQ(v.failure, QString()) << v.reg.address;
+        EXPECT_TRUE(v.failure.isEmpty()) << v.reg.address;
 }
 
 TEST_F(LivePollerTest, AnAddressTheDeviceRefusesIsMarkedAndNotAskedAgain)
@@ -303,7 +303,7 @@ TEST_F(LivePollerTest, AnAddressTheDeviceRefusesIsMarkedAndNotAskedAgain)
     const LiveSnapshot first = poller->snapshot();
     const LiveValue *refused = first.find(Direction::Receive, 1);
     EXPECT_TRUE(refused->refused);
-    EXPECT_EQ(refused->failure, QStringLiteral("refused by the device: exception 2 (illegal data address)"));
+    EXPECT_EQ(refused->failure.english(), QStringLiteral("refused by the device: exception 2 (illegal data address)"));
     EXPECT_FALSE(refused->value.has_value());
     // The others were read in the same poll.
     for (const int a : { 0, 2, 10 })
@@ -332,9 +332,9 @@ TEST_F(LivePollerTest, ConnectsAgainWhenTheDeviceComesBack)
     const int connectsWhileDown = device.connects;
     ASSERT_TRUE(waitFor([&] { return device.connects >= connectsWhileDown + 3; })) << "tries again every period";
     const LiveSnapshot down = poller->snapshot();
-    EXPECT_EQ(down.connectionText, QStringLiteral("Connection refused"));
+    EXPECT_EQ(down.connectionProblem.english(), QStringLiteral("Connection refused"));
     for (const LiveValue &v : down.registers) {
-        EXPECT_EQ(v.failure, QStringLiteral("connection lost"));
+        EXPECT_EQ(v.failure.english(), QStringLiteral("connection lost"));
         EXPECT_TRUE(v.value.has_value());
     }
 
@@ -342,7 +342,7 @@ TEST_F(LivePollerTest, ConnectsAgainWhenTheDeviceComesBack)
     device.reachable = true;
     ASSERT_TRUE(waitFor([&] { return valueAt(*poller, R(2)) == quint16(222); }));
     EXPECT_EQ(poller->snapshot().connection, LiveConnection::Polling);
-    EXPECT_EQ(poller->snapshot().connectionText, QString());
+    EXPECT_TRUE(poller->snapshot().connectionProblem.isEmpty());
     EXPECT_EQ(states,
         QList<LiveConnection>({ LiveConnection::Connecting, LiveConnection::Polling, LiveConnection::Reconnecting,
             LiveConnection::Polling }));
@@ -355,8 +355,8 @@ TEST_F(LivePollerTest, WritesOneTransmitRegisterBetweenReads)
     device.delayMs = 5;
     auto poller = makePoller();
     QList<std::tuple<quint16, quint16, QString>> finished;
-    QObject::connect(poller.get(), &LivePoller::writeFinished, [&](quint16 a, quint16 v, const QString &failure) {
-        finished.append({ a, v, failure });
+    QObject::connect(poller.get(), &LivePoller::writeFinished, [&](quint16 a, quint16 v, const Phrase &failure) {
+        finished.append({ a, v, failure.english() });
     });
 
     EXPECT_FALSE(poller->writeRegister(20, 7)) << "not running";
@@ -386,7 +386,7 @@ TEST_F(LivePollerTest, StopEndsPollingAndDropsPendingWrites)
     auto poller = makePoller();
     QStringList failures;
     QObject::connect(poller.get(), &LivePoller::writeFinished,
-        [&](quint16, quint16, const QString &failure) { failures.append(failure); });
+        [&](quint16, quint16, const Phrase &failure) { failures.append(failure.english()); });
     poller->start();
     ASSERT_TRUE(waitFor([&] { return !device.reads.isEmpty(); }));
     EXPECT_TRUE(poller->writeRegister(20, 1)); // waits for the read in flight

@@ -4,7 +4,9 @@
 #include "support/SimProcess.h"
 #include "ui/support/ShellFixture.h"
 
+#include "FeatureText.h"
 #include "live/LivePoller.h"
+#include "live/ModbusModule.h"
 #include "options/LoadedHttpClient.h"
 #include "report/TFLiveConnect.h"
 #include "report/TFRegisterMap.h"
@@ -16,6 +18,7 @@
 #include <QCanBusFrame>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -27,6 +30,7 @@
 #include <QThread>
 
 #include <iostream>
+#include <optional>
 
 using namespace mw;
 using namespace mw::test;
@@ -412,6 +416,204 @@ TEST_F(LiveRegisterMapTest, TheWriteDialogRefusesWhatIsNoRegisterValue)
     // Without a connection a double-click asks nothing.
     window->writeRegisterAt(rowOf(Direction::Transmit, 201));
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// A device the test scripts behind the window's Modbus module: the one
+// driver the module makes at a time answers each read with `read` and each
+// write with `write` (no answer when unset: the write stays outstanding),
+// and fails to connect with `refusal` when that is not empty.
+struct DeviceScript {
+    std::function<ModbusResult(const ReadRequest &)> read;
+    std::optional<ModbusResult> write;
+    Phrase refusal;
+};
+
+class ScriptedDriver;
+DeviceScript *deviceScript = nullptr;
+ScriptedDriver *currentDriver = nullptr;
+
+class ScriptedDriver : public ModbusDriver {
+public:
+    explicit ScriptedDriver(Events events)
+        : m_events(std::move(events))
+    {
+        currentDriver = this;
+    }
+    ~ScriptedDriver() override
+    {
+        if (currentDriver == this)
+            currentDriver = nullptr;
+    }
+
+    ModbusLink::State state() const override { return m_state; }
+    void connectDevice() override
+    {
+        m_state = ModbusLink::State::Connecting;
+        later([this] {
+            m_problem = deviceScript->refusal;
+            tell(m_problem.isEmpty() ? ModbusLink::State::Connected : ModbusLink::State::Disconnected);
+        });
+    }
+    void disconnectDevice() override { drop(Phrase()); }
+    QString target() const override { return QStringLiteral("scripted"); }
+    Phrase problem() const override { return m_problem; }
+    void read(const ReadRequest &request) override
+    {
+        const ModbusResult result = deviceScript->read(request);
+        later([this, request, result] { m_events.readFinished(request, result); });
+    }
+    void writeRegister(quint16 address, quint16 value) override
+    {
+        if (const std::optional<ModbusResult> result = deviceScript->write)
+            later([this, address, value, result] { m_events.writeFinished(address, value, *result); });
+    }
+
+    // The device goes away, saying `problem`.
+    void drop(const Phrase &problem)
+    {
+        if (m_state == ModbusLink::State::Disconnected)
+            return;
+        m_problem = problem;
+        tell(ModbusLink::State::Disconnected);
+    }
+
+private:
+    void later(std::function<void()> what) { QTimer::singleShot(0, &m_alive, std::move(what)); }
+    void tell(ModbusLink::State state)
+    {
+        m_state = state;
+        later([this, state] { m_events.stateChanged(state); });
+    }
+
+    Events m_events;
+    ModbusLink::State m_state = ModbusLink::State::Disconnected;
+    Phrase m_problem;
+    QObject m_alive; // its end cancels the answers not yet given
+};
+
+const ModbusModuleApi &scriptedModbusApi()
+{
+    static const ModbusModuleApi api { [](const ParGenSettings &, const LiveConnectionSetting &,
+                                           ModbusDriver::Events events) -> ModbusDriver * {
+                                          return new ScriptedDriver(std::move(events));
+                                      },
+        [] { return QStringList(); }, [](const ParGenSettings &) { return SerialLineInfo(); } };
+    return api;
+}
+
+// What the device's failures read like in the register column, the status
+// line and the error box: in Italian for an Italian user, in today's English
+// for an English one.
+TEST_F(LiveRegisterMapTest, TheDevicesFailuresReadInTheUsersLanguage)
+{
+    const QString from = QStringLiteral(MELDWERK_SOURCE_DIR) + QStringLiteral("/resources/LANGUAGE/");
+    QDir().mkpath(exe.filePath(QStringLiteral("LANGUAGE")));
+    for (const QString name : { QStringLiteral("English.lng"), QStringLiteral("Italiano.lng") })
+        ASSERT_TRUE(QFile::copy(from + name, exe.filePath(QStringLiteral("LANGUAGE/") + name))) << name.toStdString();
+    DeviceScript script;
+    deviceScript = &script;
+    modbus = ModbusModule(&scriptedModbusApi());
+    ASSERT_TRUE(window->FormShow());
+
+    const auto answer = [](ModbusResult result) { return [result](const ReadRequest &) { return result; }; };
+    const auto values = [](const ReadRequest &r) {
+        return ModbusResult { ModbusResult::Status::Ok, 0, QList<quint16>(r.count, 0), {} };
+    };
+    const auto exception = [](int code) { return ModbusResult { ModbusResult::Status::Exception, code, {}, {} }; };
+    const auto write = [this] {
+        whenModal(window->writeDialog, [this] {
+            window->writeDialog->E_Value->setText(QStringLiteral("5"));
+            QTest::mouseClick(window->writeDialog->Btn_OK, Qt::LeftButton);
+        });
+        window->writeRegisterAt(rowOf(Direction::Transmit, 200));
+    };
+    enum class Where { ReadColumn, Status, ErrorBox };
+    const struct {
+        const char *what;
+        std::function<ModbusResult(const ReadRequest &)> read;
+        std::optional<ModbusResult> write;
+        Phrase refusal;
+        std::function<void()> act; // after the first poll
+        Where where;
+        QString italian;
+        QString english;
+    } cases[] = {
+        { "no answer in time", answer({ ModbusResult::Status::TimeOut, 0, {}, {} }), {}, {}, {}, Where::ReadColumn,
+            QStringLiteral("nessuna risposta in tempo"), QStringLiteral("time-out") },
+        { "an exception the plan takes as it is", answer(exception(4)), {}, {}, {}, Where::ReadColumn,
+            QStringLiteral("eccezione 4 (guasto del dispositivo)"),
+            QStringLiteral("exception 4 (server device failure)") },
+        { "an exception of no known name", answer(exception(9)), {}, {}, {}, Where::ReadColumn,
+            QStringLiteral("eccezione 9 (sconosciuta)"), QStringLiteral("exception 9 (unknown)") },
+        { "an address the device refuses", answer(exception(2)), {}, {}, {}, Where::ReadColumn,
+            QStringLiteral("rifiutato dal dispositivo: eccezione 2 (indirizzo dati non ammesso)"),
+            QStringLiteral("refused by the device: exception 2 (illegal data address)") },
+        { "too few registers in the answer",
+            [](const ReadRequest &r) {
+                return ModbusResult { ModbusResult::Status::Ok, 0, QList<quint16>(r.count - 1, 0), {} };
+            },
+            {}, {}, {}, Where::ReadColumn, QStringLiteral("risposta errata: 2 registri invece di 3"),
+            QStringLiteral("wrong answer: 2 registers instead of 3") },
+        { "a failure without words", answer({ ModbusResult::Status::Error, 0, {}, {} }), {}, {}, {}, Where::ReadColumn,
+            QStringLiteral("errore"), QStringLiteral("error") },
+        { "the client library's own words stay as they are",
+            answer({ ModbusResult::Status::Error, 0, {}, QStringLiteral("Invalid response") }), {}, {}, {},
+            Where::ReadColumn, QStringLiteral("Invalid response"), QStringLiteral("Invalid response") },
+        { "the connection lost during a read", answer({ ModbusResult::Status::ConnectionLost, 0, {}, {} }), {}, {}, {},
+            Where::ReadColumn, QStringLiteral("connessione persa"), QStringLiteral("connection lost") },
+        { "no connection", values, {}, Phrase::of(Txt::LiveNoConnectionWithin, 5000), {}, Where::Status,
+            QStringLiteral("nessuna connessione entro 5000 ms"), QStringLiteral("no connection within 5000 ms") },
+        { "a write the device refuses", values, exception(3), {}, write, Where::ErrorBox,
+            QStringLiteral("Il registro 200 non \u00E8 stato scritto: eccezione 3 (valore dati non ammesso)"),
+            QStringLiteral("Register 200 was not written: exception 3 (illegal data value)") },
+        { "disconnected with a write outstanding", values, {}, {},
+            [&] {
+                write();
+                window->Btn_DisconnectClick();
+            },
+            Where::ErrorBox, QStringLiteral("Il registro 200 non \u00E8 stato scritto: non inviato: disconnesso"),
+            QStringLiteral("Register 200 was not written: not sent: disconnected") },
+        { "the device gone with a write outstanding", values, {}, {},
+            [&] {
+                write();
+                currentDriver->drop(QStringLiteral("Remote host closed the connection"));
+            },
+            Where::ErrorBox, QStringLiteral("Il registro 200 non \u00E8 stato scritto: non inviato: connessione persa"),
+            QStringLiteral("Register 200 was not written: not sent: connection lost") },
+    };
+    for (const bool italian : { true, false }) {
+        workspace.CurrentLanguage = italian ? QStringLiteral("Italiano") : QStringLiteral("English");
+        strings.Load_Language(workspace.CurrentLanguage, workspace.LanguageDir);
+        mainForm->Change_Language();
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (italian ? " (Italian)" : " (English)"));
+            script = { c.read, c.write, c.refusal };
+            prompter.clear();
+            ASSERT_TRUE(window->connectTo(tcp(1502)));
+            const QString expected = italian ? c.italian : c.english;
+            if (c.act) {
+                ASSERT_TRUE(eventually([&] { return window->poller()->snapshot().polls > 0; }, 5000));
+                c.act();
+            }
+            const auto shown = [&] {
+                switch (c.where) {
+                case Where::ReadColumn:
+                    return cell(Direction::Receive, 100, TFRegisterMap::ColRead);
+                case Where::Status:
+                    return status();
+                case Where::ErrorBox:
+                    break;
+                }
+                return prompter.errors().value(0);
+            };
+            EXPECT_TRUE(eventually(
+                [&] { return c.where == Where::Status ? shown().contains(expected) : shown() == expected; }, 5000))
+                << shown().toStdString();
+            window->Btn_DisconnectClick();
+        }
+    }
+    window->reject();
+    deviceScript = nullptr;
 }
 
 } // namespace
