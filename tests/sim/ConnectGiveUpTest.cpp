@@ -74,7 +74,7 @@ TEST(ConnectGiveUp, AHostThatDoesNotAnswerIsGivenUpAfterTheConnectTimeOut)
     EXPECT_GE(elapsed, 370);
     // Well before the system would give up (the first SYN retries alone take 3 s).
     EXPECT_LT(elapsed, 2900);
-    EXPECT_FALSE(link.errorText().isEmpty());
+    EXPECT_EQ(link.problem().english(), QStringLiteral("no connection within 400 ms"));
 
     // And the link can try again.
     link.connectDevice();
