@@ -196,7 +196,7 @@ TEST(DbcExport, RegistersBecomeSignalsOfTheirFrames)
     const QList<ConfigFrame> receive { { 1, QStringLiteral("0x181"), FrameType11, 8, QStringLiteral("Motor 1") },
         { 2, QStringLiteral("abc"), FrameType11, 8, QString() } };
     const QList<ConfigRegister> receiveRegs { reg("100", 1, 2, 1), reg("101", 1, 3, 4), reg("102", 1, 0, 5),
-        reg("103", 1, 8, 6), reg("104", 1, 9, 0) };
+        reg("103", 1, 8, 6), reg("104", 1, 9, 0), reg("%1", 1, 12, 0) };
     const QList<ConfigFrame> transmit { { 1, QStringLiteral("0x18FEF1FE"), FrameType29, 2, QString() } };
     const QList<ConfigRegister> transmitRegs { reg("100", 1, 1, 2) };
 
@@ -225,6 +225,10 @@ TEST(DbcExport, RegistersBecomeSignalsOfTheirFrames)
     const QString notes = english(result.notes).join(u'\n');
     EXPECT_TRUE(notes.contains(QStringLiteral("register 104: byte 9 is outside")));
     EXPECT_TRUE(notes.contains(QStringLiteral("receive frame 2 (abc): the Cob-ID is not a valid identifier")));
+    // A register named like a marker stays as it is and takes no value meant for another place.
+    EXPECT_TRUE(notes.contains(
+        QStringLiteral("receive frame 1 (0x181), register %1: byte 12 is outside the frame's 8 data bytes")))
+        << notes.toStdString();
 }
 
 TEST(DbcExport, ImportExportImportKeepsFramesAndRegisters)
