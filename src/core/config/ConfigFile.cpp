@@ -1,6 +1,7 @@
 #include "config/ConfigFile.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "text/TextUtil.h"
 #include "xml/Xml.h"
 
@@ -48,7 +49,7 @@ pugi::xml_node ConfigFile::root(Root rule) const
     return rule == Root::FirstNode ? xml::firstNode(m_doc) : m_doc.document_element();
 }
 
-AppError ConfigFile::rowError(int rowNumber, const QString &what) const
+AppError ConfigFile::rowError(int rowNumber, const Phrase &what) const
 {
     ErrorLocation location;
     location.file = m_path;
@@ -56,7 +57,7 @@ AppError ConfigFile::rowError(int rowNumber, const QString &what) const
     return AppError(what, location);
 }
 
-AppError ConfigFile::fileError(const QString &what) const
+AppError ConfigFile::fileError(const Phrase &what) const
 {
     ErrorLocation location;
     location.file = m_path;
@@ -87,14 +88,13 @@ std::int32_t ConfigView::intOr(const char *name, std::int32_t fallback) const
 std::int32_t ConfigView::requiredInt(const char *name) const
 {
     if (!exists() || !xml::childElement(m_root, name))
-        throw fileError(QStringLiteral("the element \"%1\" is missing").arg(QLatin1String(name)));
+        throw fileError(Phrase::of(Txt::XmlElementMissing, QLatin1String(name)));
     const std::optional<std::string_view> value = text(name);
     if (!value) // child elements or comments instead of one text
-        throw fileError(QStringLiteral("the element \"%1\" is not an integer").arg(QLatin1String(name)));
+        throw fileError(Phrase::of(Txt::XmlElementNotInteger, QLatin1String(name)));
     const std::optional<std::int32_t> number = parseInt32(*value);
     if (!number) {
-        throw fileError(
-            QStringLiteral("the element \"%1\" is not an integer: %2").arg(QLatin1String(name), quoted(*value)));
+        throw fileError(Phrase::of(Txt::XmlElementNotIntegerValue, QLatin1String(name), quoted(*value)));
     }
     return *number;
 }
@@ -108,7 +108,7 @@ std::string_view ConfigView::requiredAttribute(pugi::xml_node row, int rowNumber
 {
     const std::optional<std::string_view> value = attribute(row, name);
     if (!value)
-        throw rowError(rowNumber, QStringLiteral("the attribute \"%1\" is missing").arg(QLatin1String(name)));
+        throw rowError(rowNumber, Phrase::of(Txt::XmlAttributeMissing, QLatin1String(name)));
     return *value;
 }
 
@@ -117,18 +117,17 @@ std::int32_t ConfigView::strictInt(pugi::xml_node row, int rowNumber, const char
     const std::string_view value = requiredAttribute(row, rowNumber, name);
     const std::optional<std::int32_t> number = parseInt32(value);
     if (!number) {
-        throw rowError(rowNumber,
-            QStringLiteral("the attribute \"%1\" is not an integer: %2").arg(QLatin1String(name), quoted(value)));
+        throw rowError(rowNumber, Phrase::of(Txt::XmlAttributeNotInteger, QLatin1String(name), quoted(value)));
     }
     return *number;
 }
 
-AppError ConfigView::rowError(int rowNumber, const QString &what) const
+AppError ConfigView::rowError(int rowNumber, const Phrase &what) const
 {
     return m_file->rowError(rowNumber, what);
 }
 
-AppError ConfigView::fileError(const QString &what) const
+AppError ConfigView::fileError(const Phrase &what) const
 {
     return m_file->fileError(what);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Phrase.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -37,8 +39,8 @@ public:
     pugi::xml_node root(Root rule) const;
 
     // "Error in the file "<path>", row <n>: <what>" and "Error in the file "<path>": <what>".
-    AppError rowError(int rowNumber, const QString &what) const;
-    AppError fileError(const QString &what) const;
+    AppError rowError(int rowNumber, const Phrase &what) const;
+    AppError fileError(const Phrase &what) const;
 
 private:
     QString m_path;
@@ -100,8 +102,8 @@ public:
     // An attribute that must hold an integer.
     std::int32_t strictInt(pugi::xml_node row, int rowNumber, const char *name) const;
 
-    AppError rowError(int rowNumber, const QString &what) const;
-    AppError fileError(const QString &what) const;
+    AppError rowError(int rowNumber, const Phrase &what) const;
+    AppError fileError(const Phrase &what) const;
 
 private:
     const ConfigFile *m_file;

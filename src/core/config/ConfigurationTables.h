@@ -49,7 +49,7 @@ struct ConfigurationTables {
     bool ethernetDevice = false;
     int canType = 0; // 0: 11-bit identifiers
     // The communication settings as caption and value, for reports.
-    QList<std::pair<QString, QString>> communication;
+    QList<std::pair<Phrase, Phrase>> communication;
     ConfigDirection receive;
     ConfigDirection transmit;
 };

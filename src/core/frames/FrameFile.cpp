@@ -1,6 +1,7 @@
 #include "frames/FrameFile.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "config/ConfigurationFiles.h"
 #include "text/TextUtil.h"
 #include "xml/Xml.h"
@@ -11,9 +12,7 @@ namespace mw {
 
 pugi::xml_node frameFileRoot(const pugi::xml_document &doc, const QString &path)
 {
-    return xml::requireLeadingRoot(doc, path, nullptr,
-        QStringLiteral("the frame table must start with its root element, but %1 comes first; "
-                       "move it after the root element"));
+    return xml::requireLeadingRoot(doc, path, nullptr, Txt::XmlFrameTableNotLedByRoot);
 }
 
 std::vector<pugi::xml_node> frameFileRows(const pugi::xml_document &doc, const QString &path)

@@ -1,6 +1,7 @@
 #include "frames/MappingFollow.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "text/TextUtil.h"
 #include "xml/Xml.h"
 
@@ -18,7 +19,7 @@ namespace {
 constexpr unsigned VerbatimOptions = pugi::parse_comments | pugi::parse_pi | pugi::parse_cdata | pugi::parse_ws_pcdata
     | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment;
 
-AppError mappingError(const QString &path, int row, const QString &text)
+AppError mappingError(const QString &path, int row, const Phrase &text)
 {
     ErrorLocation where;
     where.file = path;
@@ -75,22 +76,14 @@ bool FrameMoves::changed() const
     return false;
 }
 
-QString mappingFollowMessage(const MappingUpdate &update, const QString &path)
+Phrase mappingFollowMessage(const MappingUpdate &update, const QString &path)
 {
-    // Not one of the translated texts: the table of those is fixed in size
-    // and order, and language files would not know this one.
-    if (update.moved == 0 && update.removed == 0) {
-        return QStringLiteral("%1 register(s) added to \"%2\".").arg(update.added).arg(QDir::toNativeSeparators(path));
-    }
-    QString message
-        = QStringLiteral("The register mappings in \"%1\" follow their frames: %2 register(s) renumbered, %3 "
-                         "register(s) of frames that no longer exist removed.")
-              .arg(QDir::toNativeSeparators(path))
-              .arg(update.moved)
-              .arg(update.removed);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (update.moved == 0 && update.removed == 0)
+        return Phrase::of(Txt::ReaderFollowAdded, update.added, shown);
     if (update.added > 0)
-        message += QStringLiteral(" %1 register(s) added.").arg(update.added);
-    return message;
+        return Phrase::of(Txt::ReaderFollowMovedAdded, shown, update.moved, update.removed, update.added);
+    return Phrase::of(Txt::ReaderFollowMoved, shown, update.moved, update.removed);
 }
 
 MappingUpdate followFrames(const QByteArray &mappingData, const QString &path, const FrameMoves &moves)
@@ -103,12 +96,10 @@ MappingUpdate followFrames(const QByteArray &mappingData, const QString &path, c
     // with their references resolved; the verbatim one is what gets written.
     pugi::xml_document strict;
     xml::loadBuffer(strict, mappingData, path);
-    xml::requireLeadingRoot(strict, path, nullptr,
-        QStringLiteral("the register mapping file must start with its root element, so its registers cannot "
-                       "follow the frames that moved"));
+    xml::requireLeadingRoot(strict, path, nullptr, Txt::ReaderMappingNotLedByRoot);
     pugi::xml_document verbatim;
     if (!verbatim.load_buffer(mappingData.constData(), size_t(mappingData.size()), VerbatimOptions))
-        throw mappingError(path, 0, QStringLiteral("the file cannot be read"));
+        throw mappingError(path, 0, Txt::FileUnreadable);
     pugi::xml_node verbatimRoot;
     for (pugi::xml_node node : verbatim.children()) {
         if (node.type() == pugi::node_element) {
@@ -120,13 +111,13 @@ MappingUpdate followFrames(const QByteArray &mappingData, const QString &path, c
     const std::vector<pugi::xml_node> strictRows = elementChildren(xml::firstNode(strict));
     const std::vector<pugi::xml_node> verbatimRows = elementChildren(verbatimRoot);
     if (strictRows.size() != verbatimRows.size())
-        throw mappingError(path, 0, QStringLiteral("the file cannot be read"));
+        throw mappingError(path, 0, Txt::FileUnreadable);
 
     for (size_t i = 0; i < strictRows.size(); ++i) {
         const int rowNumber = int(i) + 1;
         const std::optional<QString> nrPdo = xml::attribute(strictRows[i], "NrPdo");
         if (!nrPdo)
-            throw mappingError(path, rowNumber, QStringLiteral("the attribute \"NrPdo\" is missing"));
+            throw mappingError(path, rowNumber, Phrase::of(Txt::XmlAttributeMissing, QStringLiteral("NrPdo")));
         const std::int32_t position = intOrDefault(*nrPdo, -1);
         const int now = position >= 1 && position <= moves.newPosition.size() ? moves.newPosition[position - 1] : 0;
         pugi::xml_node row = verbatimRows[i];

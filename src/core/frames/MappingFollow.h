@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Phrase.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -35,7 +37,7 @@ struct MappingUpdate {
 // is not well-formed, does not start with its root element, or has a row
 // without `NrPdo`.
 // What the user is told after a save that changed the register mapping file.
-QString mappingFollowMessage(const MappingUpdate &update, const QString &path);
+Phrase mappingFollowMessage(const MappingUpdate &update, const QString &path);
 
 MappingUpdate followFrames(const QByteArray &mappingData, const QString &path, const FrameMoves &moves);
 

@@ -1,6 +1,7 @@
 #include "frames/MappingSources.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "frames/FrameFile.h"
 #include "mapping/MappingFile.h"
 #include "settings/ParGen.h"
@@ -26,7 +27,7 @@ std::vector<FrameSummary> readFrameSummaries(const QString &frameFile, const Map
     xml::loadFile(doc, frameFile);
     // Checked here before frameFileRows does it, to keep the wording these
     // editors have always used for such a file.
-    xml::requireLeadingRoot(doc, frameFile, nullptr, NotLedByRoot);
+    xml::requireLeadingRoot(doc, frameFile, nullptr, Txt::XmlNotLedByRoot);
 
     const QString derivedType = device.canType != 0 ? QString(FrameType29) : QString(FrameType11);
     std::vector<FrameSummary> frames;

@@ -1,6 +1,7 @@
 #include "io/FileIO.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,7 @@ namespace {
 
 AppError writeError(const QString &path, const QString &reason)
 {
-    return AppError(QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+    return AppError(Phrase::of(Txt::FileCannotWrite, QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace
@@ -54,20 +55,17 @@ QByteArray readWholeFile(const QString &path, qint64 maxBytes)
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (!info.exists())
-        throw AppError(QStringLiteral("The file \"%1\" does not exist").arg(shown));
+        throw AppError(Phrase::of(Txt::FileMissing, shown));
     if (!info.isFile())
-        throw AppError(QStringLiteral("\"%1\" is not a file").arg(shown));
+        throw AppError(Phrase::of(Txt::FileNotAFile, shown));
     if (info.size() > maxBytes)
-        throw AppError(QStringLiteral("The file \"%1\" is too large: %2 bytes, and at most %3 bytes are read")
-                           .arg(shown)
-                           .arg(info.size())
-                           .arg(maxBytes));
+        throw AppError(Phrase::of(Txt::FileTooLarge, shown, info.size(), maxBytes));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shown, file.errorString()));
+        throw AppError(Phrase::of(Txt::FileCannotRead, shown, file.errorString()));
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shown, file.errorString()));
+        throw AppError(Phrase::of(Txt::FileCannotRead, shown, file.errorString()));
     return data;
 }
 

@@ -1,6 +1,7 @@
 #include "mapping/MappingFile.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "config/ConfigurationFiles.h"
 #include "io/FileIO.h"
 #include "text/TextUtil.h"
@@ -26,7 +27,7 @@ const char *mappingRootName(MappingSide side)
 
 std::vector<MappingRow> readMappingRows(const pugi::xml_document &doc, const QString &fileName, std::int64_t frameCount)
 {
-    const pugi::xml_node root = xml::requireLeadingRoot(doc, fileName, nullptr, NotLedByRoot);
+    const pugi::xml_node root = xml::requireLeadingRoot(doc, fileName, nullptr, Txt::XmlNotLedByRoot);
     std::vector<MappingRow> rows;
     int rowNumber = 0;
     for (const pugi::xml_node node : root.children()) {

@@ -26,10 +26,6 @@ struct MappingRow {
 // "RInfoCob" or "TInfoCob".
 const char *mappingRootName(MappingSide side);
 
-// How the mapping editors refuse a frame or mapping file that does not begin
-// with its root element.
-inline constexpr QLatin1String NotLedByRoot("the first node of the document is not the root element");
-
 // The rows of a parsed mapping document whose NrPdo names one of `frameCount`
 // frames, in file order. The document's first node must be the root element;
 // every child node of it is a row. NrPdo must be present on every row, Index

@@ -16,9 +16,9 @@ namespace mw {
 
 namespace {
 
-QString entryOrIndex(const QStringList &entries, int index)
+Phrase entryOrIndex(const QStringList &entries, int index)
 {
-    return index >= 0 && index < entries.size() ? entries.at(index) : QStringLiteral("(index %1)").arg(index);
+    return index >= 0 && index < entries.size() ? Phrase(entries.at(index)) : Phrase::of(Txt::ReaderEntryIndex, index);
 }
 
 // The document of an existing file as the snapshot parsed it, null for a
@@ -65,25 +65,25 @@ void readCommunication(
     tables.canType = settings.CANType;
 
     auto &c = tables.communication;
-    c.append({ QStringLiteral("Device"), entryOrIndex(parGenDeviceEntries(), settings.Select_Device) });
-    c.append({ QStringLiteral("CAN baud rate"), entryOrIndex(parGenCanBaudrateEntries(), settings.BaudRateCAN) });
-    c.append({ QStringLiteral("CAN identifiers"), entryOrIndex(parGenCanTypeEntries(), settings.CANType) });
-    c.append({ QStringLiteral("Serial line"), entryOrIndex(parGenSerialEntries(), settings.Serial) });
-    c.append({ QStringLiteral("Serial baud rate"), entryOrIndex(parGenSerialBaudrateEntries(), settings.Baud_Ser) });
-    c.append({ QStringLiteral("Parity"), entryOrIndex(parGenParityEntries(), settings.Par_Ser) });
-    c.append({ QStringLiteral("Modbus slave address"), settings.IDDev_Ser });
+    c.append({ Txt::ReaderDevice, entryOrIndex(parGenDeviceEntries(), settings.Select_Device) });
+    c.append({ Txt::ReaderCanBaudRate, entryOrIndex(parGenCanBaudrateEntries(), settings.BaudRateCAN) });
+    c.append({ Txt::ReaderCanIdentifiers, entryOrIndex(parGenCanTypeEntries(), settings.CANType) });
+    c.append({ Txt::ReaderSerialLine, entryOrIndex(parGenSerialEntries(), settings.Serial) });
+    c.append({ Txt::ReaderSerialBaudRate, entryOrIndex(parGenSerialBaudrateEntries(), settings.Baud_Ser) });
+    c.append({ Txt::ReaderParity, entryOrIndex(parGenParityEntries(), settings.Par_Ser) });
+    c.append({ Txt::ReaderModbusAddress, settings.IDDev_Ser });
     if (tables.ethernetDevice) {
-        c.append({ QStringLiteral("IP address"),
-            QStringList(settings.Ethernet_IP.begin(), settings.Ethernet_IP.end()).join(u'.') });
-        c.append({ QStringLiteral("Subnet mask"),
+        c.append(
+            { Txt::ReaderIpAddress, QStringList(settings.Ethernet_IP.begin(), settings.Ethernet_IP.end()).join(u'.') });
+        c.append({ Txt::ReaderSubnetMask,
             QStringList(settings.Ethernet_SM.begin(), settings.Ethernet_SM.end()).join(u'.') });
-        c.append({ QStringLiteral("Gateway"),
+        c.append({ Txt::ReaderGateway,
             settings.Ethernet_EN_GAT
-                ? QStringList(settings.Ethernet_GAT.begin(), settings.Ethernet_GAT.end()).join(u'.')
-                : QStringLiteral("not used") });
+                ? Phrase(QStringList(settings.Ethernet_GAT.begin(), settings.Ethernet_GAT.end()).join(u'.'))
+                : Phrase(Txt::ReaderNotUsed) });
     } else {
-        c.append({ QStringLiteral("Time-out of the data (ms)"), settings.TimeOut_Data });
-        c.append({ QStringLiteral("Time-out of the Modbus registers (ms)"), settings.TO_ModReg });
+        c.append({ Txt::ReaderDataTimeout, settings.TimeOut_Data });
+        c.append({ Txt::ReaderRegisterTimeout, settings.TO_ModReg });
     }
 }
 
@@ -177,12 +177,12 @@ Finding findingOf(const AppError &error, const QString &file, const StringTable 
     finding.location = error.location();
     if (finding.location.file.isEmpty()) {
         finding.location.file = file;
-        finding.text = error.message();
+        finding.text = strings.say(error.sentence());
     } else if (finding.location.line > 0) {
-        finding.text = strings[Txt::CheckAtLine].arg(
-            QString::number(finding.location.line), QString::number(finding.location.column), error.text());
+        finding.text
+            = strings.say(Phrase::of(Txt::CheckAtLine, finding.location.line, finding.location.column, error.phrase()));
     } else {
-        finding.text = error.text();
+        finding.text = strings.say(error.phrase());
     }
     return finding;
 }

@@ -49,7 +49,7 @@ struct MapFrame {
 
 struct RegisterMap {
     QString name;
-    QList<std::pair<QString, QString>> communication;
+    QList<std::pair<Phrase, Phrase>> communication;
     // Sorted by index value, receive before transmit on the same index;
     // indexes that are not numbers last, in file order.
     QList<MapRegister> registers;

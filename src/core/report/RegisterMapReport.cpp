@@ -183,7 +183,8 @@ QByteArray registerMapHtml(const RegisterMap &map)
     } else {
         out += QStringLiteral("<table><tbody>\n");
         for (const auto &[caption, value] : map.communication)
-            out += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(esc(caption), esc(value));
+            out += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n")
+                       .arg(esc(caption.english()), esc(value.english()));
         out += QStringLiteral("</tbody></table>\n");
     }
     registerTable(out, map, Direction::Receive);
@@ -226,7 +227,8 @@ QByteArray registerMapJson(const RegisterMap &map)
     root.insert(QStringLiteral("configuration"), map.name);
     QJsonArray communication;
     for (const auto &[caption, value] : map.communication)
-        communication.append(QJsonObject { { QStringLiteral("name"), caption }, { QStringLiteral("value"), value } });
+        communication.append(QJsonObject {
+            { QStringLiteral("name"), caption.english() }, { QStringLiteral("value"), value.english() } });
     root.insert(QStringLiteral("communication"), communication);
 
     QJsonArray registers;

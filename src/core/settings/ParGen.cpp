@@ -1,6 +1,7 @@
 #include "settings/ParGen.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "config/ConfigurationFiles.h"
 #include "io/FileIO.h"
 #include "text/TextUtil.h"
@@ -190,10 +191,8 @@ QByteArray serializeParGen(const ParGenSettings &settings, const QString &fileNa
                 ErrorLocation location;
                 location.file = fileName;
                 location.field = QString::fromLatin1(name);
-                throw AppError(QStringLiteral("the value of \"%1\" holds the control character 0x%2, which the file "
-                                              "cannot hold")
-                                   .arg(QLatin1String(name))
-                                   .arg(c.unicode(), 2, 16, QLatin1Char('0')),
+                throw AppError(Phrase::of(Txt::ReaderValueControlCharacter, QLatin1String(name),
+                                   QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))),
                     location);
             }
         }

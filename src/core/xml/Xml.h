@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Phrase.h"
 #include "text/TextUtil.h"
 
 #include <QString>
@@ -18,12 +19,16 @@ void loadFile(pugi::xml_document &doc, const QString &path);
 // Same as loadFile, for bytes already in memory; `name` appears in errors.
 void loadBuffer(pugi::xml_document &doc, const QByteArray &data, const QString &name);
 
+// What pugixml says about a document it could not parse, as a keyed text
+// whose English is pugixml's own description.
+Phrase parseErrorText(pugi::xml_parse_status status);
+
 // True when the bytes are well-formed UTF-8 (what Qt decodes without error);
 // checked without allocating.
 bool isValidUtf8(std::string_view data);
 
 // How a message names a node: "the element "x"", "a comment", "an XML declaration"...
-QString describeNode(pugi::xml_node node);
+Phrase describeNode(pugi::xml_node node);
 
 // The document's first node, whatever its kind: a declaration, comment or
 // processing instruction in front of the root element is that first node.
@@ -36,12 +41,12 @@ pugi::xml_node firstNode(const pugi::xml_document &doc);
 // is given), else a null node.
 pugi::xml_node leadingRoot(const pugi::xml_document &doc, const char *name = nullptr);
 
-// leadingRoot, or AppError naming `path`. Its text is `refusal` ("%1", when
-// it has one, names what comes first), or by default "the file must begin
+// leadingRoot, or AppError naming `path`. Its text is the keyed text
+// `refusal` ("%1", when it has one, names what comes first), or by default "the file must begin
 // with its root element, but it begins with ..." (with the element "<name>"
 // when a name is given).
 pugi::xml_node requireLeadingRoot(
-    const pugi::xml_document &doc, const QString &path, const char *name = nullptr, const QString &refusal = {});
+    const pugi::xml_document &doc, const QString &path, const char *name = nullptr, std::optional<Txt> refusal = {});
 
 // First child element with exactly this name (case-sensitive); empty when none.
 pugi::xml_node childElement(pugi::xml_node parent, const char *name);

@@ -1,5 +1,7 @@
 #include "xml/XmlCharacters.h"
 
+#include "FeatureText.h"
+
 #include "xml/Xml.h"
 
 #include <string_view>
@@ -55,18 +57,17 @@ bool isValidUtf8(std::string_view data)
     return true;
 }
 
-QString controlCharacterMessage(char32_t c)
+Phrase controlCharacterMessage(char32_t c)
 {
-    return QStringLiteral("The control character 0x%1 is not allowed").arg(unsigned(c), 2, 16, QLatin1Char('0'));
+    return Phrase::of(Txt::XmlControlCharacter, QStringLiteral("%1").arg(unsigned(c), 2, 16, QLatin1Char('0')));
 }
 
-QString characterMessage(char32_t c)
+Phrase characterMessage(char32_t c)
 {
     if (c < 0x20)
         return controlCharacterMessage(c);
-    return QStringLiteral("The character U+%1 is not allowed in XML")
-        .arg(unsigned(c), 4, 16, QLatin1Char('0'))
-        .toUpper();
+    return Phrase::of(
+        Txt::XmlCharacterNotAllowed, QStringLiteral("%1").arg(unsigned(c), 4, 16, QLatin1Char('0')).toUpper());
 }
 
 namespace {
@@ -171,18 +172,18 @@ std::optional<Problem> checkCharacters(const QByteArray &data, pugi::xml_encodin
 {
     const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
     const qsizetype size = data.size();
-    QString invalid;
+    Phrase invalid;
     switch (encoding) {
     case pugi::encoding_utf8:
-        invalid = QStringLiteral("The text is not valid UTF-8");
+        invalid = Txt::XmlInvalidUtf8;
         break;
     case pugi::encoding_utf16_le:
     case pugi::encoding_utf16_be:
-        invalid = QStringLiteral("The text is not valid UTF-16 (an unpaired surrogate or a lone byte at the end)");
+        invalid = Txt::XmlInvalidUtf16;
         break;
     case pugi::encoding_utf32_le:
     case pugi::encoding_utf32_be:
-        invalid = QStringLiteral("The text is not valid UTF-32");
+        invalid = Txt::XmlInvalidUtf32;
         break;
     case pugi::encoding_latin1:
         break;
@@ -224,11 +225,11 @@ std::optional<Problem> checkCharacters(const QByteArray &data, pugi::xml_encodin
     return std::nullopt;
 }
 
-std::optional<QString> checkComment(const char *value)
+std::optional<Phrase> checkComment(const char *value)
 {
     const std::string_view text(value);
     if (text.find("--") != std::string_view::npos || (!text.empty() && text.back() == '-'))
-        return QStringLiteral("A comment must not hold \"--\" or end with \"-\"");
+        return Phrase(Txt::XmlCommentDashes);
     return std::nullopt;
 }
 

@@ -3,6 +3,8 @@
 // The character rules of XML as this program's reader and writer apply them,
 // shared by XmlReader.cpp and XmlWriter.cpp.
 
+#include "Phrase.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -15,7 +17,7 @@ namespace mw::xml {
 
 // Where a document breaks a rule, and which.
 struct Problem {
-    QString message;
+    Phrase message;
     std::ptrdiff_t offset = 0;
     // Line and column when already known (in characters); else from offset.
     int line = 0;
@@ -26,9 +28,9 @@ struct Problem {
 bool isXmlChar(std::uint32_t c);
 
 // "The control character 0x01 is not allowed".
-QString controlCharacterMessage(char32_t c);
+Phrase controlCharacterMessage(char32_t c);
 // The same for a control character, else "The character U+FFFE is not allowed in XML".
-QString characterMessage(char32_t c);
+Phrase characterMessage(char32_t c);
 
 // Every character of the document must be one XML allows, in whatever
 // encoding pugixml found: broken encodings, NUL (where pugixml would stop
@@ -37,7 +39,7 @@ QString characterMessage(char32_t c);
 std::optional<Problem> checkCharacters(const QByteArray &data, pugi::xml_encoding encoding);
 
 // "--" ends a comment, so it cannot stand inside one, nor can a comment end in "-".
-std::optional<QString> checkComment(const char *value);
+std::optional<Phrase> checkComment(const char *value);
 
 // The first character XML cannot hold, as "U+XXXX" for a message; empty when
 // every one can be stored.

@@ -1,6 +1,7 @@
 #include "xml/Xml.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "io/FileIO.h"
 #include "xml/XmlCharacters.h"
 
@@ -35,7 +36,7 @@ std::pair<int, int> lineColumn(const QByteArray &data, std::ptrdiff_t offset)
     return { line, column };
 }
 
-AppError parseError(const QString &name, const QString &message, int line, int column)
+AppError parseError(const QString &name, const Phrase &message, int line, int column)
 {
     ErrorLocation location;
     location.file = name;
@@ -60,18 +61,17 @@ std::optional<Problem> checkDocumentLevel(const pugi::xml_document &doc, const Q
         switch (node.type()) {
         case pugi::node_element:
             if (++elements > 1)
-                return Problem { QStringLiteral("Only one top level element is allowed"), node.offset_debug() };
+                return Problem { Txt::XmlOneTopElement, node.offset_debug() };
             break;
         case pugi::node_pcdata:
         case pugi::node_cdata:
-            return Problem { QStringLiteral("Text is not allowed outside the root element"), node.offset_debug() };
+            return Problem { Txt::XmlTextOutsideRoot, node.offset_debug() };
         case pugi::node_declaration: {
             // pugixml places a declaration just after its "<?", behind the byte-order mark if any.
             const bool byteOrderMark = data.startsWith("\xEF\xBB\xBF") || data.startsWith("\xFF\xFE")
                 || data.startsWith("\xFE\xFF") || data.startsWith(QByteArray("\0\0\xFE\xFF", 4));
             if (!first || node.offset_debug() != (byteOrderMark ? 5 : 2))
-                return Problem { QStringLiteral("An XML declaration is allowed only at the start of the document"),
-                    node.offset_debug() };
+                return Problem { Txt::XmlDeclarationNotAtStart, node.offset_debug() };
             break;
         }
         default:
@@ -80,7 +80,7 @@ std::optional<Problem> checkDocumentLevel(const pugi::xml_document &doc, const Q
         first = false;
     }
     if (elements == 0)
-        return Problem { QStringLiteral("No document element found"), std::ptrdiff_t(data.size()) };
+        return Problem { Txt::XmlNoDocumentElement, std::ptrdiff_t(data.size()) };
     return std::nullopt;
 }
 
@@ -91,14 +91,14 @@ enum class ValueKind {
 };
 
 // Characters and references of one raw value (references not yet replaced).
-std::optional<QString> checkRawValue(const char *value, ValueKind kind)
+std::optional<Phrase> checkRawValue(const char *value, ValueKind kind)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(value);
     for (; *p; ++p) {
         if (*p < 0x20 && *p != 0x9 && *p != 0xA && *p != 0xD)
             return controlCharacterMessage(*p);
         if (kind == ValueKind::Attribute && *p == '<')
-            return QStringLiteral("The character '<' is not allowed in an attribute value");
+            return Phrase(Txt::XmlLessThanInAttribute);
         if (*p != '&' || kind == ValueKind::Literal)
             continue;
         // A reference is short: look for its ';' within a few characters only.
@@ -107,7 +107,7 @@ std::optional<QString> checkRawValue(const char *value, ValueKind kind)
         while (*semicolon && *semicolon != ';' && semicolon - begin <= 16)
             ++semicolon;
         if (*semicolon != ';')
-            return QStringLiteral("A '&' that does not start a reference (write &amp;)");
+            return Phrase(Txt::XmlBareAmpersand);
         const std::string ref(begin, semicolon);
         bool known = ref == "amp" || ref == "lt" || ref == "gt" || ref == "quot" || ref == "apos";
         if (!known && ref.size() > 1 && ref[0] == '#') {
@@ -118,14 +118,11 @@ std::optional<QString> checkRawValue(const char *value, ValueKind kind)
             });
             const unsigned long code = ok ? std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10) : 0;
             if (ok && !isXmlChar(std::uint32_t(std::min<unsigned long>(code, 0xFFFFFFFFul))))
-                return QStringLiteral("The character reference &%1; is not an allowed character")
-                    .arg(QString::fromStdString(ref));
+                return Phrase::of(Txt::XmlBadCharacterReference, QString::fromStdString(ref));
             known = ok;
         }
         if (!known)
-            return QStringLiteral("The entity &%1; cannot be read (only &amp; &lt; &gt; &quot; &apos; and character "
-                                  "references can)")
-                .arg(QString::fromStdString(ref));
+            return Phrase::of(Txt::XmlUnknownEntity, QString::fromStdString(ref));
         p = reinterpret_cast<const unsigned char *>(semicolon);
     }
     return std::nullopt;
@@ -171,25 +168,24 @@ std::optional<Problem> checkTree(const pugi::xml_document &doc)
             switch (node.type()) {
             case pugi::node_element: {
                 if (const char *twice = repeatedAttribute(node))
-                    return fail(
-                        QStringLiteral("The attribute \"%1\" appears twice").arg(QString::fromUtf8(twice)), node);
+                    return fail(Phrase::of(Txt::XmlAttributeTwice, QString::fromUtf8(twice)), node);
                 for (pugi::xml_attribute attr : node.attributes()) {
-                    if (std::optional<QString> bad = checkRawValue(attr.value(), ValueKind::Attribute))
+                    if (std::optional<Phrase> bad = checkRawValue(attr.value(), ValueKind::Attribute))
                         return fail(*bad, node);
                 }
                 break;
             }
             case pugi::node_pcdata:
-                if (std::optional<QString> bad = checkRawValue(node.value(), ValueKind::Text))
+                if (std::optional<Phrase> bad = checkRawValue(node.value(), ValueKind::Text))
                     return fail(*bad, node);
                 break;
             case pugi::node_comment:
-                if (std::optional<QString> bad = checkComment(node.value()))
+                if (std::optional<Phrase> bad = checkComment(node.value()))
                     return fail(*bad, node);
                 [[fallthrough]];
             case pugi::node_cdata:
             case pugi::node_pi:
-                if (std::optional<QString> bad = checkRawValue(node.value(), ValueKind::Literal))
+                if (std::optional<Phrase> bad = checkRawValue(node.value(), ValueKind::Literal))
                     return fail(*bad, node);
                 break;
             default:
@@ -199,7 +195,7 @@ std::optional<Problem> checkTree(const pugi::xml_document &doc)
         }
 
     private:
-        bool fail(const QString &message, const pugi::xml_node &node)
+        bool fail(const Phrase &message, const pugi::xml_node &node)
         {
             problem = Problem { message, node.offset_debug() };
             return false;
@@ -265,6 +261,46 @@ void dropLayoutWhitespace(pugi::xml_node parent)
 
 } // namespace
 
+Phrase parseErrorText(pugi::xml_parse_status status)
+{
+    switch (status) {
+    case pugi::status_file_not_found:
+        return Txt::XmlFileNotFound;
+    case pugi::status_io_error:
+        return Txt::XmlIoError;
+    case pugi::status_out_of_memory:
+        return Txt::XmlOutOfMemory;
+    case pugi::status_internal_error:
+        return Txt::XmlInternalError;
+    case pugi::status_unrecognized_tag:
+        return Txt::XmlUnrecognizedTag;
+    case pugi::status_bad_pi:
+        return Txt::XmlBadPi;
+    case pugi::status_bad_comment:
+        return Txt::XmlBadComment;
+    case pugi::status_bad_cdata:
+        return Txt::XmlBadCdata;
+    case pugi::status_bad_doctype:
+        return Txt::XmlBadDoctype;
+    case pugi::status_bad_pcdata:
+        return Txt::XmlBadPcdata;
+    case pugi::status_bad_start_element:
+        return Txt::XmlBadStartElement;
+    case pugi::status_bad_attribute:
+        return Txt::XmlBadAttribute;
+    case pugi::status_bad_end_element:
+        return Txt::XmlBadEndElement;
+    case pugi::status_end_element_mismatch:
+        return Txt::XmlEndElementMismatch;
+    case pugi::status_append_invalid_root:
+        return Txt::XmlAppendInvalidRoot;
+    case pugi::status_no_document_element:
+        return Txt::XmlNoDocumentElement;
+    default:
+        return Txt::XmlUnknownError;
+    }
+}
+
 void loadBuffer(pugi::xml_document &doc, const QByteArray &data, const QString &name)
 {
     doc.reset();
@@ -280,7 +316,7 @@ void loadBuffer(pugi::xml_document &doc, const QByteArray &data, const QString &
     // (a NUL ends its input) and give a less telling message.
     problem = checkCharacters(data, raw.encoding);
     if (!problem && !raw)
-        problem = Problem { QString::fromUtf8(raw.description()), raw.offset };
+        problem = Problem { parseErrorText(raw.status), raw.offset };
     if (!problem)
         problem = checkDocumentLevel(doc, data);
     if (!problem)
@@ -288,7 +324,7 @@ void loadBuffer(pugi::xml_document &doc, const QByteArray &data, const QString &
     if (!problem && references) {
         const pugi::xml_parse_result result = doc.load_buffer(data.constData(), size_t(data.size()), ReadOptions);
         if (!result)
-            problem = Problem { QString::fromUtf8(result.description()), result.offset };
+            problem = Problem { parseErrorText(result.status), result.offset };
     }
     if (problem) {
         doc.reset();
@@ -322,19 +358,18 @@ pugi::xml_node leadingRoot(const pugi::xml_document &doc, const char *name)
 }
 
 pugi::xml_node requireLeadingRoot(
-    const pugi::xml_document &doc, const QString &path, const char *name, const QString &refusal)
+    const pugi::xml_document &doc, const QString &path, const char *name, std::optional<Txt> refusal)
 {
     if (const pugi::xml_node root = leadingRoot(doc, name))
         return root;
-    const QString first = describeNode(firstNode(doc));
-    QString text;
-    if (!refusal.isEmpty())
-        text = refusal.contains(QLatin1String("%1")) ? refusal.arg(first) : refusal;
+    const Phrase first = describeNode(firstNode(doc));
+    Phrase text;
+    if (refusal)
+        text = Phrase::of(*refusal, first);
     else if (name)
-        text = QStringLiteral("the file must begin with the element \"%1\", but it begins with %2")
-                   .arg(QLatin1String(name), first);
+        text = Phrase::of(Txt::XmlMustBeginWithElement, QLatin1String(name), first);
     else
-        text = QStringLiteral("the file must begin with its root element, but it begins with %1").arg(first);
+        text = Phrase::of(Txt::XmlMustBeginWithRoot, first);
     ErrorLocation location;
     location.file = path;
     throw AppError(text, location);
@@ -387,7 +422,7 @@ std::string_view requiredAttributeUtf8(pugi::xml_node element, const char *name,
         location.file = file;
         location.row = row;
         location.field = QString::fromLatin1(name);
-        throw AppError(QStringLiteral("the attribute \"%1\" is missing").arg(QLatin1String(name)), location);
+        throw AppError(Phrase::of(Txt::XmlAttributeMissing, QLatin1String(name)), location);
     }
     return *value;
 }
@@ -418,21 +453,21 @@ std::optional<QString> attribute(pugi::xml_node element, const char *name)
     return toQString(attributeUtf8(element, name));
 }
 
-QString describeNode(pugi::xml_node node)
+Phrase describeNode(pugi::xml_node node)
 {
     switch (node.type()) {
     case pugi::node_element:
-        return QStringLiteral("the element \"%1\"").arg(QString::fromUtf8(node.name()));
+        return Phrase::of(Txt::XmlNodeElement, QString::fromUtf8(node.name()));
     case pugi::node_comment:
-        return QStringLiteral("a comment");
+        return Txt::XmlNodeComment;
     case pugi::node_declaration:
-        return QStringLiteral("an XML declaration");
+        return Txt::XmlNodeDeclaration;
     case pugi::node_pi:
-        return QStringLiteral("a processing instruction");
+        return Txt::XmlNodeInstruction;
     case pugi::node_doctype:
-        return QStringLiteral("a document type declaration");
+        return Txt::XmlNodeDoctype;
     default:
-        return QStringLiteral("something else");
+        return Txt::XmlNodeOther;
     }
 }
 

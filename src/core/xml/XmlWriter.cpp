@@ -1,6 +1,7 @@
 #include "xml/Xml.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "io/FileIO.h"
 #include "xml/XmlCharacters.h"
 
@@ -11,24 +12,22 @@ namespace mw::xml {
 
 namespace {
 
-void requireStorable(const QString &text, const QString &where)
+// `refusal` names the place in %1 and the character in %2.
+void requireStorable(const QString &text, Txt refusal, const QString &where)
 {
-    if (!canStore(text)) {
-        throw AppError(QStringLiteral("The %1 cannot be written: it holds the character %2, which an XML file cannot "
-                                      "hold")
-                           .arg(where, firstUnstorable(text)));
-    }
+    if (!canStore(text))
+        throw AppError(Phrase::of(refusal, where, firstUnstorable(text)));
 }
 
 // What the writer must never put in a file: whatever its own reader refuses
 // (characters XML cannot hold, "--" in a comment) and whatever would not read
 // back as written (a CR in a comment or processing instruction, which the
 // reader turns into LF; element text gets its CR as a reference instead).
-std::optional<QString> checkWritable(const pugi::xml_document &doc)
+std::optional<Phrase> checkWritable(const pugi::xml_document &doc)
 {
     class Walker : public pugi::xml_tree_walker {
     public:
-        std::optional<QString> problem;
+        std::optional<Phrase> problem;
 
         bool for_each(pugi::xml_node &node) override
         {
@@ -37,19 +36,17 @@ std::optional<QString> checkWritable(const pugi::xml_document &doc)
             case pugi::node_element:
                 for (pugi::xml_attribute attr : node.attributes()) {
                     if (!canStore(fromUtf8Verbatim(attr.value())))
-                        return fail(QStringLiteral("The attribute \"%1\" of <%2> holds a character an XML file cannot "
-                                                   "hold")
-                                        .arg(QString::fromUtf8(attr.name()), QString::fromUtf8(node.name())));
+                        return fail(Phrase::of(Txt::XmlAttributeOfHoldsUnstorable, QString::fromUtf8(attr.name()),
+                            QString::fromUtf8(node.name())));
                 }
                 break;
             case pugi::node_pcdata:
                 if (!canStore(value))
-                    return fail(QStringLiteral("The text of <%1> holds a character an XML file cannot hold")
-                                    .arg(QString::fromUtf8(node.parent().name())));
+                    return fail(Phrase::of(Txt::XmlTextOfHoldsUnstorable, QString::fromUtf8(node.parent().name())));
                 break;
             case pugi::node_comment:
                 if (!canStore(value) || checkComment(node.value()) || value.contains(u'\r'))
-                    return fail(QStringLiteral("The comment \"%1\" cannot be written").arg(value));
+                    return fail(Phrase::of(Txt::XmlCommentCannotBeWritten, value));
                 break;
             case pugi::node_cdata:
             case pugi::node_pi:
@@ -57,7 +54,7 @@ std::optional<QString> checkWritable(const pugi::xml_document &doc)
                 // CDATA and "]]>" in a processing instruction are plain text.
                 if (!canStore(value) || value.contains(u'\r')
                     || value.contains(node.type() == pugi::node_cdata ? QStringLiteral("]]>") : QStringLiteral("?>")))
-                    return fail(QStringLiteral("The text \"%1\" cannot be written").arg(value));
+                    return fail(Phrase::of(Txt::XmlSectionCannotBeWritten, value));
                 break;
             default:
                 break;
@@ -66,7 +63,7 @@ std::optional<QString> checkWritable(const pugi::xml_document &doc)
         }
 
     private:
-        bool fail(const QString &message)
+        bool fail(const Phrase &message)
         {
             problem = message;
             return false;
@@ -80,7 +77,7 @@ std::optional<QString> checkWritable(const pugi::xml_document &doc)
 
 pugi::xml_node appendTextElement(pugi::xml_node parent, const char *name, const QString &text)
 {
-    requireStorable(text, QStringLiteral("text of <%1>").arg(QString::fromUtf8(name)));
+    requireStorable(text, Txt::XmlTextUnstorable, QString::fromUtf8(name));
     pugi::xml_node element = parent.append_child(name);
     if (!text.isEmpty())
         element.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
@@ -89,19 +86,19 @@ pugi::xml_node appendTextElement(pugi::xml_node parent, const char *name, const 
 
 void appendAttribute(pugi::xml_node element, const char *name, const QString &value)
 {
-    requireStorable(value, QStringLiteral("attribute \"%1\"").arg(QString::fromUtf8(name)));
+    requireStorable(value, Txt::XmlAttributeUnstorable, QString::fromUtf8(name));
     element.append_attribute(name).set_value(value.toUtf8().constData());
 }
 
 void appendDocumentComment(pugi::xml_document &doc, const QString &text)
 {
-    requireStorable(text, QStringLiteral("comment \"%1\"").arg(text));
+    requireStorable(text, Txt::XmlCommentUnstorable, text);
     doc.append_child(pugi::node_comment).set_value(text.toUtf8().constData());
 }
 
 QByteArray serialize(const pugi::xml_document &doc)
 {
-    if (std::optional<QString> problem = checkWritable(doc))
+    if (std::optional<Phrase> problem = checkWritable(doc))
         throw AppError(*problem);
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);

@@ -226,7 +226,7 @@ void FrameTableDialog::Btn_OKClick()
             return true;
         })
         && saved.mapping.changed)
-        m_prompter.information(mappingFollowMessage(saved.mapping, saved.mappingFile));
+        m_prompter.information(m_strings.say(mappingFollowMessage(saved.mapping, saved.mappingFile)));
 }
 
 void FrameTableDialog::Btn_Import_DBCClick()

@@ -173,7 +173,7 @@ TEST_F(SavedTable, AddedRegistersFollowTheirRowsAndAreWrittenWithTheMovedOnes)
     EXPECT_EQ(result.mapping.moved, 2);
     EXPECT_EQ(result.mapping.removed, 2);
     EXPECT_EQ(result.mapping.added, 2);
-    EXPECT_TRUE(mappingFollowMessage(result.mapping, mapping).endsWith("2 register(s) added."));
+    EXPECT_TRUE(mappingFollowMessage(result.mapping, mapping).english().endsWith(". 2 register(s) added."));
     EXPECT_EQ(table.pendingRegisterCount(), 0);
 
     // Added registers alone write the file too, and a fresh opening forgets
@@ -184,7 +184,7 @@ TEST_F(SavedTable, AddedRegistersFollowTheirRowsAndAreWrittenWithTheMovedOnes)
     table.addRegister(3, QStringLiteral("8"), 0, 2);
     const FrameTable::SaveResult second = table.save(frames, mapping);
     EXPECT_TRUE(readWholeFile(mapping).contains("<row Index=\"8\" NrPdo=\"3\" PosComp=\"2\"/></RInfoCob>"));
-    EXPECT_EQ(mappingFollowMessage(second.mapping, mapping),
+    EXPECT_EQ(mappingFollowMessage(second.mapping, mapping).english(),
         QStringLiteral("1 register(s) added to \"%1\".").arg(QDir::toNativeSeparators(mapping)));
 }
 

@@ -253,6 +253,27 @@ TEST_F(ItalianWindowsTest, StartedInItalian)
                        "1 scartate: indice di registro non compreso tra 0 e 65535."));
 }
 
+// Files the reader cannot take: what it says reaches the findings list in
+// the user's language, not in the parser's English.
+TEST_F(ItalianWindowsTest, ReadingProblemsInTheFindingsList)
+{
+    exe.write(QStringLiteral("PROJECTS/Line/RCobDef.xml"),
+        "<!--moved--><COBID><row CobID=\"0x181\" CobType=\"2.0A (11 bits)\" Dimensin=\"2\"/></COBID>");
+    exe.write(QStringLiteral("PROJECTS/Line/TInfoCob.xml"), "<TInfoCob>\n<row Index=\"100\" NrPdo=\"1\"></TInfoCob>");
+    startIn("Italiano");
+    mainForm->Update_Device();
+    ASSERT_EQ(prompter.findingLists.size(), 1);
+    const QStringList &lines = prompter.findingLists[0];
+    const QString expected[] = {
+        QStringLiteral("RCobDef.xml:0: errore: la tabella dei frame deve iniziare con il suo elemento radice, ma "
+                       "prima viene un commento; spostarlo dopo l'elemento radice"),
+        QStringLiteral("TInfoCob.xml:0: errore: riga 2, colonna 37: Il tag di chiusura non corrisponde a quello di "
+                       "apertura"),
+    };
+    for (const QString &line : expected)
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nnot in\n" << lines.join(u'\n').toStdString();
+}
+
 TEST_F(ItalianWindowsTest, ChangedToItalianWhileTheWindowsAreOpen)
 {
     startIn("English");
