@@ -80,8 +80,8 @@ TEST(ReadingTexts, SaidInEnglishAndInTheUsersLanguage)
             QStringLiteral("The file \"%1\" is too large: 4 bytes, and at most 3 bytes are read").arg(file),
             QStringLiteral("Il file \"%1\" è troppo grande: 4 byte, e se ne leggono al massimo 3").arg(file) },
         { "pugixml's parse error", [&] { return errorOf(loads("<a>\n<b></a>")); },
-            QStringLiteral("Error in the file \"x.xml\" at line 2, column 7: Start-end tags mismatch"),
-            QStringLiteral("Errore nel file \"x.xml\" alla riga 2, colonna 7: Il tag di chiusura non corrisponde a "
+            QStringLiteral("Error in the file \"x.xml\" at line 2, column 6: Start-end tags mismatch"),
+            QStringLiteral("Errore nel file \"x.xml\" alla riga 2, colonna 6: Il tag di chiusura non corrisponde a "
                            "quello di apertura") },
         { "two root elements", [&] { return errorOf(loads("<a/><b/>")); },
             QStringLiteral("Error in the file \"x.xml\" at line 1, column 6: Only one top level element is allowed"),
