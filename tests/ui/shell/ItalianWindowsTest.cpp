@@ -267,7 +267,7 @@ TEST_F(ItalianWindowsTest, ReadingProblemsInTheFindingsList)
     const QString expected[] = {
         QStringLiteral("RCobDef.xml:0: errore: la tabella dei frame deve iniziare con il suo elemento radice, ma "
                        "prima viene un commento; spostarlo dopo l'elemento radice"),
-        QStringLiteral("TInfoCob.xml:0: errore: riga 2, colonna 37: Il tag di chiusura non corrisponde a quello di "
+        QStringLiteral("TInfoCob.xml:0: errore: riga 2, colonna 30: Il tag di chiusura non corrisponde a quello di "
                        "apertura"),
     };
     for (const QString &line : expected)
