@@ -1,6 +1,7 @@
 #include "image/BankBuilder.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "config/ConfigurationSnapshot.h"
 #include "frames/FrameFile.h"
 #include "image/LittleEndian.h"
@@ -18,9 +19,7 @@ QString hex(std::uint32_t v)
 void checkFrameCount(const ConfigView &file, int rowNumber)
 {
     if (rowNumber > BankBuilder::MaxFrames) {
-        throw file.rowError(rowNumber,
-            QStringLiteral("too many frames; the bank's frame lists hold at most %1 frames")
-                .arg(BankBuilder::MaxFrames));
+        throw file.rowError(rowNumber, Phrase::of(Txt::ImageTooManyBankFrames, BankBuilder::MaxFrames));
     }
 }
 
@@ -30,8 +29,7 @@ void writeMappingList(const ConfigView &file, QByteArray &bank, int offset, int 
     for (const pugi::xml_node row : file.rows()) {
         ++rowNumber;
         if (rowNumber > limit) {
-            throw file.rowError(rowNumber,
-                QStringLiteral("too many register mappings; the bank's mapping list holds at most %1 rows").arg(limit));
+            throw file.rowError(rowNumber, Phrase::of(Txt::ImageTooManyBankMappings, limit));
         }
         const int at = offset + (rowNumber - 1) * 4;
         le::putU16(bank, at, std::uint16_t(file.strictInt(row, rowNumber, "Index")));
@@ -68,9 +66,8 @@ void BankBuilder::Build_Banks(const ConfigurationSnapshot &config, const QDateTi
             const std::uint8_t d = std::uint8_t(receive.strictInt(rows[n], rowNumber, "Dimensin"));
             if (standardIds) {
                 if (id > MaxIdentifier11) {
-                    throw receive.rowError(rowNumber,
-                        QStringLiteral("the identifier %1 does not fit in 11 bits (at most %2)")
-                            .arg(hex(id), hex(MaxIdentifier11)));
+                    throw receive.rowError(
+                        rowNumber, Phrase::of(Txt::ImageIdentifierNot11Bits, hex(id), hex(MaxIdentifier11)));
                 }
                 le::putU16(bank1, id * 2, std::uint16_t(n));
                 bank1[BitmapOffset + id / 8] = char(std::uint8_t(bank1[BitmapOffset + id / 8]) | (1u << (id % 8)));

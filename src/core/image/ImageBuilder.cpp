@@ -1,6 +1,7 @@
 #include "image/ImageBuilder.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "config/ConfigurationFiles.h"
 #include "config/ConfigurationSnapshot.h"
 #include "image/Clock.h"
@@ -55,7 +56,7 @@ QList<ImageOutput::File> ImageBuilder::outputFiles() const
 void ImageBuilder::Save_Bin()
 {
     if (!m_built)
-        throw AppError(QStringLiteral("There are no configuration images to save: the build did not complete"));
+        throw AppError(Phrase::of(Txt::ImageNothingToSave));
     output().commit();
 }
 

@@ -1,6 +1,7 @@
 #include "image/ImageLoader.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "config/ConfigurationSnapshot.h"
 #include "config/ConfigurationTerms.h"
 #include "frames/FrameFile.h"
@@ -156,9 +157,7 @@ void ImageLoader::loadFrameRows(
     for (const pugi::xml_node row : frameFileRows(file.file().document(), file.file().path())) {
         ++rowNumber;
         if (count >= std::uint32_t(ImageModel::CobCapacity)) {
-            throw file.rowError(rowNumber,
-                QStringLiteral("too many frames; the frame table holds at most %1 frames")
-                    .arg(ImageModel::CobCapacity));
+            throw file.rowError(rowNumber, Phrase::of(Txt::ImageTooManyFrames, ImageModel::CobCapacity));
         }
         TCob_Rec rec;
         rec.Cob_ID = std::uint32_t(file.strictInt(row, rowNumber, "CobID"));
@@ -203,10 +202,8 @@ void ImageLoader::loadFrameRows(
                 const std::vector<std::uint8_t> values = Parse_Default_Values(trimmed);
                 if (!values.empty()) {
                     if (count >= std::uint32_t(ImageModel::DefaultCapacity)) {
-                        throw file.rowError(rowNumber,
-                            QStringLiteral("too many frames with default values; the default value table holds at "
-                                           "most %1 frames")
-                                .arg(ImageModel::DefaultCapacity));
+                        throw file.rowError(
+                            rowNumber, Phrase::of(Txt::ImageTooManyDefaults, ImageModel::DefaultCapacity));
                     }
                     const size_t n = std::min<size_t>(values.size(), ImageModel::DefaultSize);
                     std::copy_n(values.begin(), n, defaults[count].begin());
@@ -246,9 +243,7 @@ void ImageLoader::loadMappingRows(const ConfigView &file, bool transmit, ImageMo
         if (k < 0 || k >= frames)
             continue; // a row of no existing frame takes no record
         if (count >= std::uint32_t(ImageModel::InfoCapacity)) {
-            throw file.rowError(rowNumber,
-                QStringLiteral("too many register mappings; the mapping table holds at most %1 rows")
-                    .arg(ImageModel::InfoCapacity));
+            throw file.rowError(rowNumber, Phrase::of(Txt::ImageTooManyMappings, ImageModel::InfoCapacity));
         }
         TInfoCob_Rec rec;
         rec.Frame_Index = std::uint16_t(k);

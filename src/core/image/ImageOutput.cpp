@@ -1,6 +1,7 @@
 #include "image/ImageOutput.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "config/ConfigurationFiles.h"
 #include "image/BankBuilder.h"
 #include "io/FileIO.h"
@@ -78,7 +79,7 @@ void ImageOutput::commit() const
 {
     const QFileInfo dir(m_dir);
     if (!dir.isDir()) {
-        throw AppError(QStringLiteral("The output folder \"%1\" does not exist").arg(QDir::toNativeSeparators(m_dir)));
+        throw AppError(Phrase::of(Txt::ImageNoOutputFolder, QDir::toNativeSeparators(m_dir)));
     }
 
     writeFilesAtomic(m_files);

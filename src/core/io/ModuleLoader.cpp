@@ -1,5 +1,7 @@
 #include "io/ModuleLoader.h"
 
+#include "FeatureText.h"
+
 #include <QDir>
 #include <QLibrary>
 
@@ -11,7 +13,7 @@ QStringList moduleFolders(const QString &appDir)
 }
 
 QFunctionPointer loadModuleEntry(
-    const QStringList &folders, const char *baseName, const char *entry, const QString &kind, QString &error)
+    const QStringList &folders, const char *baseName, const char *entry, Txt notLoaded, Phrase &error)
 {
     QStringList reasons;
     for (const QString &folder : folders) {
@@ -24,8 +26,7 @@ QFunctionPointer loadModuleEntry(
             return found;
         reasons << library.errorString();
     }
-    error = QStringLiteral("the %1 module %2 was not found or could not be loaded (%3)")
-                .arg(kind, QString::fromLatin1(baseName), reasons.join(QStringLiteral("; ")));
+    error = Phrase::of(notLoaded, QLatin1String(baseName), reasons.join(QStringLiteral("; ")));
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Phrase.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +16,10 @@ QStringList moduleFolders(const QString &appDir);
 
 // Loads the module `baseName` from the first of `folders` that holds it and
 // returns its entry point `entry`; the module stays loaded until the process
-// ends. Null when none does, with `error` saying "the `kind` module ... was
-// not found or could not be loaded" and why, folder by folder.
+// ends. Null when none does, with `error` the keyed text `notLoaded` ("the
+// ... module %1 was not found or could not be loaded (%2)") filled with the
+// module's name and why, folder by folder.
 QFunctionPointer loadModuleEntry(
-    const QStringList &folders, const char *baseName, const char *entry, const QString &kind, QString &error);
+    const QStringList &folders, const char *baseName, const char *entry, Txt notLoaded, Phrase &error);
 
 } // namespace mw

@@ -1,4 +1,5 @@
 #include "live/ModbusModule.h"
+#include "FeatureText.h"
 #include "io/ModuleLoader.h"
 
 #include <utility>
@@ -22,7 +23,7 @@ const ModbusModuleApi *ModbusModule::api()
         return m_api;
     m_tried = true;
     const auto get
-        = reinterpret_cast<Get>(loadModuleEntry(m_folders, FileBaseName, Entry, QStringLiteral("Modbus"), m_error));
+        = reinterpret_cast<Get>(loadModuleEntry(m_folders, FileBaseName, Entry, Txt::ModuleModbusNotLoaded, m_error));
     m_api = get ? get() : nullptr;
     return m_api;
 }

@@ -73,13 +73,13 @@ public:
 
     // nullptr when the module cannot be loaded; error() says why.
     const ModbusModuleApi *api();
-    QString error() const { return m_error; }
+    const Phrase &error() const { return m_error; }
 
 private:
     const ModbusModuleApi *m_api = nullptr;
     QStringList m_folders;
     bool m_tried = false;
-    QString m_error;
+    Phrase m_error;
 };
 
 // A ModbusLink over a driver: the calls go to the driver, its callbacks come

@@ -1,4 +1,5 @@
 #include "options/LoadedHttpClient.h"
+#include "FeatureText.h"
 #include "io/ModuleLoader.h"
 #include "options/HttpModule.h"
 
@@ -30,9 +31,9 @@ HttpClient *LoadedHttpClient::client()
         return m_client.get();
     m_tried = true;
     const auto create = reinterpret_cast<HttpModule::Create>(
-        loadModuleEntry(m_folders, HttpModule::FileBaseName, HttpModule::Entry, QStringLiteral("network"), m_error));
+        loadModuleEntry(m_folders, HttpModule::FileBaseName, HttpModule::Entry, Txt::ModuleNetworkNotLoaded, m_error));
     if (!create) {
-        qWarning("meldwerk: %s", qUtf8Printable(m_error));
+        qWarning("meldwerk: %s", qUtf8Printable(m_error.english()));
         return nullptr;
     }
     m_client.reset(create(m_timeoutMs));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Phrase.h"
 #include "options/HttpClient.h"
 
 #include <QString>
@@ -28,7 +29,7 @@ public:
 
     // Whether the module has been loaded, and why it could not be.
     bool isLoaded() const { return m_client != nullptr; }
-    QString loadError() const { return m_error; }
+    QString loadError() const { return m_error.english(); }
 
 private:
     HttpClient *client();
@@ -37,7 +38,7 @@ private:
     int m_timeoutMs;
     bool m_tried = false;
     std::unique_ptr<HttpClient> m_client;
-    QString m_error;
+    Phrase m_error;
 };
 
 } // namespace mw

@@ -1,5 +1,6 @@
 #include "report/RegisterMap.h"
 
+#include "FeatureText.h"
 #include "frames/FrameLayout.h"
 #include "text/TextUtil.h"
 
@@ -95,20 +96,39 @@ QString registerColour(const MapRegister &reg)
 namespace {
 
 // The build's own words for an index that is no number.
-QString indexError(const QString &index)
+Phrase indexError(const QString &index)
 {
-    return QStringLiteral("the attribute \"Index\" is not an integer: \"%1\"").arg(index);
+    return Phrase::of(Txt::XmlAttributeNotInteger, QLatin1String("Index"), u'"' + index + u'"');
 }
 
-bool isIndexError(const Finding &finding)
-{
-    return finding.isError() && finding.text.startsWith(QLatin1String("the attribute \"Index\" is not an integer"));
-}
+// Tells the build's error about an index that is no number, whatever the
+// value it names (the build shortens a long one): its sentence with the
+// value left out, as what comes before the value and what comes after it.
+class IndexErrorText {
+public:
+    explicit IndexErrorText(const StringTable &strings)
+    {
+        const QChar marker(0xFFFF); // no configuration file can hold it
+        const QString text = strings.say(indexError(marker));
+        const qsizetype at = text.indexOf(u'"' + QString(marker) + u'"');
+        m_before = at < 0 ? text : text.left(at);
+        m_after = at < 0 ? QString() : text.mid(at + 3);
+    }
+    bool matches(const Finding &finding) const
+    {
+        return finding.isError() && finding.text.startsWith(m_before) && finding.text.endsWith(m_after);
+    }
+
+private:
+    QString m_before;
+    QString m_after;
+};
 
 } // namespace
 
-RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &findings)
+RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &findings, const StringTable &strings)
 {
+    const IndexErrorText indexErrorText(strings);
     RegisterMap map;
     map.name = tables.name;
     map.communication = tables.communication;
@@ -140,9 +160,10 @@ RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &
             reg.findings = byRow.value({ side->mappingFile, r.fileRow });
             // The build refuses such a row; its error names only the first
             // one, and the map shows every one of them.
+            const auto isIndexError = [&](const Finding &f) { return indexErrorText.matches(f); };
             if (!indexValue && !std::any_of(reg.findings.cbegin(), reg.findings.cend(), isIndexError))
                 reg.findings.append(Finding::at(Finding::Severity::Error, side->mappingFile, r.fileRow,
-                    QStringLiteral("Index"), indexError(r.index)));
+                    QStringLiteral("Index"), strings.say(indexError(r.index))));
             map.registers.append(reg);
         }
     }

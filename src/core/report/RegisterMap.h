@@ -2,6 +2,7 @@
 
 #include "Finding.h"
 #include "config/ConfigurationTables.h"
+#include "localization/StringTable.h"
 
 #include <QList>
 
@@ -61,8 +62,10 @@ struct RegisterMap {
 };
 
 // The map of a configuration. `findings` are the configuration check's; each
-// is attached to the register or frame whose file and row it names.
-RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &findings);
+// is attached to the register or frame whose file and row it names. The map's
+// own findings are said with `strings`, as the check's were.
+RegisterMap buildRegisterMap(
+    const ConfigurationTables &tables, const Findings &findings, const StringTable &strings = StringTable::english());
 
 // A frame's identifier as the device uses it: upper-case hexadecimal with
 // "0x", eight digits for a 29-bit one ("0x0000ABCD"); the text as written

@@ -12,7 +12,7 @@ QStringList startUp(Workspace &workspace, StringTable &strings, const QString &e
     workspace.reopenRememberedProject();
     QStringList problems;
     if (!workspace.settingsProblem().isEmpty())
-        problems.append(workspace.settingsProblem());
+        problems.append(strings.say(workspace.settingsProblem()));
     return problems;
 }
 

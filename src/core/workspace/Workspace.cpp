@@ -1,6 +1,7 @@
 #include "workspace/Workspace.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "config/ConfigurationFiles.h"
 #include "io/FileIO.h"
 #include "workspace/Examples.h"
@@ -53,7 +54,7 @@ QString Workspace::badSettingsFile() const
 void Workspace::Read_Setting()
 {
     setSettings(ProgramSettings());
-    m_settingsProblem.clear();
+    m_settingsProblem = Phrase();
     m_keepUnreadableSettings = false;
     const QFileInfo file(settingsFile());
     if (!file.exists())
@@ -67,12 +68,9 @@ void Workspace::Read_Setting()
         // A damaged settings file must never stop the program: the defaults
         // are used, and the file is kept aside before it is written over.
         m_keepUnreadableSettings = file.isFile();
-        m_settingsProblem = error.message();
-        if (m_keepUnreadableSettings) {
-            m_settingsProblem += QStringLiteral(" The program starts with its default settings; the file will be kept "
-                                                "as \"%1\" when the settings are saved.")
-                                     .arg(QDir::toNativeSeparators(badSettingsFile()));
-        }
+        m_settingsProblem = m_keepUnreadableSettings
+            ? Phrase::of(Txt::SettingsStartWithDefaults, error.sentence(), QDir::toNativeSeparators(badSettingsFile()))
+            : error.sentence();
     }
 }
 
@@ -82,10 +80,8 @@ void Workspace::Save_Setting()
         // The user may only have mistyped something by hand: keep the file.
         QFile::remove(badSettingsFile());
         if (!QFile::copy(settingsFile(), badSettingsFile())) {
-            throw AppError(
-                QStringLiteral("The unreadable settings file \"%1\" cannot be kept as \"%2\"; it is left "
-                               "as it is and the settings are not saved")
-                    .arg(QDir::toNativeSeparators(settingsFile()), QDir::toNativeSeparators(badSettingsFile())));
+            throw AppError(Phrase::of(Txt::SettingsCannotKeep, QDir::toNativeSeparators(settingsFile()),
+                QDir::toNativeSeparators(badSettingsFile())));
         }
     }
     m_keepUnreadableSettings = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Phrase.h"
 #include "workspace/ProgramSettings.h"
 
 #include <QString>
@@ -34,7 +35,7 @@ public:
     QString badSettingsFile() const;
     // What went wrong reading the settings file at start, for the user to be
     // told once; empty when the file was read or did not exist.
-    QString settingsProblem() const { return m_settingsProblem; }
+    const Phrase &settingsProblem() const { return m_settingsProblem; }
 
     // The program settings as a value: the options dialog edits a copy and
     // hands it back with setSettings when confirmed.
@@ -75,7 +76,7 @@ public:
     QString ProductDescription = QStringLiteral("CAN / Modbus RTU Slave - Converter");
 
 private:
-    QString m_settingsProblem;
+    Phrase m_settingsProblem;
     // The settings file on disk could not be read and has not been kept yet.
     bool m_keepUnreadableSettings = false;
 };

@@ -246,7 +246,7 @@ int TFRegisterMap::exec()
 RegisterMap TFRegisterMap::readMap() const
 {
     const ConfigurationCheck check = checkConfiguration(m_workspace.ProjectDir, m_strings);
-    RegisterMap map = buildRegisterMap(check.tables, check.findings);
+    RegisterMap map = buildRegisterMap(check.tables, check.findings, m_strings);
     map.name = m_workspace.ProjectName;
     return map;
 }
@@ -434,7 +434,7 @@ const ModbusModuleApi *TFRegisterMap::modbus()
 {
     const ModbusModuleApi *api = m_context.modbus.api();
     if (!api)
-        m_prompter.error(m_strings[Txt::LiveNoModule].arg(m_context.modbus.error()));
+        m_prompter.error(m_strings.say(Phrase::of(Txt::LiveNoModule, m_context.modbus.error())));
     return api;
 }
 

@@ -283,7 +283,7 @@ TEST(WorkspaceSettings, OddestValuesAreWrittenReadAndWrittenAgainByteForByte)
         Workspace back;
         back.prepare(dir.path());
         EXPECT_EQ(back.settings(), ws.settings());
-        EXPECT_TRUE(back.settingsProblem().isEmpty()) << back.settingsProblem().toStdString();
+        EXPECT_TRUE(back.settingsProblem().isEmpty()) << back.settingsProblem().english().toStdString();
         back.Save_Setting();
         EXPECT_EQ(dir.read(QStringLiteral("Meldwerk.xml")), written);
     }
@@ -313,7 +313,7 @@ TEST(WorkspaceSettings, ValueTheFileCannotHoldIsLeftOutAndTheOthersSurvive)
         ws.Save_Setting();
         Workspace back;
         back.prepare(dir.path());
-        EXPECT_TRUE(back.settingsProblem().isEmpty()) << back.settingsProblem().toStdString();
+        EXPECT_TRUE(back.settingsProblem().isEmpty()) << back.settingsProblem().english().toStdString();
         // The remembered name and the language fall back; nothing else is lost.
         expectSettings(back, { QString(), QStringLiteral("10.0.0.7"), QStringLiteral("English"), false, true });
     }
@@ -330,7 +330,7 @@ TEST(WorkspaceSettings, UnreadableFileIsKeptAsBadBeforeItIsWrittenOver)
     ws.prepare(dir.path());
     expectSettings(ws, {});
     // Said once, naming the file, the place and where it will be kept.
-    const QString problem = ws.settingsProblem();
+    const QString problem = ws.settingsProblem().english();
     EXPECT_TRUE(problem.contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("Meldwerk.xml")))))
         << problem.toStdString();
     EXPECT_TRUE(problem.contains(QStringLiteral("line 1"))) << problem.toStdString();
@@ -357,7 +357,7 @@ TEST(WorkspaceSettings, LargeValidFileIsRead)
     dir.write(QStringLiteral("Meldwerk.xml"), QByteArray(kFull) + "<!--" + QByteArray(5 * 1024 * 1024, 'x') + "-->");
     Workspace ws;
     ws.prepare(dir.path());
-    EXPECT_TRUE(ws.settingsProblem().isEmpty()) << ws.settingsProblem().toStdString();
+    EXPECT_TRUE(ws.settingsProblem().isEmpty()) << ws.settingsProblem().english().toStdString();
     expectSettings(ws,
         { QStringLiteral("Line 4"), QStringLiteral("10.0.0.7"), QStringLiteral("Deutsch"), true, true, true, true });
 }

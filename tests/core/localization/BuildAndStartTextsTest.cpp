@@ -1,0 +1,204 @@
+#include "AppError.h"
+#include "check/ConfigurationCheck.h"
+#include "image/Clock.h"
+#include "image/ImageBuilder.h"
+#include "live/ModbusModule.h"
+#include "localization/StringTable.h"
+#include "report/RegisterMap.h"
+#include "support/ConfigFolder.h"
+#include "support/TempDir.h"
+#include "workspace/Workspace.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace mw;
+
+namespace {
+
+StringTable italian()
+{
+    StringTable strings;
+    QString language = QStringLiteral("Italiano");
+    strings.Load_Language(language, QStringLiteral(MELDWERK_SOURCE_DIR) + QStringLiteral("/resources/LANGUAGE"));
+    EXPECT_EQ(language, QStringLiteral("Italiano"));
+    return strings;
+}
+
+// The sentence a window shows for what `raise` throws, in English and in Italian.
+struct Said {
+    QString english;
+    QString italian;
+};
+
+Said errorOf(const std::function<void()> &raise, const StringTable &strings)
+{
+    try {
+        raise();
+    } catch (const AppError &error) {
+        EXPECT_EQ(error.message(), error.sentence().english()) << "the command line's words are the English ones";
+        return { error.message(), strings.say(error.sentence()) };
+    }
+    ADD_FAILURE() << "nothing was refused";
+    return {};
+}
+
+QByteArray frameRows(int count, const char *cobId = nullptr)
+{
+    QByteArray rows;
+    for (int i = 0; i < count; ++i)
+        rows += "<row CobID=\"" + (cobId ? QByteArray(cobId) : QByteArray::number(0x100 + i)) + "\" Dimensin=\"8\"/>";
+    return rows;
+}
+
+// Building the images, saving them and the modules loaded on first use say
+// what stops them in the user's language; the command line keeps its English.
+TEST(BuildAndStartTexts, SaidInEnglishAndInTheUsersLanguage)
+{
+    const StringTable strings = italian();
+    const FixedClock clock = FixedClock::fromEpochSeconds(0);
+
+    test::ConfigFolder tooMany;
+    tooMany.parGen("<CANType>0</CANType>");
+    tooMany.receiveFrames(frameRows(251));
+    const QString receive = QDir::toNativeSeparators(tooMany.filePath(QStringLiteral("RCobDef.xml")));
+
+    test::ConfigFolder wide;
+    wide.parGen("<CANType>0</CANType>");
+    wide.receiveFrames(frameRows(1, "2048"));
+    const QString wideReceive = QDir::toNativeSeparators(wide.filePath(QStringLiteral("RCobDef.xml")));
+
+    test::ConfigFolder fine;
+    fine.copyFixture();
+    const QString gone = QDir(fine.path()).filePath(QStringLiteral("gone"));
+
+    test::TempDir empty;
+
+    const struct {
+        const char *what;
+        std::function<Said()> say;
+        QString english;
+        QString italian;
+    } cases[] = {
+        { "a bank's frame list full",
+            [&] {
+                return errorOf([&] { ImageBuilder(tooMany.path(), clock).Create_Bin(tooMany.snapshot()); }, strings);
+            },
+            QStringLiteral(
+                "Error in the file \"%1\", row 251: too many frames; the bank's frame lists hold at most 250 "
+                "frames")
+                .arg(receive),
+            QStringLiteral("Errore nel file \"%1\", riga 251: troppi frame; le liste dei frame del banco ne contengono "
+                           "al massimo 250")
+                .arg(receive) },
+        { "an identifier wider than 11 bits",
+            [&] { return errorOf([&] { ImageBuilder(wide.path(), clock).Create_Bin(wide.snapshot()); }, strings); },
+            QStringLiteral("Error in the file \"%1\", row 1: the identifier 0x800 does not fit in 11 bits (at most "
+                           "0x7FF)")
+                .arg(wideReceive),
+            QStringLiteral(
+                "Errore nel file \"%1\", riga 1: l'identificatore 0x800 non sta in 11 bit (al massimo 0x7FF)")
+                .arg(wideReceive) },
+        { "saving before a build",
+            [&] { return errorOf([&] { ImageBuilder(fine.path(), clock).Save_Bin(); }, strings); },
+            QStringLiteral("There are no configuration images to save: the build did not complete"),
+            QStringLiteral("Non ci sono immagini di configurazione da salvare: la compilazione non è stata "
+                           "completata") },
+        { "an output folder that is gone",
+            [&] {
+                return errorOf(
+                    [&] {
+                        ImageBuilder builder(fine.path(), clock, gone);
+                        builder.Create_Bin();
+                        builder.Save_Bin();
+                    },
+                    strings);
+            },
+            QStringLiteral("The output folder \"%1\" does not exist").arg(QDir::toNativeSeparators(gone)),
+            QStringLiteral("La cartella di uscita \"%1\" non esiste").arg(QDir::toNativeSeparators(gone)) },
+        { "the Modbus module missing",
+            [&] {
+                ModbusModule module(QStringList { empty.path() });
+                EXPECT_EQ(module.api(), nullptr);
+                // Only the beginning: the reasons are the system's own words.
+                const Phrase shown = Phrase::of(Txt::LiveNoModule, module.error());
+                return Said { shown.english().section(QLatin1Char('('), 0, 0),
+                    strings.say(shown).section(QLatin1Char('('), 0, 0) };
+            },
+            QStringLiteral("The live view cannot connect: the Modbus module meldwerk_modbus was not found or could not "
+                           "be loaded "),
+            QStringLiteral(
+                "La vista dal vivo non può connettersi: il modulo Modbus meldwerk_modbus non è stato trovato "
+                "o non si è potuto caricare ") },
+    };
+    for (const auto &c : cases) {
+        const Said said = c.say();
+        EXPECT_EQ(said.english, c.english) << c.what;
+        EXPECT_EQ(said.italian, c.italian) << c.what;
+    }
+}
+
+// A settings file that cannot be kept aside stops the save, in the language
+// the user has chosen since the start.
+TEST(BuildAndStartTexts, SettingsThatCannotBeKeptAside)
+{
+    test::TempDir dir;
+    dir.write(QStringLiteral("Meldwerk.xml"), "<Conf_Settings>");
+    // A folder where the copy would go: neither removed nor written over.
+    dir.write(QStringLiteral("Meldwerk.xml.bad/x"), "");
+    Workspace ws;
+    ws.prepare(dir.path());
+    const QString file = QDir::toNativeSeparators(dir.filePath(QStringLiteral("Meldwerk.xml")));
+    EXPECT_TRUE(ws.settingsProblem().english().endsWith(
+        QStringLiteral(" The program starts with its default settings; the file will be kept as \"%1.bad\" when the "
+                       "settings are saved.")
+            .arg(file)))
+        << ws.settingsProblem().english().toStdString();
+
+    const Said said = errorOf([&] { ws.Save_Setting(); }, italian());
+    EXPECT_EQ(said.english,
+        QStringLiteral("The unreadable settings file \"%1\" cannot be kept as \"%1.bad\"; it is left as it is and the "
+                       "settings are not saved")
+            .arg(file));
+    EXPECT_EQ(said.italian,
+        QStringLiteral("Il file delle impostazioni illeggibile \"%1\" non si può conservare come \"%1.bad\"; resta "
+                       "com'è e le impostazioni non vengono salvate")
+            .arg(file));
+    EXPECT_EQ(dir.read(QStringLiteral("Meldwerk.xml")), "<Conf_Settings>") << "the unreadable file is left as it is";
+}
+
+// The register map names a register whose index is no number in the user's
+// language, and once, also when the build has said so already.
+TEST(BuildAndStartTexts, RegisterMapIndexThatIsNoNumber)
+{
+    const StringTable strings = italian();
+    test::ConfigFolder config;
+    config.copyFixture();
+    config.receiveMapping("<row Index=\"abc\" NrPdo=\"1\" PosComp=\"18\"/>");
+    config.transmitMapping("");
+
+    for (const StringTable *table : { &StringTable::english(), &strings }) {
+        const ConfigurationCheck check = checkConfiguration(config.path(), *table);
+        const RegisterMap map = buildRegisterMap(check.tables, check.findings, *table);
+        QString all;
+        for (const Finding &f : check.findings)
+            all += f.line() + u'\n';
+        ASSERT_EQ(map.registers.size(), 1) << all.toStdString();
+        const Findings &findings = map.registers.at(0).findings;
+        ASSERT_EQ(findings.size(), 1) << (findings.isEmpty() ? "" : findings.last().text.toStdString());
+        EXPECT_EQ(findings.at(0).text,
+            table == &strings ? QStringLiteral("l'attributo \"Index\" non è un numero intero: \"abc\"")
+                              : QStringLiteral("the attribute \"Index\" is not an integer: \"abc\""));
+
+        // Without the build's error, the map says it itself, in the same words.
+        Findings others = check.findings;
+        others.removeIf([](const Finding &f) { return f.location.row == 1 && f.isError(); });
+        const RegisterMap alone = buildRegisterMap(check.tables, others, *table);
+        ASSERT_EQ(alone.registers.at(0).findings.size(), 1);
+        EXPECT_EQ(alone.registers.at(0).findings.at(0).text, findings.at(0).text);
+    }
+}
+
+} // namespace
