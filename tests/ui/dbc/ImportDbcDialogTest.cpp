@@ -148,10 +148,7 @@ TEST_F(ImportDbcDialogTest, ASecondImportBeforeTheTablesOkAddsNothing)
         QTest::mouseClick(d->Btn_Cancel, Qt::LeftButton);
     });
     d->exec();
-    QStringList summaries;
-    for (const auto &call : prompter.calls)
-        summaries << call.text;
-    const QString all = summaries.join(u'\n');
+    const QString all = prompter.allSaid();
     EXPECT_TRUE(all.contains("3 frame(s) appended, 6 register(s) proposed")) << all.toStdString();
     EXPECT_TRUE(all.contains("0 frame(s) appended, 0 register(s) proposed")) << all.toStdString();
     EXPECT_TRUE(all.contains("0x181 EngineStatus.Speed: byte 1 of frame 2 already carries register 100"))
@@ -195,10 +192,7 @@ TEST_F(ImportDbcDialogTest, SpeaksTheUsersLanguage)
         QTest::mouseClick(d->Btn_Cancel, Qt::LeftButton);
     });
     d->exec();
-    QStringList said;
-    for (const auto &call : prompter.calls)
-        said << call.text;
-    const QString all = said.join(u'\n');
+    const QString all = prompter.allSaid();
 
     const struct {
         const char *what;

@@ -68,6 +68,15 @@ public:
         return texts;
     }
 
+    // Every text said so far, one a line.
+    QString allSaid() const
+    {
+        QStringList texts;
+        for (const Call &call : calls)
+            texts.append(call.text);
+        return texts.join(u'\n');
+    }
+
     void clear() { calls.clear(); }
 
     QList<Call> calls;
