@@ -6,6 +6,7 @@
 #include "localization/StringTable.h"
 #include "report/RegisterMap.h"
 #include "support/ConfigFolder.h"
+#include "support/ShippedLanguage.h"
 #include "support/TempDir.h"
 #include "workspace/Workspace.h"
 
@@ -21,9 +22,7 @@ namespace {
 StringTable italian()
 {
     StringTable strings;
-    QString language = QStringLiteral("Italiano");
-    strings.Load_Language(language, QStringLiteral(MELDWERK_SOURCE_DIR) + QStringLiteral("/resources/LANGUAGE"));
-    EXPECT_EQ(language, QStringLiteral("Italiano"));
+    EXPECT_TRUE(test::loadShippedLanguage(strings, QStringLiteral("Italiano")));
     return strings;
 }
 

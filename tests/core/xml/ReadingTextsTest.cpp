@@ -3,6 +3,7 @@
 #include "frames/MappingFollow.h"
 #include "io/FileIO.h"
 #include "localization/StringTable.h"
+#include "support/ShippedLanguage.h"
 #include "support/TempDir.h"
 #include "xml/Xml.h"
 
@@ -54,9 +55,7 @@ TEST(ReadingTexts, ParseErrorsReadAsPugixmlWritesThemInEnglish)
 TEST(ReadingTexts, SaidInEnglishAndInTheUsersLanguage)
 {
     StringTable italian;
-    QString language = QStringLiteral("Italiano");
-    italian.Load_Language(language, QStringLiteral(MELDWERK_SOURCE_DIR) + QStringLiteral("/resources/LANGUAGE"));
-    ASSERT_EQ(language, QStringLiteral("Italiano"));
+    ASSERT_TRUE(test::loadShippedLanguage(italian, QStringLiteral("Italiano")));
 
     test::TempDir dir;
     const QString small = dir.write(QStringLiteral("small.xml"), "<a/>");

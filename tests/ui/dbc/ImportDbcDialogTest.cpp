@@ -3,6 +3,7 @@
 #include "dbc/TFImportDbc.h"
 #include "frames/FrameTableDialog.h"
 #include "shell/ImageButton.h"
+#include "support/ShippedLanguage.h"
 
 #include <QCheckBox>
 #include <QSpinBox>
@@ -172,9 +173,7 @@ TEST_F(ImportDbcDialogTest, AFileWithoutMessagesSaysSo)
 
 TEST_F(ImportDbcDialogTest, SpeaksTheUsersLanguage)
 {
-    QString language = QStringLiteral("Italiano");
-    strings.Load_Language(language, QStringLiteral(MELDWERK_SOURCE_DIR "/resources/LANGUAGE"));
-    ASSERT_EQ(language, QStringLiteral("Italiano"));
+    ASSERT_TRUE(test::loadShippedLanguage(strings, QStringLiteral("Italiano")));
     // Line 2 lacks the message length: the dialog does not open.
     const QString broken = exe.write(QStringLiteral("broken.dbc"), "VERSION \"\"\nBO_ 256 M: x\n");
     FrameTableDialog *d = receiveTable();
