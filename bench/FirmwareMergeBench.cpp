@@ -57,7 +57,7 @@ void BM_FirmwareMerge(benchmark::State &state)
     for (auto _ : state) {
         const mw::FirmwareMerge::Outcome outcome = merge.ExeModFileSx();
         if (!outcome.completed)
-            state.SkipWithError(outcome.message.toStdString().c_str());
+            state.SkipWithError(outcome.message.english().toStdString().c_str());
     }
     state.SetBytesProcessed(state.iterations() * size);
     state.counters["file_MiB"] = double(size) / (1024.0 * 1024.0);

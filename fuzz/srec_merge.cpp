@@ -39,7 +39,7 @@ void checkRecords(const QByteArray &input)
         if (!mw::srec::isRecord(line))
             continue;
         mw::srec::RecordInfo info;
-        QString problem;
+        mw::Phrase problem;
         if (!mw::srec::parseRecord(line, info, &problem)) {
             MW_FUZZ_CHECK(!problem.isEmpty(), "a refused record says why");
             continue;

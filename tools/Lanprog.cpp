@@ -96,7 +96,7 @@ public:
                                 .arg(where, file,
                                     summary.problemLine ? QStringLiteral(", line %1").arg(summary.problemLine)
                                                         : QString(),
-                                    summary.problem);
+                                    summary.problem.english());
             }
             return;
         }

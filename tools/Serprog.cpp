@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
         out << "\"" << QDir::toNativeSeparators(file) << "\"";
         if (summary.problemLine)
             out << ", line " << summary.problemLine;
-        out << ": " << summary.problem << "\nNothing flashed.\n";
+        out << ": " << summary.problem.english() << "\nNothing flashed.\n";
         return 1;
     }
     out << "Serprog stand-in: would flash \"" << QDir::toNativeSeparators(file) << "\" through COM" << port + 1 << ": "

@@ -39,7 +39,7 @@ public:
     {
         return { mw::ProgramRun::Outcome::NotStarted, -1, 0, QStringLiteral("not in this measurement") };
     }
-    bool startDetached(const QString &, const QStringList &, const QString &, QString *problem) override
+    bool startDetached(const QString &, const QStringList &, const QString &, mw::Phrase *problem) override
     {
         if (problem)
             *problem = QStringLiteral("not in this measurement");

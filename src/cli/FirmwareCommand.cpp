@@ -50,7 +50,7 @@ int runFirmware(CommandLine &cli)
     FirmwareMerge merge(paths);
     const FirmwareMerge::Outcome outcome = merge.ExeModFileSx();
     if (!outcome.completed) {
-        return cli.failure(outcome.message);
+        return cli.failure(outcome.message.english());
     }
     for (const FirmwareMerge::StageReport &stage : outcome.stages) {
         if (!stage.selected)

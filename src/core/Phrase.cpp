@@ -37,13 +37,13 @@ QString fillIn(const QString &text, const std::vector<QString> &values)
 
 QString Phrase::text(const std::function<QString(Txt)> &textOf) const
 {
-    if (!m_id)
+    if (!m_id && m_values.empty())
         return m_plain;
     std::vector<QString> values;
     values.reserve(m_values.size());
     for (const Phrase &value : m_values)
         values.push_back(value.text(textOf));
-    return fillIn(textOf(*m_id), values);
+    return fillIn(m_id ? textOf(*m_id) : m_plain, values);
 }
 
 QString Phrase::english() const

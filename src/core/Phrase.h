@@ -40,6 +40,16 @@ public:
         return Phrase(id, std::vector<Phrase> { valueOf(values)... });
     }
 
+    // Text that reads the same in every language (a fixed text the device's
+    // users know as it stands), its %1, %2 ... taking `values`, which may be
+    // keyed: a translated reason inside an untranslated sentence.
+    template <typename... Values> static Phrase fixed(const QString &text, const Values &...values)
+    {
+        Phrase phrase(text);
+        phrase.m_values = { valueOf(values)... };
+        return phrase;
+    }
+
     bool isKeyed() const { return m_id.has_value(); }
     std::optional<Txt> id() const { return m_id; }
     const std::vector<Phrase> &values() const { return m_values; }

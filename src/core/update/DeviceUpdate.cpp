@@ -1,6 +1,7 @@
 #include "update/DeviceUpdate.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "config/ConfigurationFiles.h"
 #include "config/ConfigurationSnapshot.h"
 #include "image/ImageBuilder.h"
@@ -36,7 +37,7 @@ ProgramRun runEthernetUpdate(ProgramRunner &runner, const Workspace &workspace, 
     // which is beside it too in a portable copy.
     const ProgramRun run = runner.Start_Program(tool, {}, false, observer, bound, workspace.ExeDir);
     if (run.outcome == ProgramRun::Outcome::NotStarted)
-        throw AppError(strings[Txt::EthernetToolNotStarted].arg(run.problem));
+        throw AppError(Phrase::of(Txt::EthernetToolNotStarted, run.problem));
     return run;
 }
 
@@ -74,9 +75,9 @@ QString ExeUpdateFir(
         return UpdateTools::executableName(QStringLiteral("Serprog")) + QStringLiteral(" Not Found, Procedure Aborted");
     // The tool starts in MASTER, where it finds its own files; the program's
     // current folder is left alone.
-    QString problem;
+    Phrase problem;
     if (!runner.startDetached(tool, UpdateTools::serprogArguments(result, portIndex), workspace.MasterDir, &problem))
-        return strings[Txt::SerialToolNotStarted].arg(problem);
+        return strings.say(Phrase::of(Txt::SerialToolNotStarted, problem));
     return QString();
 }
 

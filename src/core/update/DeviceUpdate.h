@@ -32,7 +32,7 @@ UpdatePath Update_Device(const Workspace &workspace, const Clock &clock, const C
 // (empty: ExeDir only). A missing tool is reported instead of the silent
 // return of a failed start. Throws AppError when the parameter file cannot be
 // written or the tool is missing or does not start; `strings` gives the
-// language of the last two.
+// language of a missing tool's message.
 ProgramRun runEthernetUpdate(ProgramRunner &runner, const Workspace &workspace, const LanprogOptions &options,
     const ProgramRunner::Observer &observer = {}, std::chrono::milliseconds bound = ProgramRunner::DefaultBound,
     const QString &appDir = QString(), const StringTable &strings = StringTable::english());

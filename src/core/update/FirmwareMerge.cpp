@@ -1,6 +1,7 @@
 #include "update/FirmwareMerge.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "io/FileIO.h"
 #include "update/Srec.h"
 
@@ -33,6 +34,14 @@ constexpr size_t DirectWrite = 16 * 1024;
 constexpr qint64 ProgressStep = 64 * 1024;
 
 const QString Abort = QStringLiteral(",Abort Procedure");
+const QString NotCreated = QStringLiteral("File New Sx Not Create");
+
+// Our own reason, in the user's language, followed by the fixed English tail
+// the flashing procedure has always ended its stops with.
+Phrase aborted(const Phrase &reason)
+{
+    return Phrase::fixed(QStringLiteral("%1") + Abort, reason);
+}
 
 QString fileName(const QString &path)
 {
@@ -122,7 +131,7 @@ FirmwareMerge::StageReport FirmwareMerge::prepareBank(int bank, const QString &i
     StageReport stage;
     stage.bank = bank;
     stage.selected = true;
-    const auto stop = [&stage](const QString &message) {
+    const auto stop = [&stage](const Phrase &message) {
         stage.result = -1;
         stage.message = message;
         return stage;
@@ -141,22 +150,17 @@ FirmwareMerge::StageReport FirmwareMerge::prepareBank(int bank, const QString &i
     // part of it would flash a broken configuration.
     QFile bankFile(bankPath);
     if (!bankFile.open(QIODevice::ReadOnly)) {
-        return stop(QStringLiteral("File %1 cannot be read (%2): %3")
-                        .arg(bankFileName(bank), QDir::toNativeSeparators(bankPath), bankFile.errorString())
-            + Abort);
+        return stop(aborted(Phrase::of(Txt::FirmwareBankUnreadable, bankFileName(bank),
+            QDir::toNativeSeparators(bankPath), bankFile.errorString())));
     }
     if (bankFile.size() != BankSize) {
-        return stop(QStringLiteral("File %1 (%2) holds %3 bytes instead of %4")
-                        .arg(bankFileName(bank), QDir::toNativeSeparators(bankPath))
-                        .arg(bankFile.size())
-                        .arg(BankSize)
-            + Abort);
+        return stop(aborted(Phrase::of(
+            Txt::FirmwareBankSize, bankFileName(bank), QDir::toNativeSeparators(bankPath), bankFile.size(), BankSize)));
     }
     const QByteArray bankData = bankFile.read(BankSize);
     if (bankData.size() != BankSize) {
-        return stop(QStringLiteral("File %1 cannot be read (%2): %3")
-                        .arg(bankFileName(bank), QDir::toNativeSeparators(bankPath), bankFile.errorString())
-            + Abort);
+        return stop(aborted(Phrase::of(Txt::FirmwareBankUnreadable, bankFileName(bank),
+            QDir::toNativeSeparators(bankPath), bankFile.errorString())));
     }
     bankFile.close();
 
@@ -170,9 +174,8 @@ FirmwareMerge::StageReport FirmwareMerge::prepareBank(int bank, const QString &i
         const QString reason = work.errorString();
         work.close();
         QFile::remove(workPath);
-        return stop(QStringLiteral("File %1 Not Create (%2): %3")
-                        .arg(QString::fromLatin1(WorkFileName), QDir::toNativeSeparators(workPath), reason)
-            + Abort);
+        return stop(aborted(Phrase::of(Txt::FirmwareNotCreatedBecause, QString::fromLatin1(WorkFileName),
+            QDir::toNativeSeparators(workPath), reason)));
     }
     m_workWritten = true;
     stage.result = 0;
@@ -407,7 +410,7 @@ public:
         }
     }
 
-    QString problem;
+    Phrase problem;
     StageState *problemStage = nullptr;
     bool readFailed = false;
 
@@ -431,7 +434,7 @@ private:
                     if (line.foreseen) {
                         // Perhaps the line ends earlier: the problem is the
                         // one of the line as it is.
-                        problem.clear();
+                        problem = Phrase();
                         search = true;
                         continue;
                     }
@@ -466,10 +469,7 @@ private:
     {
         StageState &checker = m_stages.front();
         ++checker.line;
-        problem = QStringLiteral("Error in the file \"%1\" at line %2: %3")
-                      .arg(QDir::toNativeSeparators(checker.input))
-                      .arg(checker.line)
-                      .arg(problem);
+        problem = Phrase::of(Txt::FirmwareBadLine, QDir::toNativeSeparators(checker.input), checker.line, problem);
         problemStage = &checker;
     }
 
@@ -565,7 +565,7 @@ std::optional<FirmwareMerge::Outcome> FirmwareMerge::planStages(Plan &plan)
             if (bank == 1 && !QFileInfo(m_paths.firmwareSource).isFile()) {
                 Outcome outcome;
                 outcome.stages = plan.reports;
-                outcome.message = QStringLiteral("File %1 Not Create").arg(fileName(stagePath(1))) + Abort;
+                outcome.message = aborted(Phrase::of(Txt::FirmwareNotCreated, fileName(stagePath(1))));
                 cleanUp();
                 return outcome;
             }
@@ -610,10 +610,8 @@ FirmwareMerge::Outcome FirmwareMerge::finish(Outcome outcome, const QString &wri
     std::filesystem::rename(fsPath(written), fsPath(resultPath()), error);
     cleanUp();
     if (error) {
-        outcome.message = QStringLiteral("File %1 Not Create (%2): %3")
-                              .arg(m_paths.resultName, QDir::toNativeSeparators(resultPath()),
-                                  QString::fromLocal8Bit(error.message().c_str()))
-            + Abort;
+        outcome.message = aborted(Phrase::of(Txt::FirmwareNotCreatedBecause, m_paths.resultName,
+            QDir::toNativeSeparators(resultPath()), QString::fromLocal8Bit(error.message().c_str())));
         return outcome;
     }
     outcome.completed = true;
@@ -627,7 +625,7 @@ FirmwareMerge::Outcome FirmwareMerge::passUnchanged(const Plan &plan)
     outcome.stages = plan.reports;
     QFile::remove(stagePath(1));
     if (!QFile::copy(m_paths.firmwareSource, stagePath(1))) {
-        outcome.message = QStringLiteral("File %1 Not Create").arg(fileName(stagePath(1))) + Abort;
+        outcome.message = aborted(Phrase::of(Txt::FirmwareNotCreated, fileName(stagePath(1))));
         cleanUp();
         return outcome;
     }
@@ -638,7 +636,7 @@ FirmwareMerge::Outcome FirmwareMerge::mergeStages(Plan &plan)
 {
     StageState &firstStage = plan.stages.front();
     const QString output = stagePath(firstStage.report.bank);
-    const auto stop = [&](StageState &state, const QString &message) {
+    const auto stop = [&](StageState &state, const Phrase &message) {
         StageReport report = state.report;
         report.result = -1;
         report.message = message;
@@ -648,9 +646,7 @@ FirmwareMerge::Outcome FirmwareMerge::mergeStages(Plan &plan)
     QFile in(m_paths.firmwareSource);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return stop(firstStage,
-            QStringLiteral("File %1 cannot be read: %2")
-                    .arg(QDir::toNativeSeparators(firstStage.input), in.errorString())
-                + Abort);
+            aborted(Phrase::of(Txt::FirmwareUnreadable, QDir::toNativeSeparators(firstStage.input), in.errorString())));
     }
     // When a later bank cannot run, the earlier ones are still read through
     // for their own stops, but nothing is written.
@@ -659,7 +655,7 @@ FirmwareMerge::Outcome FirmwareMerge::mergeStages(Plan &plan)
         QFile::remove(output);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             return stop(firstStage,
-                QStringLiteral("File New Sx Not Create") + Abort
+                NotCreated + Abort
                     + QStringLiteral(": %1: %2").arg(QDir::toNativeSeparators(output), out.errorString()));
         }
     }
@@ -671,18 +667,18 @@ FirmwareMerge::Outcome FirmwareMerge::mergeStages(Plan &plan)
     in.close();
 
     if (pass.readFailed) {
-        pass.problem = QStringLiteral("File %1 cannot be read: %2")
-                           .arg(QDir::toNativeSeparators(firstStage.input), in.errorString());
+        pass.problem
+            = Phrase::of(Txt::FirmwareUnreadable, QDir::toNativeSeparators(firstStage.input), in.errorString());
         pass.problemStage = &firstStage;
     }
     if (pass.problem.isEmpty() && !plan.stopBefore && (!sink.flush() || !out.flush() || !syncToDisk(out))) {
-        pass.problem = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(output), out.errorString());
+        pass.problem = Phrase::of(Txt::FirmwareWriteFailed, QDir::toNativeSeparators(output), out.errorString());
         pass.problemStage = &firstStage;
     }
     out.close();
     progress.to(progress.inputSize());
     if (pass.problemStage)
-        return stop(*pass.problemStage, pass.problem + QStringLiteral("\nFile New Sx Not Create") + Abort);
+        return stop(*pass.problemStage, Phrase::fixed(QStringLiteral("%1\n") + NotCreated + Abort, pass.problem));
     return endStages(plan, output);
 }
 
@@ -694,7 +690,7 @@ FirmwareMerge::Outcome FirmwareMerge::endStages(Plan &plan, const QString &outpu
         if (!stage.sawEnd) {
             StageReport report = stage.report;
             report.result = -1;
-            report.message = QStringLiteral("File %1 has no S9 record").arg(fileName(stage.input)) + Abort;
+            report.message = aborted(Phrase::of(Txt::FirmwareNoEndRecord, fileName(stage.input)));
             return stopAt(plan, report);
         }
         stage.report.result = stage.result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Phrase.h"
 #include "config/ConfigurationFiles.h"
 
 #include <QByteArray>
@@ -49,12 +50,12 @@ public:
         int result = -1; // Merge_Bank: -1 stopped, 0 bank not inserted, 1 inserted
         qint64 insertedAtLine = 0; // input line the bank's records replaced
         qint64 droppedRecords = 0; // firmware records inside the bank's range
-        QString message; // why it stopped
+        Phrase message; // why it stopped
     };
 
     struct Outcome {
         bool completed = false; // the result file was written
-        QString message; // why it stopped
+        Phrase message; // why it stopped
         std::vector<StageReport> stages;
     };
 

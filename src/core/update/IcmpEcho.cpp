@@ -1,6 +1,7 @@
 #include "update/IcmpEcho.h"
 
 #include "AppError.h"
+#include "FeatureText.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -33,7 +34,7 @@ constexpr int PacketBufferSize = 1024;
 
 AppError badAddress(const QString &host)
 {
-    return AppError(QStringLiteral("The address \"%1\" is not a valid IPv4 address").arg(host));
+    return AppError(Phrase::of(Txt::UpdateBadAddress, host));
 }
 
 #ifndef Q_OS_WIN
@@ -106,8 +107,8 @@ int exchange(int fd, bool raw, const in_addr &address, const QByteArray &payload
     target.sin_family = AF_INET;
     target.sin_addr = address;
     if (sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr *>(&target), sizeof(target)) < 0) {
-        throw AppError(QStringLiteral("The echo request to %1 could not be sent: %2")
-                           .arg(QString::fromLatin1(inet_ntoa(address)), QString::fromLocal8Bit(strerror(errno))));
+        throw AppError(Phrase::of(
+            Txt::UpdateEchoNotSent, QString::fromLatin1(inet_ntoa(address)), QString::fromLocal8Bit(strerror(errno))));
     }
 
     using Clock = std::chrono::steady_clock;
@@ -150,9 +151,7 @@ int echoThroughPingProgram(const QString &host, const QByteArray &payload, std::
 {
     const QString ping = QStandardPaths::findExecutable(QStringLiteral("ping"));
     if (ping.isEmpty()) {
-        throw AppError(QStringLiteral("No echo request can be sent to %1: this user may open no ICMP socket and "
-                                      "there is no ping program")
-                           .arg(host));
+        throw AppError(Phrase::of(Txt::UpdateNoIcmpSocket, host));
     }
     QProcess process;
     process.start(ping,
@@ -160,7 +159,7 @@ int echoThroughPingProgram(const QString &host, const QByteArray &payload, std::
             QString::number(payload.size()), QStringLiteral("-W"), QString::number(timeout.count() / 1000.0, 'f', 3),
             host });
     if (!process.waitForStarted(2000))
-        throw AppError(QStringLiteral("The ping program \"%1\" could not be started").arg(ping));
+        throw AppError(Phrase::of(Txt::UpdatePingNotStarted, ping));
     if (!process.waitForFinished(int(timeout.count()) + 3000)) {
         process.kill();
         process.waitForFinished(1000);
@@ -172,8 +171,8 @@ int echoThroughPingProgram(const QString &host, const QByteArray &payload, std::
         return 20 + 8 + int(payload.size()); // IP header, ICMP header, payload
     if (process.exitCode() == 1)
         return 0;
-    throw AppError(QStringLiteral("The ping program could not send an echo request to %1: %2")
-                       .arg(host, QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
+    throw AppError(
+        Phrase::of(Txt::UpdatePingNotSent, host, QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
 }
 
 #endif
@@ -188,8 +187,7 @@ int SystemIcmpEcho::echo(const QString &host, const QByteArray &payload, std::ch
         throw badAddress(host);
     HANDLE icmp = IcmpCreateFile();
     if (icmp == INVALID_HANDLE_VALUE)
-        throw AppError(
-            QStringLiteral("No echo request can be sent to %1: the ICMP service is not available").arg(host));
+        throw AppError(Phrase::of(Txt::UpdateNoIcmpService, host));
     std::vector<char> reply(sizeof(ICMP_ECHO_REPLY) + size_t(payload.size()) + 8 + PacketBufferSize);
     QByteArray data = payload;
     const DWORD replies = IcmpSendEcho(icmp, address.S_un.S_addr, data.data(), WORD(data.size()), nullptr, reply.data(),

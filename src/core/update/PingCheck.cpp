@@ -30,7 +30,7 @@ PingOutcome Ping_Check(IcmpEcho &echo, const QString &host, const std::function<
         } while (outcome.successes < 2 && started.elapsed() <= bounds.overall.count());
     } catch (const AppError &error) {
         outcome.verdict = PingOutcome::Verdict::Error;
-        outcome.error = error.message();
+        outcome.error = error.sentence();
         return outcome;
     }
     outcome.verdict = ping_ == 1 ? PingOutcome::Verdict::Found : PingOutcome::Verdict::NotFound;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Phrase.h"
+
 #include <QString>
 
 #include <chrono>
@@ -21,7 +23,7 @@ struct PingOutcome {
     Verdict verdict = Verdict::NotFound;
     int attempts = 0;
     int successes = 0;
-    QString error; // what went wrong, for Error
+    Phrase error; // what went wrong, for Error
 };
 
 // The request payload the device expects: 24 ASCII characters.

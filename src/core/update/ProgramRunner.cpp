@@ -1,5 +1,7 @@
 #include "update/ProgramRunner.h"
 
+#include "FeatureText.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -26,9 +28,9 @@ namespace {
 
 constexpr qint64 ReadChunk = 64 * 1024;
 
-QString notAProgram(const QString &program)
+Phrase notAProgram(const QString &program)
 {
-    return QStringLiteral("\"%1\" does not exist or is not a program").arg(QDir::toNativeSeparators(program));
+    return Phrase::of(Txt::UpdateNotAProgram, QDir::toNativeSeparators(program));
 }
 
 #ifdef Q_OS_WIN
@@ -67,10 +69,9 @@ struct OutputFile {
     HANDLE read = INVALID_HANDLE_VALUE;
 };
 
-bool createOutputFile(const QString &program, OutputFile &file, QString &problem)
+bool createOutputFile(const QString &program, OutputFile &file, Phrase &problem)
 {
-    const QString noFile
-        = QStringLiteral("no temporary file for the output of \"%1\"").arg(QDir::toNativeSeparators(program));
+    const Phrase noFile = Phrase::of(Txt::UpdateNoOutputFile, QDir::toNativeSeparators(program));
     wchar_t tempDir[MAX_PATH + 1];
     wchar_t tempName[MAX_PATH + 1];
     if (!GetTempPathW(MAX_PATH, tempDir) || !GetTempFileNameW(tempDir, L"mwr", 0, tempName)) {
@@ -97,7 +98,7 @@ bool createOutputFile(const QString &program, OutputFile &file, QString &problem
 
 // Starts the program with its output in `output`; the thread handle is closed.
 bool createProcess(const QString &program, const QStringList &arguments, bool hidden, const QString &workingDir,
-    HANDLE output, PROCESS_INFORMATION &process, QString &problem)
+    HANDLE output, PROCESS_INFORMATION &process, Phrase &problem)
 {
     STARTUPINFOW startup {};
     startup.cb = sizeof(startup);
@@ -116,9 +117,7 @@ bool createProcess(const QString &program, const QStringList &arguments, bool hi
         hidden ? CREATE_NO_WINDOW : 0, nullptr, workingDir.isEmpty() ? nullptr : nativeWorkingDir.c_str(), &startup,
         &process);
     if (!started) {
-        problem = QStringLiteral("\"%1\" could not be started (error %2)")
-                      .arg(QDir::toNativeSeparators(program))
-                      .arg(GetLastError());
+        problem = Phrase::of(Txt::UpdateProgramNotStartedCode, QDir::toNativeSeparators(program), GetLastError());
         return false;
     }
     CloseHandle(process.hThread);
@@ -167,13 +166,13 @@ ProgramRun watchProcess(
 // Output goes to an unlinked temporary file rather than a pipe: a program
 // left running after the bound can go on writing without blocking on a full
 // pipe or dying of a closed one. -1 with the problem when there is none.
-int openOutputFile(const QString &program, QString &problem)
+int openOutputFile(const QString &program, Phrase &problem)
 {
     QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/meldwerk-run-XXXXXX"));
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
-        problem = QStringLiteral("no temporary file for the output of \"%1\": %2")
-                      .arg(QDir::toNativeSeparators(program), QString::fromLocal8Bit(strerror(errno)));
+        problem = Phrase::of(
+            Txt::UpdateNoOutputFileBecause, QDir::toNativeSeparators(program), QString::fromLocal8Bit(strerror(errno)));
         return -1;
     }
     unlink(pattern.constData());
@@ -183,7 +182,7 @@ int openOutputFile(const QString &program, QString &problem)
 // Starts the program with no input and its output in `fd`; -1 with the
 // problem when it cannot start.
 pid_t spawnProgram(
-    const QString &program, const QStringList &arguments, int fd, const QString &workingDir, QString &problem)
+    const QString &program, const QStringList &arguments, int fd, const QString &workingDir, Phrase &problem)
 {
     const QByteArray path = QFile::encodeName(program);
     std::vector<QByteArray> storage;
@@ -208,8 +207,8 @@ pid_t spawnProgram(
     const int rc = posix_spawn(&pid, path.constData(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        problem = QStringLiteral("\"%1\" could not be started: %2")
-                      .arg(QDir::toNativeSeparators(program), QString::fromLocal8Bit(strerror(rc)));
+        problem = Phrase::of(Txt::UpdateProgramNotStartedBecause, QDir::toNativeSeparators(program),
+            QString::fromLocal8Bit(strerror(rc)));
         return -1;
     }
     return pid;
@@ -315,7 +314,7 @@ ProgramRun ProcessRunner::Start_Program(const QString &program, const QStringLis
 }
 
 bool ProcessRunner::startDetached(
-    const QString &program, const QStringList &arguments, const QString &workingDir, QString *problem)
+    const QString &program, const QStringList &arguments, const QString &workingDir, Phrase *problem)
 {
     const QFileInfo info(program);
     if (!info.isFile() || !info.isExecutable()) {
@@ -330,7 +329,7 @@ bool ProcessRunner::startDetached(
         process.setWorkingDirectory(workingDir);
     if (!process.startDetached()) {
         if (problem)
-            *problem = QStringLiteral("\"%1\" could not be started").arg(QDir::toNativeSeparators(program));
+            *problem = Phrase::of(Txt::UpdateProgramNotStarted, QDir::toNativeSeparators(program));
         return false;
     }
     return true;

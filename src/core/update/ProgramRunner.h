@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Phrase.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,7 +22,7 @@ struct ProgramRun {
     Outcome outcome = Outcome::NotStarted;
     int exitCode = -1; // only when Ended
     qint64 elapsedMs = 0;
-    QString problem; // why it did not start
+    Phrase problem; // why it did not start
 };
 
 // Starts other programs. The update tools run through it, so a test can run
@@ -50,7 +52,7 @@ public:
     // Starts `program` without waiting for it, in `workingDir` (the current
     // folder when empty). False, with `problem` set, when it could not start.
     virtual bool startDetached(
-        const QString &program, const QStringList &arguments, const QString &workingDir, QString *problem = nullptr)
+        const QString &program, const QStringList &arguments, const QString &workingDir, Phrase *problem = nullptr)
         = 0;
 };
 
@@ -66,7 +68,7 @@ public:
         const Observer &observer = {}, std::chrono::milliseconds bound = DefaultBound,
         const QString &workingDir = QString()) override;
     bool startDetached(const QString &program, const QStringList &arguments, const QString &workingDir,
-        QString *problem = nullptr) override;
+        Phrase *problem = nullptr) override;
 
 private:
     // Programs left running after their bound; collected once they end so

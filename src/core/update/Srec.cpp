@@ -1,5 +1,7 @@
 #include "update/Srec.h"
 
+#include "FeatureText.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -28,9 +30,9 @@ QString hexByte(int value)
 
 } // namespace
 
-bool parseRecord(std::string_view line, RecordInfo &info, QString *problem)
+bool parseRecord(std::string_view line, RecordInfo &info, Phrase *problem)
 {
-    const auto fail = [problem](const QString &text) {
+    const auto fail = [problem](const Phrase &text) {
         if (problem)
             *problem = text;
         return false;
@@ -38,29 +40,26 @@ bool parseRecord(std::string_view line, RecordInfo &info, QString *problem)
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
         line.remove_suffix(1);
     if (!isRecord(line))
-        return fail(QStringLiteral("the line is not an S-record"));
+        return fail(Txt::SrecNotARecord);
     info.type = line[1] - '0';
     const std::string_view hex = line.substr(2);
     if (hex.size() < 2 || hex.size() % 2 != 0)
-        return fail(QStringLiteral("the record has an odd or missing number of hexadecimal digits"));
+        return fail(Txt::SrecOddDigits);
     const int count = byteAt(hex, 0);
     if (count < 0)
-        return fail(QStringLiteral("the byte count is not hexadecimal"));
+        return fail(Txt::SrecCountNotHex);
     if (size_t(count) * 2 + 2 != hex.size()) {
-        return fail(QStringLiteral("the byte count %1 does not match the %2 bytes that follow it")
-                        .arg(hexByte(count))
-                        .arg((hex.size() - 2) / 2));
+        return fail(Phrase::of(Txt::SrecCountMismatch, hexByte(count), (hex.size() - 2) / 2));
     }
     const int addressBytes = AddressBytes[info.type];
     if (count < addressBytes + 1)
-        return fail(QStringLiteral("the record is too short for its address"));
+        return fail(Txt::SrecTooShort);
     unsigned sum = unsigned(count);
     uint32_t address = 0;
     for (size_t pos = 2; pos + 2 < hex.size(); pos += 2) {
         const int value = byteAt(hex, pos);
         if (value < 0) {
-            return fail(pos < size_t(2 + addressBytes * 2) ? QStringLiteral("the address is not hexadecimal")
-                                                           : QStringLiteral("the data is not hexadecimal"));
+            return fail(pos < size_t(2 + addressBytes * 2) ? Txt::SrecAddressNotHex : Txt::SrecDataNotHex);
         }
         if (pos < size_t(2 + addressBytes * 2))
             address = address << 8 | uint32_t(value);
@@ -68,22 +67,22 @@ bool parseRecord(std::string_view line, RecordInfo &info, QString *problem)
     }
     const int checksum = byteAt(hex, hex.size() - 2);
     if (checksum < 0)
-        return fail(QStringLiteral("the checksum is not hexadecimal"));
+        return fail(Txt::SrecChecksumNotHex);
     const int expected = int(~sum & 0xFF);
     if (checksum != expected)
-        return fail(QStringLiteral("the checksum is %1, it should be %2").arg(hexByte(checksum), hexByte(expected)));
+        return fail(Phrase::of(Txt::SrecWrongChecksum, hexByte(checksum), hexByte(expected)));
     info.address = address;
     info.dataBytes = count - addressBytes - 1;
     return true;
 }
 
-bool parseAddress(std::string_view line, RecordInfo &info, QString *problem)
+bool parseAddress(std::string_view line, RecordInfo &info, Phrase *problem)
 {
     info.type = line[1] - '0';
     const size_t digits = size_t(AddressBytes[info.type]) * 2;
     if (line.size() < 4 + digits) {
         if (problem)
-            *problem = QStringLiteral("the record is too short for its address");
+            *problem = Txt::SrecTooShort;
         return false;
     }
     uint32_t address = 0;
@@ -91,7 +90,7 @@ bool parseAddress(std::string_view line, RecordInfo &info, QString *problem)
         const int value = hexValue(line[i]);
         if (value < 0) {
             if (problem)
-                *problem = QStringLiteral("the address is not hexadecimal");
+                *problem = Txt::SrecAddressNotHex;
             return false;
         }
         address = address << 4 | uint32_t(value);
@@ -182,13 +181,12 @@ FileSummary scanFile(const QString &path)
     FileSummary summary;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        summary.problem = QStringLiteral("the file \"%1\" cannot be read: %2")
-                              .arg(QDir::toNativeSeparators(path), file.errorString());
+        summary.problem = Phrase::of(Txt::SrecUnreadable, QDir::toNativeSeparators(path), file.errorString());
         return summary;
     }
     LineReader reader(file);
     std::string_view line;
-    QString problem;
+    Phrase problem;
     while (reader.next(line)) {
         ++summary.lines;
         if (!isRecord(line))
@@ -210,12 +208,11 @@ FileSummary scanFile(const QString &path)
         }
     }
     if (reader.failed()) {
-        summary.problem = QStringLiteral("the file \"%1\" cannot be read: %2")
-                              .arg(QDir::toNativeSeparators(path), file.errorString());
+        summary.problem = Phrase::of(Txt::SrecUnreadable, QDir::toNativeSeparators(path), file.errorString());
     } else if (summary.dataRecords == 0) {
-        summary.problem = QStringLiteral("the file holds no data record");
+        summary.problem = Txt::SrecNoData;
     } else if (!summary.hasEnd) {
-        summary.problem = QStringLiteral("the file has no end record (S7, S8 or S9)");
+        summary.problem = Txt::SrecNoEnd;
     }
     return summary;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Phrase.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -47,12 +49,12 @@ inline bool isRecord(std::string_view line)
 // matches the length, room for the type's address, and the checksum (the
 // one's complement of the low byte of the sum of count, address and data).
 // Trailing blanks are allowed. False, with `problem` set, when it fails.
-bool parseRecord(std::string_view line, RecordInfo &info, QString *problem);
+bool parseRecord(std::string_view line, RecordInfo &info, Phrase *problem);
 
 // Reads only the type and the address of a record known to be well formed
 // (checked when it was read before). False, with `problem` set, when the
 // address is not hexadecimal.
-bool parseAddress(std::string_view line, RecordInfo &info, QString *problem);
+bool parseAddress(std::string_view line, RecordInfo &info, Phrase *problem);
 
 // Sx_Checksum: the line's last two characters are a placeholder; sums the
 // hexadecimal pairs from the third character up to the third-last, inverts
@@ -92,7 +94,7 @@ struct FileSummary {
     uint32_t lowest = 0xFFFFFFFF;
     uint32_t highest = 0; // last address of the highest record
     bool hasEnd = false; // an S7, S8 or S9 record
-    QString problem; // empty when the file is well formed
+    Phrase problem; // empty when the file is well formed
     qint64 problemLine = 0;
 };
 

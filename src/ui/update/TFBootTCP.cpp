@@ -254,7 +254,7 @@ void TFBootTCP::LbButton1Click()
         break;
     case PingOutcome::Verdict::Error:
         showPingResult(m_strings[BootTcpErrorCheckIpAddress], false);
-        LPing->setToolTip(outcome.error);
+        LPing->setToolTip(m_strings.say(outcome.error));
         break;
     }
 }

@@ -128,7 +128,7 @@ bool TFModifyFileSx::ExeModFileSxClick()
     };
     const FirmwareMerge::Outcome outcome = merge.ExeModFileSx();
     if (!outcome.completed && !outcome.message.isEmpty())
-        m_prompter.error(outcome.message);
+        m_prompter.error(m_strings.say(outcome.message));
     return outcome.completed;
 }
 

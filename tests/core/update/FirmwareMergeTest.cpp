@@ -65,9 +65,10 @@ TEST_F(FirmwareMergeTest, BankRecordsAndTheirChecksum)
     for (int k = 0; k < 512; ++k) {
         const QByteArray line = lines[k].chopped(1);
         srec::RecordInfo info;
-        QString problem;
+        Phrase problem;
         ASSERT_TRUE(lines[k].endsWith('\r'));
-        ASSERT_TRUE(srec::parseRecord(line.toStdString(), info, &problem)) << k << ": " << problem.toStdString();
+        ASSERT_TRUE(srec::parseRecord(line.toStdString(), info, &problem))
+            << k << ": " << problem.english().toStdString();
         EXPECT_EQ(info.address, 0x398000u + 32u * uint32_t(k));
         EXPECT_EQ(line.mid(10, 64), bankImage(2).mid(32 * k, 32).toHex().toUpper());
     }
@@ -81,7 +82,7 @@ TEST_F(FirmwareMergeTest, BanksTakeThePlaceOfTheFirstRecordOfTheirRange)
     const QByteArray source = exe.read(QStringLiteral("MASTER/VE41830.sx"));
     FirmwareMerge m = merge();
     const FirmwareMerge::Outcome outcome = m.ExeModFileSx();
-    ASSERT_TRUE(outcome.completed) << outcome.message.toStdString();
+    ASSERT_TRUE(outcome.completed) << outcome.message.english().toStdString();
 
     QByteArray expected;
     bool done[3] = {};
@@ -126,7 +127,7 @@ TEST_F(FirmwareMergeTest, RangeWithoutRecordsPassesTheFileOn)
     writeFirmware(joinLines(firmwareLines(0x388000, 0x38C000)));
     FirmwareMerge m = merge();
     const FirmwareMerge::Outcome outcome = m.ExeModFileSx();
-    ASSERT_TRUE(outcome.completed) << outcome.message.toStdString();
+    ASSERT_TRUE(outcome.completed) << outcome.message.english().toStdString();
     EXPECT_EQ(outcome.stages[0].result, 1);
     EXPECT_EQ(outcome.stages[1].result, 0);
     EXPECT_EQ(result(), srecLine('0', 0, "VE41830") + "\r\n" + bankBlock(1) + srecLine('9', 0, QByteArray()) + "\r\n");
@@ -209,10 +210,31 @@ TEST_F(FirmwareMergeTest, StopsLeaveThePreviousResultAndNoStageFiles)
         FirmwareMerge m = merge();
         const FirmwareMerge::Outcome outcome = m.ExeModFileSx();
         EXPECT_FALSE(outcome.completed);
-        EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(c.message))) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.english().contains(QString::fromLatin1(c.message)))
+            << outcome.message.english().toStdString();
         EXPECT_EQ(result(), QByteArray("previous"));
         EXPECT_EQ(leftovers(), QStringList());
     }
+}
+
+// The reading problem names the firmware as it stands: a folder that holds
+// "%2" is no place for the line number or the reason.
+TEST_F(FirmwareMergeTest, StopNamesAPathHoldingMarkersAsItIs)
+{
+    QList<QByteArray> lines = firmwareLines(0x388000, 0x388100);
+    const QByteArray right = lines[2].right(2);
+    const QByteArray wrong = right == "00" ? "01" : "00";
+    lines[2] = lines[2].chopped(2) + wrong;
+    const QString firmware = exe.write(QStringLiteral("MASTER %2 %1/VE41830.sx"), joinLines(lines));
+    FirmwareMerge m({ firmware, exe.filePath(QStringLiteral("PROJECTS/P/bin")),
+        exe.filePath(QStringLiteral("PROJECTS/P")), QStringLiteral("New_VE41830.sx") });
+    const FirmwareMerge::Outcome outcome = m.ExeModFileSx();
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_EQ(outcome.message.english().toStdString(),
+        QStringLiteral("Error in the file \"%1\" at line 3: the checksum is %2, it should be %3\n"
+                       "File New Sx Not Create,Abort Procedure")
+            .arg(QDir::toNativeSeparators(firmware), QString::fromLatin1(wrong), QString::fromLatin1(right))
+            .toStdString());
 }
 
 TEST_F(FirmwareMergeTest, ProgressAdvancesToTheEndOfEachStage)
@@ -274,7 +296,7 @@ TEST_F(FirmwareMergeTest, StagesFollowTheEarlierStagesOutput)
         FirmwareMerge m = merge();
         m.selected = c.selected;
         const FirmwareMerge::Outcome outcome = m.ExeModFileSx();
-        ASSERT_TRUE(outcome.completed) << outcome.message.toStdString();
+        ASSERT_TRUE(outcome.completed) << outcome.message.english().toStdString();
         std::vector<FirmwareMerge::StageReport> chosen;
         for (const auto &stage : outcome.stages) {
             if (stage.selected)
@@ -300,14 +322,15 @@ TEST_F(FirmwareMergeTest, StagesFollowTheEarlierStagesOutput)
     QFile::remove(exe.filePath(QStringLiteral("PROJECTS/P/bin/bank2.bin")));
     FirmwareMerge m = merge();
     FirmwareMerge::Outcome outcome = m.ExeModFileSx();
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("at line 5: the checksum"))) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.english().contains(QStringLiteral("at line 5: the checksum")))
+        << outcome.message.english().toStdString();
     ASSERT_EQ(outcome.stages.size(), 1u);
     EXPECT_EQ(outcome.stages[0].result, -1);
 
     // With good records the missing bank stops its own stage, after bank 1 went through.
     writeFirmware(joinLines(lines));
     outcome = m.ExeModFileSx();
-    EXPECT_EQ(outcome.message, QStringLiteral("File bank2.bin Not Found,Abort Procedure"));
+    EXPECT_EQ(outcome.message.english(), QStringLiteral("File bank2.bin Not Found,Abort Procedure"));
     ASSERT_EQ(outcome.stages.size(), 2u);
     EXPECT_EQ(outcome.stages[0].result, 1);
     EXPECT_EQ(outcome.stages[1].result, -1);

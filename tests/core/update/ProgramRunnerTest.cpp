@@ -93,10 +93,10 @@ TEST(ProgramRunner, DetachedStartReturnsAtOnceInTheGivenFolder)
 {
     TempDir dir;
     ProcessRunner runner;
-    QString problem;
+    Phrase problem;
     ASSERT_TRUE(runner.startDetached(
         tool("sh"), { QStringLiteral("-c"), QStringLiteral("sleep 0.2; pwd > out.txt") }, dir.path(), &problem))
-        << problem.toStdString();
+        << problem.english().toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.txt")))) << "did not wait";
     for (int i = 0; i < 300 && !QFile::exists(dir.filePath(QStringLiteral("out.txt"))); ++i)
         QThread::msleep(10);
@@ -104,7 +104,7 @@ TEST(ProgramRunner, DetachedStartReturnsAtOnceInTheGivenFolder)
     EXPECT_EQ(dir.read(QStringLiteral("out.txt")).trimmed(), QFile::encodeName(QDir(dir.path()).canonicalPath()));
 
     EXPECT_FALSE(runner.startDetached(dir.filePath(QStringLiteral("Serprog")), {}, dir.path(), &problem));
-    EXPECT_TRUE(problem.contains(QStringLiteral("Serprog"))) << problem.toStdString();
+    EXPECT_TRUE(problem.english().contains(QStringLiteral("Serprog"))) << problem.english().toStdString();
 }
 
 #endif

@@ -9,9 +9,11 @@
 #include "report/TFRegisterMap.h"
 #include "shell/FindBar.h"
 #include "shell/ImageButton.h"
+#include "support/SrecWriter.h"
 #include "update/ProgramBusyWindow.h"
 #include "update/TFBootTCP.h"
 #include "update/TFModifyFileSx.h"
+#include "update/UpdateTools.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QUndoStack>
 
 #include <functional>
@@ -272,6 +275,107 @@ TEST_F(ItalianWindowsTest, ReadingProblemsInTheFindingsList)
     };
     for (const QString &line : expected)
         EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nnot in\n" << lines.join(u'\n').toStdString();
+}
+
+// What the device update says when something stands in its way: the ping
+// check's hint, the firmware merge's stops and the update tools that do not
+// start read in the user's language; the fixed English ending of a stop
+// stays as it is in every language.
+TEST_F(ItalianWindowsTest, DeviceUpdateProblemsInTheUsersLanguage)
+{
+    startIn("English");
+    exe.write(QStringLiteral("PROJECTS/Line/bin/bank2.bin"), bankImage(2));
+    const QList<QByteArray> good = firmwareLines(0x388000, 0x388100);
+    QList<QByteArray> bad = good;
+    const QByteArray right = bad[2].right(2);
+    const QByteArray wrong = right == "00" ? "01" : "00";
+    bad[2] = bad[2].chopped(2) + wrong;
+    const QString firmwarePath = QDir::toNativeSeparators(exe.filePath(QStringLiteral("MASTER/VE41830.sx")));
+    const QString bankPath = QDir::toNativeSeparators(projectPath(QStringLiteral("Line/bin/bank1.bin")));
+    // Present but not executable: the start fails for real.
+    const QString serprog
+        = QDir::toNativeSeparators(exe.write(UpdateTools::executableName(QStringLiteral("Serprog")), ""));
+    const QString lanprog
+        = QDir::toNativeSeparators(exe.write(UpdateTools::executableName(QStringLiteral("Lanprog")), ""));
+    programRunner.runForReal = true;
+    boot->appDir = workspace.ExeDir;
+    firmware->appDir = workspace.ExeDir;
+    const auto click = [](QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); };
+    const auto ping = [&](int outcome) {
+        boot->show();
+        boot->E_IP1->setText(QStringLiteral("127"));
+        boot->E_IP2->setText(QStringLiteral("0"));
+        boot->E_IP3->setText(QStringLiteral("0"));
+        boot->E_IP4->setText(QStringLiteral("9"));
+        icmpEcho.then = outcome;
+        click(boot->Btn_Ping);
+    };
+    const auto merge = [&](const QList<QByteArray> &lines, const QByteArray &bank1) {
+        exe.write(QStringLiteral("MASTER/VE41830.sx"), joinLines(lines));
+        exe.write(QStringLiteral("PROJECTS/Line/bin/bank1.bin"), bank1);
+        firmware->show();
+        click(firmware->LbButton2);
+        firmware->hide();
+        return prompter.errors().join(u'|');
+    };
+
+    const struct {
+        const char *what;
+        std::function<QString()> shown;
+        QString english;
+        QString italian;
+    } cases[] = {
+        { "ping check hint",
+            [&] {
+                ping(-1);
+                boot->hide();
+                return boot->LPing->toolTip();
+            },
+            QStringLiteral("The address \"127.0.0.9\" is not a valid IPv4 address"),
+            QStringLiteral("L'indirizzo \"127.0.0.9\" non \u00E8 un indirizzo IPv4 valido") },
+        { "Ethernet tool that does not start",
+            [&] {
+                ping(32);
+                click(boot->Btn_Next);
+                click(boot->Btn_Update);
+                boot->hide();
+                return prompter.errors().join(u'|');
+            },
+            QStringLiteral("The Ethernet update tool did not start: \"%1\" does not exist or is not a program")
+                .arg(lanprog),
+            QStringLiteral(
+                "Lo strumento di aggiornamento Ethernet non si \u00E8 avviato: \"%1\" non esiste o non \u00E8 "
+                "un programma")
+                .arg(lanprog) },
+        { "bank of another size", [&] { return merge(good, QByteArray(3, '\0')); },
+            QStringLiteral("File bank1.bin (%1) holds 3 bytes instead of 16384,Abort Procedure").arg(bankPath),
+            QStringLiteral("Il file bank1.bin (%1) contiene 3 byte invece di 16384,Abort Procedure").arg(bankPath) },
+        { "record with a wrong checksum", [&] { return merge(bad, bankImage(1)); },
+            QStringLiteral("Error in the file \"%1\" at line 3: the checksum is %2, it should be %3\n"
+                           "File New Sx Not Create,Abort Procedure")
+                .arg(firmwarePath, QString::fromLatin1(wrong), QString::fromLatin1(right)),
+            QStringLiteral("Errore nel file \"%1\" alla riga 3: il checksum \u00E8 %2, dovrebbe essere %3\n"
+                           "File New Sx Not Create,Abort Procedure")
+                .arg(firmwarePath, QString::fromLatin1(wrong), QString::fromLatin1(right)) },
+        { "serial tool that does not start", [&] { return merge(good, bankImage(1)); },
+            QStringLiteral("The serial flashing tool did not start: \"%1\" does not exist or is not a program")
+                .arg(serprog),
+            QStringLiteral("Lo strumento di programmazione seriale non si \u00E8 avviato: \"%1\" non esiste o non "
+                           "\u00E8 un programma")
+                .arg(serprog) },
+    };
+    for (const bool italian : { false, true }) {
+        if (italian) {
+            workspace.CurrentLanguage = QStringLiteral("Italiano");
+            strings.Load_Language(workspace.CurrentLanguage, workspace.LanguageDir);
+            mainForm->Change_Language();
+        }
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (italian ? " in Italian" : " in English"));
+            prompter.clear();
+            EXPECT_EQ(c.shown().toStdString(), (italian ? c.italian : c.english).toStdString());
+        }
+    }
 }
 
 TEST_F(ItalianWindowsTest, ChangedToItalianWhileTheWindowsAreOpen)

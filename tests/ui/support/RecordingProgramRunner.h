@@ -46,7 +46,7 @@ public:
     }
 
     bool startDetached(
-        const QString &program, const QStringList &arguments, const QString &workingDir, QString *problem) override
+        const QString &program, const QStringList &arguments, const QString &workingDir, Phrase *problem) override
     {
         Call call { program, arguments, false, true, workingDir, scripted, QByteArray() };
         if (runForReal) {

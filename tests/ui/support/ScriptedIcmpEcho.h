@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppError.h"
+#include "FeatureText.h"
 #include "update/IcmpEcho.h"
 
 #include <QList>
@@ -21,7 +22,7 @@ public:
         payloads.append(payload);
         const int outcome = outcomes.isEmpty() ? then : outcomes.takeFirst();
         if (outcome < 0)
-            throw AppError(QStringLiteral("The address \"%1\" is not a valid IPv4 address").arg(host));
+            throw AppError(Phrase::of(Txt::UpdateBadAddress, host));
         if (outcome == 0)
             std::this_thread::sleep_for(timeout);
         return outcome;
