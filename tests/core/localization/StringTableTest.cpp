@@ -444,3 +444,18 @@ TEST(StringTable, AKeyedErrorReadsInEnglishAndInTheUsersLanguage)
     EXPECT_EQ(table.say(plain.sentence()), QStringLiteral("Errore nel file \"%1\", riga 4: Cannot read").arg(file));
     EXPECT_EQ(table.say(AppError(QStringLiteral("whole")).sentence()), QStringLiteral("whole"));
 }
+
+TEST(StringTable, AFixedTextKeepsItsWordsAndSaysItsValuesInTheTablesLanguage)
+{
+    test::TempDir dir;
+    const QString italian = dir.write("It.lng", "TXT direction.receive =ricezione\r\n");
+    StringTable table = defaults();
+    table.Read_Language_File(italian);
+
+    const Phrase stop
+        = Phrase::fixed(QStringLiteral("%1,Abort Procedure (%2)"), Phrase::of(Txt::Receive), QStringLiteral("50%1"));
+    EXPECT_EQ(table.say(stop), QStringLiteral("ricezione,Abort Procedure (50%1)"));
+    EXPECT_EQ(stop.english(), QStringLiteral("receive,Abort Procedure (50%1)"));
+    // Without values a plain text is not read for markers.
+    EXPECT_EQ(table.say(Phrase(QStringLiteral("100%1 done"))), QStringLiteral("100%1 done"));
+}
