@@ -24,15 +24,14 @@ UpdatePath Update_Device(const Workspace &workspace, const Clock &clock, const C
 }
 
 ProgramRun runEthernetUpdate(ProgramRunner &runner, const Workspace &workspace, const LanprogOptions &options,
-    const ProgramRunner::Observer &observer, std::chrono::milliseconds bound, const QString &appDir,
-    const StringTable &strings)
+    const ProgramRunner::Observer &observer, std::chrono::milliseconds bound, const QString &appDir)
 {
     writeLanprogXml(options, workspace.ExeDir, workspace.ProjectDir);
     const QString lanprog = QStringLiteral("Lanprog");
     const QString tool = UpdateTools::findTool(lanprog, appDir, workspace.ExeDir);
     // A missing tool used to end the update without a word; say so instead.
     if (tool.isEmpty())
-        throw AppError(UpdateTools::missingToolMessage(lanprog, appDir, workspace.ExeDir, strings));
+        throw AppError(UpdateTools::missingToolMessage(lanprog, appDir, workspace.ExeDir));
     // The tool takes no arguments: it runs where Lanprog.xml was written,
     // which is beside it too in a portable copy.
     const ProgramRun run = runner.Start_Program(tool, {}, false, observer, bound, workspace.ExeDir);

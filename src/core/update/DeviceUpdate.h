@@ -31,11 +31,10 @@ UpdatePath Update_Device(const Workspace &workspace, const Clock &clock, const C
 // UpdateTools::findTool says, `appDir` being the running executable's folder
 // (empty: ExeDir only). A missing tool is reported instead of the silent
 // return of a failed start. Throws AppError when the parameter file cannot be
-// written or the tool is missing or does not start; `strings` gives the
-// language of a missing tool's message.
+// written or the tool is missing or does not start.
 ProgramRun runEthernetUpdate(ProgramRunner &runner, const Workspace &workspace, const LanprogOptions &options,
     const ProgramRunner::Observer &observer = {}, std::chrono::milliseconds bound = ProgramRunner::DefaultBound,
-    const QString &appDir = QString(), const StringTable &strings = StringTable::english());
+    const QString &appDir = QString());
 
 // The serial update's files for the open configuration: the firmware in
 // MASTER, the bank folder (empty when ProjectDir/bin is missing), the result

@@ -1,5 +1,6 @@
 #include "update/UpdateTools.h"
 
+#include "FeatureText.h"
 #include "io/FileIO.h"
 
 #include <QDir>
@@ -44,13 +45,12 @@ QString findTool(const QString &baseName, const QString &appDir, const QString &
     return QString();
 }
 
-QString missingToolMessage(
-    const QString &baseName, const QString &appDir, const QString &exeDir, const StringTable &strings)
+Phrase missingToolMessage(const QString &baseName, const QString &appDir, const QString &exeDir)
 {
     QStringList shown;
     for (const QString &folder : toolFolders(appDir, exeDir))
         shown.append(QLatin1Char('"') + QDir::toNativeSeparators(folder) + QLatin1Char('"'));
-    return strings[Txt::ToolNotFoundLookedIn].arg(executableName(baseName), shown.join(QStringLiteral(", ")));
+    return Phrase::of(Txt::ToolNotFoundLookedIn, executableName(baseName), shown.join(QStringLiteral(", ")));
 }
 
 QString lanprogXmlPath(const QString &exeDir)

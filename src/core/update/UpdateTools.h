@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localization/StringTable.h"
+#include "Phrase.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,8 +24,7 @@ QStringList toolFolders(const QString &appDir, const QString &exeDir);
 QString findTool(const QString &baseName, const QString &appDir, const QString &exeDir);
 
 // The message for a tool that is in none of the folders, naming where it looked.
-QString missingToolMessage(const QString &baseName, const QString &appDir, const QString &exeDir,
-    const StringTable &strings = StringTable::english());
+Phrase missingToolMessage(const QString &baseName, const QString &appDir, const QString &exeDir);
 
 // Lanprog.xml lies in ExeDir; the Ethernet update tool runs in that folder.
 QString lanprogXmlPath(const QString &exeDir);

@@ -287,8 +287,7 @@ void TFBootTCP::LbButton4Click()
         const LanprogOptions options = collectValues();
         ProgramBusyWindow::run(
             this, QStringLiteral("Lanprog"), m_strings, [&](const ProgramRunner::Observer &observer) {
-                return runEthernetUpdate(
-                    m_context.programRunner, m_workspace, options, observer, toolBound, appDir, m_strings);
+                return runEthernetUpdate(m_context.programRunner, m_workspace, options, observer, toolBound, appDir);
             });
     });
     Btn_Update->setEnabled(true);

@@ -310,6 +310,9 @@ TEST_F(ItalianWindowsTest, DeviceUpdateProblemsInTheUsersLanguage)
         icmpEcho.then = outcome;
         click(boot->Btn_Ping);
     };
+    const QString lookedIn = QStringLiteral("\"%1\", \"%2\"")
+                                 .arg(QDir::toNativeSeparators(QDir::cleanPath(workspace.ExeDir)),
+                                     QDir::toNativeSeparators(QDir::cleanPath(workspace.ExeDir + "/../lib/meldwerk")));
     const auto merge = [&](const QList<QByteArray> &lines, const QByteArray &bank1) {
         exe.write(QStringLiteral("MASTER/VE41830.sx"), joinLines(lines));
         exe.write(QStringLiteral("PROJECTS/Line/bin/bank1.bin"), bank1);
@@ -347,6 +350,20 @@ TEST_F(ItalianWindowsTest, DeviceUpdateProblemsInTheUsersLanguage)
                 "Lo strumento di aggiornamento Ethernet non si \u00E8 avviato: \"%1\" non esiste o non \u00E8 "
                 "un programma")
                 .arg(lanprog) },
+        { "Ethernet tool missing",
+            [&] {
+                QFile::remove(lanprog);
+                ping(32);
+                click(boot->Btn_Next);
+                click(boot->Btn_Update);
+                boot->hide();
+                exe.write(UpdateTools::executableName(QStringLiteral("Lanprog")), "");
+                return prompter.errors().join(u'|');
+            },
+            QStringLiteral("%1 Not Found, Procedure Aborted. Looked in %2.")
+                .arg(UpdateTools::executableName(QStringLiteral("Lanprog")), lookedIn),
+            QStringLiteral("%1 non trovato, procedura interrotta. Cercato in %2.")
+                .arg(UpdateTools::executableName(QStringLiteral("Lanprog")), lookedIn) },
         { "bank of another size", [&] { return merge(good, QByteArray(3, '\0')); },
             QStringLiteral("File bank1.bin (%1) holds 3 bytes instead of 16384,Abort Procedure").arg(bankPath),
             QStringLiteral("Il file bank1.bin (%1) contiene 3 byte invece di 16384,Abort Procedure").arg(bankPath) },
