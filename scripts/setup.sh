@@ -43,6 +43,9 @@ case "$mode" in
     exec "$build_dir/bin/meldwerk"
     ;;
   test)
+    # The register map's HTML report is also rendered and printed by a real
+    # browser; only the tests need it.
+    ensure_packages chromium
     if wants unit; then
       begin "build and test ($build_dir)"
       cmake --build "$build_dir" -j "$jobs"
