@@ -5,6 +5,7 @@
 // and the address parseAddress reads; a merge that completes writes a
 // firmware whose every record passes the checks and that has an end record.
 
+#include "FeatureText.h"
 #include "FuzzSupport.h"
 #include "update/FirmwareMerge.h"
 #include "update/Srec.h"
@@ -101,7 +102,7 @@ void merge(const QByteArray &input)
         return;
     }
     const mw::srec::FileSummary summary = mw::srec::scanFile(merger.resultPath());
-    MW_FUZZ_CHECK(summary.problem.isEmpty() || summary.problem == QStringLiteral("the file holds no data record"),
+    MW_FUZZ_CHECK(summary.problem.isEmpty() || summary.problem == mw::Phrase(mw::Txt::SrecNoData),
         "a merged firmware holds well-formed records only");
     MW_FUZZ_CHECK(summary.hasEnd, "a merged firmware has an end record");
 }
