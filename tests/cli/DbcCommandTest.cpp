@@ -5,6 +5,7 @@
 #include "check/ConfigurationCheck.h"
 #include "io/FileIO.h"
 #include "localization/StringTable.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return QStringLiteral(MELDWERK_FIXTURES_DIR "/dbc/") + QLatin1String(name);
+    return mw::test::fixturesDir() + QStringLiteral("/dbc/") + QLatin1String(name);
 }
 
 const QString NetworkDbc = fixture("network.dbc");
@@ -270,7 +271,7 @@ TEST(DbcImportCommand, An11BitConfigurationStillBuildsAfterwards)
 {
     const ConfigFolder folder;
     // Complete settings that build: the image fixture's, on the device with Ethernet port.
-    QFile source(QStringLiteral(MELDWERK_FIXTURES_DIR "/image/basic/ParGen.xml"));
+    QFile source(mw::test::fixturesDir() + QStringLiteral("/image/basic/ParGen.xml"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QByteArray parGen = source.readAll().replace("Device Without Ethernet Port", "DEVICE WITH ETHERNET PORT");
     ASSERT_TRUE(parGen.contains("<CANType>0</CANType>"));

@@ -1,5 +1,6 @@
 #include "support/SrecWriter.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,15 +32,15 @@ ToolRun run(const QString &program, const QStringList &args)
 
 ToolRun firmware(const QStringList &args)
 {
-    return run(QStringLiteral(MELDWERK_CLI), QStringList { QStringLiteral("firmware") } + args);
+    return run(mw::test::cliProgram(), QStringList { QStringLiteral("firmware") } + args);
 }
 
 QString binTool(const char *name)
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral(MELDWERK_BIN_DIR "/") + QString::fromLatin1(name) + QStringLiteral(".exe");
+    return mw::test::binDir() + QStringLiteral("/") + QString::fromLatin1(name) + QStringLiteral(".exe");
 #else
-    return QStringLiteral(MELDWERK_BIN_DIR "/") + QString::fromLatin1(name);
+    return mw::test::binDir() + QStringLiteral("/") + QString::fromLatin1(name);
 #endif
 }
 

@@ -1,4 +1,5 @@
 #include "AppVersion.h"
+#include "support/TestPaths.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,7 +16,7 @@ struct CliRun {
 CliRun runCli(const QStringList &args)
 {
     QProcess process;
-    process.start(QStringLiteral(MELDWERK_CLI), args);
+    process.start(mw::test::cliProgram(), args);
     CliRun run;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return run;

@@ -1,6 +1,7 @@
 #include "localization/StringTable.h"
 #include "support/CliRunner.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ QList<QByteArray> outputLines(const QByteArray &out)
 
 QString fixture(const char *name)
 {
-    return QStringLiteral(MELDWERK_FIXTURES_DIR "/localization/") + QString::fromUtf8(name);
+    return mw::test::fixturesDir() + QStringLiteral("/localization/") + QString::fromUtf8(name);
 }
 
 TEST(StringsCommand, PrintsEveryEntryAsAJsonString)
@@ -77,7 +78,7 @@ TEST(StringsCommand, TemplateIsTheShippedEnglishFileAndChangesNothing)
 {
     const CliRun run = runStrings({ QStringLiteral("--template") });
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    QFile shipped(QStringLiteral(MELDWERK_FIXTURES_DIR "/../../resources/LANGUAGE/English.lng"));
+    QFile shipped(mw::test::fixturesDir() + QStringLiteral("/../../resources/LANGUAGE/English.lng"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     EXPECT_TRUE(run.out == shipped.readAll());
     ASSERT_TRUE(run.out.startsWith("\xEF\xBB\xBF"));

@@ -3,6 +3,7 @@
 #include "ModbusClientLink.h"
 #include "live/LivePoller.h"
 #include "support/SimProcess.h"
+#include "support/TestPaths.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -13,7 +14,7 @@ using namespace mw::test;
 
 namespace {
 
-const QString Sim = QStringLiteral(MELDWERK_SIM);
+const QString Sim = mw::test::simProgram();
 
 // The basic fixture's registers.
 QList<LiveRegister> basicRegisters()

@@ -4,6 +4,7 @@
 // start is ended by its id and bounded in time.
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <QCanBus>
 #include <QCanBusDevice>
@@ -26,7 +27,7 @@ using namespace mw::test;
 
 namespace {
 
-const QString Sim = QStringLiteral(MELDWERK_SIM);
+const QString Sim = mw::test::simProgram();
 const QString CanBusUtil = QStringLiteral("/usr/lib/qt6/bin/canbusutil");
 
 QStringList tcpArgs(quint16 port, int slave = 7)
@@ -234,7 +235,7 @@ TEST(SimEndToEnd, ErrorsAreOneLineAndExit1)
     ASSERT_TRUE(busy.listen(QHostAddress::LocalHost, 0));
     const QString inUse = QStringLiteral("127.0.0.1:%1").arg(busy.serverPort());
     // A damaged image.
-    ASSERT_EQ(run(QStringLiteral(MELDWERK_CLI), { QStringLiteral("build"), folder.path() }).exitCode, 0);
+    ASSERT_EQ(run(mw::test::cliProgram(), { QStringLiteral("build"), folder.path() }).exitCode, 0);
     QByteArray image = folder.read(QStringLiteral("bin/bank_K60.bin"));
     image[67584 + 2044] = char(image[67584 + 2044] ^ 0x55);
     folder.write(QStringLiteral("bin/bank_K60.bin"), image);

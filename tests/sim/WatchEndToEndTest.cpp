@@ -4,6 +4,7 @@
 // process is ended by its id and bounded in time.
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,11 +17,11 @@ using namespace mw::test;
 
 namespace {
 
-const QString Cli = QStringLiteral(MELDWERK_CLI);
-const QString Sim = QStringLiteral(MELDWERK_SIM);
+const QString Cli = mw::test::cliProgram();
+const QString Sim = mw::test::simProgram();
 // The distribution's interpreter, where python3-pymodbus is installed.
 const QString Python = QStringLiteral("/usr/bin/python3");
-const QString PymodbusServer = QStringLiteral(MELDWERK_TESTS_DIR "/tools/modbus_server.py");
+const QString PymodbusServer = mw::test::testsDir() + QStringLiteral("/tools/modbus_server.py");
 
 QStringList watchArgs(const ConfigFolder &folder, quint16 port, const QStringList &more)
 {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include "support/TestPaths.h"
+
 namespace mw::test {
 
 // What one run of meldwerk-cli gave.
@@ -28,7 +30,7 @@ inline CliRun runCli(const QStringList &args, const QMap<QString, QString> &envi
     for (auto it = environment.begin(); it != environment.end(); ++it)
         env.insert(it.key(), it.value());
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(MELDWERK_CLI), args);
+    process.start(mw::test::cliProgram(), args);
     CliRun run;
     const bool finished = process.waitForFinished(60000);
     EXPECT_TRUE(finished) << "meldwerk-cli " << args.join(u' ').toStdString();

@@ -1,6 +1,7 @@
 #include "support/ConfigFolder.h"
 
 #include "config/ConfigurationFiles.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +74,7 @@ QMap<QString, QByteArray> ConfigFolder::readFolder(const QString &name) const
 
 void ConfigFolder::copyFixture(const QString &fixture) const
 {
-    const QDir source(QStringLiteral(MELDWERK_FIXTURES_DIR "/image/") + fixture);
+    const QDir source(mw::test::fixturesDir() + QStringLiteral("/image/") + fixture);
     const QStringList names = source.entryList(QDir::Files);
     if (names.isEmpty())
         throw std::runtime_error("no fixture " + fixture.toStdString());

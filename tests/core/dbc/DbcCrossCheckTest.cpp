@@ -2,6 +2,7 @@
 #include "dbc/DbcImport.h"
 #include "io/FileIO.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -29,7 +30,7 @@ protected:
         if (python.isEmpty())
             return {};
         QProcess process;
-        process.start(python, QStringList { QStringLiteral(MELDWERK_TESTS_DIR "/tools/dbc_dump.py") } + files);
+        process.start(python, QStringList { mw::test::testsDir() + QStringLiteral("/tools/dbc_dump.py") } + files);
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
             return {};
         if (process.exitCode() == 3)
@@ -75,7 +76,7 @@ TEST_F(DbcCrossCheck, FixturesAndOurWrittenFilesReadTheSameInBoth)
     test::TempDir dir;
     QStringList files;
     QList<DbcFile> ours;
-    const QDir fixtures(QStringLiteral(MELDWERK_FIXTURES_DIR "/dbc"));
+    const QDir fixtures(mw::test::fixturesDir() + QStringLiteral("/dbc"));
     for (const QString &name : fixtures.entryList({ QStringLiteral("*.dbc") }, QDir::Files, QDir::Name)) {
         const QString path = fixtures.filePath(name);
         files.append(path);

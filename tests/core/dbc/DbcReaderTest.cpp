@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "dbc/Dbc.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return QStringLiteral(MELDWERK_FIXTURES_DIR "/dbc/") + QLatin1String(name);
+    return mw::test::fixturesDir() + QStringLiteral("/dbc/") + QLatin1String(name);
 }
 
 TEST(DbcReader, ReadsMessagesSignalsCommentsAndValueTables)

@@ -7,6 +7,7 @@
 #include "image/Clock.h"
 #include "image/ImageBuilder.h"
 #include "support/LargestConfiguration.h"
+#include "support/TestPaths.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -72,7 +73,7 @@ TEST(ImageBytes, FixturesBuildTheRecordedBytes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.folder);
-        EXPECT_EQ(imageHashes(QStringLiteral(MELDWERK_FIXTURES_DIR "/image/") + QLatin1String(c.folder)), c.hashes);
+        EXPECT_EQ(imageHashes(mw::test::fixturesDir() + QStringLiteral("/image/") + QLatin1String(c.folder)), c.hashes);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "image/Clock.h"
 #include "image/ImageBuilder.h"
+#include "support/TestPaths.h"
 #include "workspace/Workspace.h"
 #include "xml/Xml.h"
 
@@ -125,7 +126,7 @@ TEST(CrashSafety, KilledConfigurationAndSettingsSavesLeaveOldOrNewFile)
 TEST(CrashSafety, KilledImageSavesLeaveEachImageOldOrNew)
 {
     ScratchDir dir;
-    const QDir fixture(QStringLiteral(MELDWERK_FIXTURES_DIR "/image/basic"));
+    const QDir fixture(mw::test::fixturesDir() + QStringLiteral("/image/basic"));
     for (const QString &file : fixture.entryList(QDir::Files))
         QFile::copy(fixture.filePath(file), dir.filePath(file));
     const QString out = dir.filePath("bin");

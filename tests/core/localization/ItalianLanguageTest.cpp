@@ -2,6 +2,7 @@
 #include "io/FileIO.h"
 #include "localization/LanguageFile.h"
 #include "localization/StringTable.h"
+#include "support/TestPaths.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ using namespace mw;
 
 namespace {
 
-const QString SourceDir = QStringLiteral(MELDWERK_SOURCE_DIR);
+const QString SourceDir = mw::test::sourceDir();
 
 // The windows whose texts the program shows. Entries of windows that are
 // created but never shown (the serial update, the earlier communication
@@ -135,7 +136,7 @@ TEST(ItalianLanguageTest, LoadsAsTheProgramLoadsIt)
 {
     StringTable strings;
     QString language = QStringLiteral("Italiano");
-    strings.Load_Language(language, QStringLiteral(MELDWERK_BIN_DIR) + QStringLiteral("/LANGUAGE"));
+    strings.Load_Language(language, mw::test::binDir() + QStringLiteral("/LANGUAGE"));
     EXPECT_EQ(language, QStringLiteral("Italiano")) << "shipped beside the program";
     EXPECT_EQ(strings[0], QStringLiteral("Inizio"));
     EXPECT_EQ(strings[42], QStringLiteral("Lingua selezionata : "));

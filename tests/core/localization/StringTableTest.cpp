@@ -4,6 +4,7 @@
 #include "Phrase.h"
 #include "localization/LanguageFile.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -352,12 +353,12 @@ TEST(StringTable, BrokenLanguageFileKeepsTheDefaults)
 
 QString sourceEnglishFile()
 {
-    return QStringLiteral(MELDWERK_FIXTURES_DIR "/../../resources/LANGUAGE/English.lng");
+    return mw::test::fixturesDir() + QStringLiteral("/../../resources/LANGUAGE/English.lng");
 }
 
 QString deployedEnglishFile()
 {
-    return QStringLiteral(MELDWERK_BIN_DIR "/LANGUAGE/English.lng");
+    return mw::test::binDir() + QStringLiteral("/LANGUAGE/English.lng");
 }
 
 TEST(StringTable, ShippedEnglishFileIsTheTemplate)
@@ -375,7 +376,7 @@ TEST(StringTable, ShippedEnglishFileChangesNothing)
 {
     StringTable table;
     QString language = QStringLiteral("English");
-    table.Load_Language(language, QStringLiteral(MELDWERK_BIN_DIR "/LANGUAGE"));
+    table.Load_Language(language, mw::test::binDir() + QStringLiteral("/LANGUAGE"));
     EXPECT_EQ(language, QStringLiteral("English"));
     expectDefaults(table);
 

@@ -13,6 +13,7 @@
 #include "mapping/MappingCsv.h"
 #include "mapping/MappingFile.h"
 #include "settings/ParGen.h"
+#include "support/TestPaths.h"
 #include "update/LanprogParameters.h"
 #include "xml/Xml.h"
 
@@ -272,8 +273,8 @@ struct DbcFormat {
     // in Windows-1252 with CRLF line ends.
     static QList<QByteArray> inputs()
     {
-        return { readWholeFile(QStringLiteral(MELDWERK_FIXTURES_DIR "/dbc/network.dbc")),
-            readWholeFile(QStringLiteral(MELDWERK_FIXTURES_DIR "/dbc/windows1252-crlf.dbc")) };
+        return { readWholeFile(mw::test::fixturesDir() + QStringLiteral("/dbc/network.dbc")),
+            readWholeFile(mw::test::fixturesDir() + QStringLiteral("/dbc/windows1252-crlf.dbc")) };
     }
     static QList<QByteArray> canonical() { return writtenForms<DbcFormat>(inputs()); }
     static QList<std::pair<QByteArray, QByteArray>> variants()

@@ -7,6 +7,7 @@
 #include "io/FileIO.h"
 #include "localization/StringTable.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 #include "workspace/Examples.h"
 #include "workspace/ProjectFolders.h"
 #include "workspace/Workspace.h"
@@ -21,8 +22,8 @@ using mw::test::TempDir;
 namespace {
 
 const QString Example = QStringLiteral("Pump station");
-const QString SourceDir = QStringLiteral(MELDWERK_SOURCE_DIR "/resources/examples/Pump station");
-const QString StoredImages = QStringLiteral(MELDWERK_FIXTURES_DIR "/examples/Pump station/bin");
+const QString SourceDir = mw::test::sourceDir() + QStringLiteral("/resources/examples/Pump station");
+const QString StoredImages = mw::test::fixturesDir() + QStringLiteral("/examples/Pump station/bin");
 
 QStringList filesIn(const QString &dir)
 {

@@ -4,6 +4,7 @@
 #include "frames/FrameTableDialog.h"
 #include "shell/ImageButton.h"
 #include "support/ShippedLanguage.h"
+#include "support/TestPaths.h"
 
 #include <QCheckBox>
 #include <QSpinBox>
@@ -15,7 +16,7 @@ using namespace mw::test;
 
 namespace {
 
-const QString NetworkDbc = QStringLiteral(MELDWERK_FIXTURES_DIR "/dbc/network.dbc");
+const QString NetworkDbc = mw::test::fixturesDir() + QStringLiteral("/dbc/network.dbc");
 
 class ImportDbcDialogTest : public ShellFixture {
 protected:

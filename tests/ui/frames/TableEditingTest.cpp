@@ -9,6 +9,7 @@
 #include "frames/TextGridView.h"
 #include "shell/FindBar.h"
 #include "shell/ImageButton.h"
+#include "support/TestPaths.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -25,7 +26,7 @@ using namespace mw::test;
 
 namespace {
 
-const QString NetworkDbc = QStringLiteral(MELDWERK_FIXTURES_DIR "/dbc/network.dbc");
+const QString NetworkDbc = mw::test::fixturesDir() + QStringLiteral("/dbc/network.dbc");
 
 // Three frames as the table writes them, so that OK on the unchanged table
 // writes the same bytes.

@@ -8,6 +8,7 @@
 #include "report/TFWriteRegister.h"
 #include "shell/ImageButton.h"
 #include "shell/ShapeWidget.h"
+#include "support/TestPaths.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -26,7 +27,7 @@ class ItalianFitTest : public ShellFixture {
 protected:
     void installShippedLanguages()
     {
-        const QString from = QStringLiteral(MELDWERK_SOURCE_DIR) + QStringLiteral("/resources/LANGUAGE/");
+        const QString from = mw::test::sourceDir() + QStringLiteral("/resources/LANGUAGE/");
         QDir().mkpath(exe.filePath(QStringLiteral("LANGUAGE")));
         for (const char *name : { "English.lng", "Italiano.lng", "English.bmp", "Italiano.bmp", "DefaultFlag.bmp" }) {
             ASSERT_TRUE(QFile::copy(from + QString::fromLatin1(name),

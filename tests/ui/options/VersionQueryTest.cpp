@@ -2,6 +2,7 @@
 #include "options/LoadedHttpClient.h"
 #include "options/VersionCheck.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <QPointer>
 #include <QTcpServer>
@@ -168,7 +169,7 @@ TEST_F(VersionQueryTest, NoAnswerAfterTheOwnerIsGone)
 // cannot be reached does.
 TEST_F(VersionQueryTest, TheProgramLoadsTheNetworkModuleOnItsFirstRequest)
 {
-    LoadedHttpClient loaded(LoadedHttpClient::moduleFolders(QStringLiteral(MELDWERK_BIN_DIR)), TestTimeoutMs);
+    LoadedHttpClient loaded(LoadedHttpClient::moduleFolders(mw::test::binDir()), TestTimeoutMs);
     EXPECT_FALSE(loaded.isLoaded());
     server.response = LocalHttpServer::reply("200 OK", "VER. 2.002");
     EXPECT_EQ(check(loaded, server.port()), std::optional<bool>(true));

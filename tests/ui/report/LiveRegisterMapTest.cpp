@@ -12,6 +12,7 @@
 #include "report/TFRegisterMap.h"
 #include "report/TFWriteRegister.h"
 #include "shell/ImageButton.h"
+#include "support/TestPaths.h"
 
 #include <QCanBus>
 #include <QCanBusDevice>
@@ -102,7 +103,7 @@ TEST_F(LiveRegisterMapTest, ShowsTheSimulatorsRegistersFollowsTheBusAndWritesWit
 {
     const quint16 port = freePort();
     const quint16 busPort = freePort();
-    auto sim = startSim(QStringLiteral(MELDWERK_SIM),
+    auto sim = startSim(mw::test::simProgram(),
         { folderPath, QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--can"),
             QStringLiteral("virtualcan:") + virtualBus(busPort) });
     ASSERT_TRUE(window->FormShow());
@@ -203,9 +204,9 @@ TEST_F(LiveRegisterMapTest, ShowsTheSimulatorsRegistersFollowsTheBusAndWritesWit
 TEST_F(LiveRegisterMapTest, TheProgramLoadsTheModbusModuleWhenItFirstConnects)
 {
     const quint16 port = freePort();
-    auto sim = startSim(QStringLiteral(MELDWERK_SIM),
-        { folderPath, QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
-    modbus = ModbusModule(LoadedHttpClient::moduleFolders(QStringLiteral(MELDWERK_BIN_DIR)));
+    auto sim = startSim(
+        mw::test::simProgram(), { folderPath, QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
+    modbus = ModbusModule(LoadedHttpClient::moduleFolders(mw::test::binDir()));
     ASSERT_TRUE(window->FormShow());
     ASSERT_TRUE(window->connectTo(tcp(port))) << prompter.errors().join(u'\n').toStdString();
     EXPECT_TRUE(eventually([&] { return cell(Direction::Receive, 100, TFRegisterMap::ColValue) == u"258"; }, 10000))
@@ -506,7 +507,7 @@ const ModbusModuleApi &scriptedModbusApi()
 // for an English one.
 TEST_F(LiveRegisterMapTest, TheDevicesFailuresReadInTheUsersLanguage)
 {
-    const QString from = QStringLiteral(MELDWERK_SOURCE_DIR) + QStringLiteral("/resources/LANGUAGE/");
+    const QString from = mw::test::sourceDir() + QStringLiteral("/resources/LANGUAGE/");
     QDir().mkpath(exe.filePath(QStringLiteral("LANGUAGE")));
     for (const QString name : { QStringLiteral("English.lng"), QStringLiteral("Italiano.lng") })
         ASSERT_TRUE(QFile::copy(from + name, exe.filePath(QStringLiteral("LANGUAGE/") + name))) << name.toStdString();
@@ -630,7 +631,7 @@ TEST_F(LiveRegisterMapTest, Screenshot)
         GTEST_SKIP() << "MELDWERK_SCREENSHOT_DIR is not set";
     const QString example = QStringLiteral("Pump station");
     const ConfigFolder project = makeProject(example);
-    const QDir shipped(QStringLiteral(MELDWERK_SOURCE_DIR) + QStringLiteral("/resources/examples/") + example);
+    const QDir shipped(mw::test::sourceDir() + QStringLiteral("/resources/examples/") + example);
     for (const QString &name : shipped.entryList(QDir::Files))
         project.write(name, ConfigFolder(shipped.path()).read(name));
     // The master of the picture writes once: the value stays, where the
@@ -641,7 +642,7 @@ TEST_F(LiveRegisterMapTest, Screenshot)
     workspace.openProject(example);
     const quint16 port = freePort();
     const quint16 busPort = freePort();
-    auto sim = startSim(QStringLiteral(MELDWERK_SIM),
+    auto sim = startSim(mw::test::simProgram(),
         { project.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--can"),
             QStringLiteral("virtualcan:") + virtualBus(busPort) });
     std::unique_ptr<QCanBusDevice> node(

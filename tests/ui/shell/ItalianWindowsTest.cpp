@@ -10,6 +10,7 @@
 #include "shell/FindBar.h"
 #include "shell/ImageButton.h"
 #include "support/SrecWriter.h"
+#include "support/TestPaths.h"
 #include "update/ProgramBusyWindow.h"
 #include "update/TFBootTCP.h"
 #include "update/TFModifyFileSx.h"
@@ -57,7 +58,7 @@ class ItalianWindowsTest : public ShellFixture {
 protected:
     ItalianWindowsTest()
     {
-        const QString from = QStringLiteral(MELDWERK_SOURCE_DIR) + QStringLiteral("/resources/LANGUAGE/");
+        const QString from = mw::test::sourceDir() + QStringLiteral("/resources/LANGUAGE/");
         QDir().mkpath(exe.filePath(QStringLiteral("LANGUAGE")));
         for (const char *name : { "English.lng", "Italiano.lng" }) {
             EXPECT_TRUE(QFile::copy(from + QString::fromLatin1(name),

@@ -2,6 +2,7 @@
 
 #include "shell/ImageButton.h"
 #include "support/SrecWriter.h"
+#include "support/TestPaths.h"
 #include "update/TFBootTCP.h"
 #include "update/TFModifyFileSx.h"
 #include "update/UpdateTools.h"
@@ -59,7 +60,7 @@ protected:
     void installTool(const char *name)
     {
         const QString file = UpdateTools::executableName(QString::fromLatin1(name));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(MELDWERK_BIN_DIR "/") + file, exe.filePath(file))) << name;
+        ASSERT_TRUE(QFile::copy(mw::test::binDir() + QStringLiteral("/") + file, exe.filePath(file))) << name;
     }
 
     QStringList opened;
