@@ -4,33 +4,52 @@
 #
 # test runs, in order (MELDWERK_TEST_STEPS picks some, e.g. "unit asan"):
 #   unit     the whole suite in build/
-#   asan     the whole suite again in build-asan/ (Debug -O1, ASan + UBSan, leaks checked)
-#   fuzz     every fuzz target over its seeds for MELDWERK_FUZZ_SECONDS (default 30) each
+#   asan     the whole suite again in build-asan/ (clang, Debug -O1, ASan + UBSan, leaks checked)
+#   fuzz     every fuzz target over its seeds for MELDWERK_FUZZ_SECONDS (default 30) each,
+#            built in the same build-asan/ tree, as many at once as there are cores
 #   package  the .deb built, unpacked and checked (scripts/package-test.sh)
+# Each step prints its name and seconds when it ends. Compiles go through
+# ccache (kept in the user's cache folder, outside the clone), so a second clone
+# of the same sources builds in a fraction of the time (cmake/BuildSpeed.cmake).
 set -euo pipefail
 
 mode="${1:-build}"
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+source scripts/builds.sh
 build_dir="${MELDWERK_BUILD_DIR:-build}"
 asan_dir="${MELDWERK_ASAN_BUILD_DIR:-build-asan}"
 steps="${MELDWERK_TEST_STEPS:-unit asan fuzz package}"
 fuzz_seconds="${MELDWERK_FUZZ_SECONDS:-30}"
 jobs="$(nproc)"
 
-ensure_packages cmake ninja-build g++ qt6-base-dev libpugixml-dev libgtest-dev libbenchmark-dev \
-  xvfb xauth xdotool fonts-dejavu-core srecord python3-canmatrix \
-  qt6-serialbus-dev libqt6serialbus6-bin mbpoll socat libmodbus-dev python3-pymodbus python3-serial-asyncio
-
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
-
 timings=()
 step_start=0
 begin() { echo "== $1"; step_start=$(date +%s); }
-finish() { timings+=("$1: $(( $(date +%s) - step_start )) s"); }
+finish() {
+  local line="$1: $(( $(date +%s) - step_start )) s"
+  timings+=("$line")
+  echo "== $line"
+}
 wants() { [[ " $steps " == *" $1 "* ]]; }
+
+base_packages=(cmake ninja-build g++ qt6-base-dev libpugixml-dev libgtest-dev libbenchmark-dev
+  xvfb xauth xdotool fonts-dejavu-core srecord python3-canmatrix
+  qt6-serialbus-dev libqt6serialbus6-bin mbpoll socat libmodbus-dev python3-pymodbus python3-serial-asyncio
+  ccache mold)
+if [ "$mode" = test ]; then
+  # Everything every step needs, in one go: the register map's HTML report is
+  # also rendered and printed by a real browser; the sanitizer tree and the
+  # fuzz targets are built with clang; the package is checked by Debian's tools.
+  begin "install packages"
+  ensure_packages "${base_packages[@]}" chromium clang-14 libclang-rt-14-dev \
+    dpkg-dev file desktop-file-utils appstream lintian
+  finish "install packages"
+else
+  ensure_packages "${base_packages[@]}"
+fi
+
+configure_default_build "$build_dir"
 
 case "$mode" in
   run)
@@ -43,9 +62,6 @@ case "$mode" in
     exec "$build_dir/bin/meldwerk"
     ;;
   test)
-    # The register map's HTML report is also rendered and printed by a real
-    # browser; only the tests need it.
-    ensure_packages chromium
     if wants unit; then
       begin "build and test ($build_dir)"
       cmake --build "$build_dir" -j "$jobs"
@@ -54,10 +70,7 @@ case "$mode" in
     fi
     if wants asan; then
       begin "build and test under ASan and UBSan ($asan_dir)"
-      if [ ! -f "$asan_dir/CMakeCache.txt" ]; then
-        cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-          -DMELDWERK_SANITIZE=ON -DMELDWERK_BUILD_BENCH=OFF
-      fi
+      configure_sanitizer_build "$asan_dir"
       cmake --build "$asan_dir" -j "$jobs" --target meldwerk meldwerk_core_tests meldwerk_browser_tests meldwerk_ui_tests meldwerk_cli_tests meldwerk_sim_tests
       ASAN_OPTIONS="halt_on_error=1:detect_leaks=1" \
       UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
@@ -67,7 +80,7 @@ case "$mode" in
     fi
     if wants fuzz; then
       begin "fuzz every target for ${fuzz_seconds} s"
-      bash scripts/fuzz.sh all "$fuzz_seconds"
+      MELDWERK_ASAN_BUILD_DIR="$asan_dir" bash scripts/fuzz.sh all "$fuzz_seconds"
       finish "fuzzing"
     fi
     if wants package; then
@@ -75,7 +88,8 @@ case "$mode" in
       bash scripts/package-test.sh
       finish "package"
     fi
-    printf '== %s\n' "${timings[@]}"
+    echo "== all steps:"
+    printf '   %s\n' "${timings[@]}"
     ;;
   build)
     cmake --build "$build_dir" -j "$jobs"
