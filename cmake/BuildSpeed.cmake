@@ -2,19 +2,20 @@
 # changes what is built: each piece can be switched off, and the programs are
 # the same either way.
 #
-# - Precompiled headers. Most of a source's compile time goes into parsing Qt,
-#   GoogleTest and the standard library again; each library and test program
-#   parses the headers it uses most once (meldwerk_precompile below).
+# - Unity builds. Most of a source's compile time goes into instantiating and
+#   optimising the same inline code of Qt, GoogleTest and the standard library
+#   that the next source needs too; the libraries and test programs compile
+#   their sources in batches (meldwerk_unity below), about three times faster.
 # - A compiler cache (ccache) kept outside the clone, in the user's cache
 #   folder. Paths below the source folder are made relative, both in what the
 #   cache compares and in the objects (-ffile-prefix-map), so a clone in
 #   another folder reuses what an earlier clone compiled.
 # - A faster linker (mold, else lld) where one is installed.
 
-option(MELDWERK_PCH "Precompile the heavy, stable headers of each target" ON)
+option(MELDWERK_UNITY "Compile the sources of the libraries and test programs in batches" ON)
+set(MELDWERK_UNITY_BATCH 8 CACHE STRING "Sources in one batch of a unity build")
 option(MELDWERK_CCACHE "Compile through ccache when it is installed" ON)
 option(MELDWERK_FAST_LINKER "Link with mold or lld when one is installed" ON)
-
 if(NOT MSVC)
   # Objects name sources relative to the clone: the same bytes from any folder.
   add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
@@ -27,26 +28,11 @@ if(MELDWERK_CCACHE AND NOT MSVC AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     # The settings travel with each call, so a plain `cmake --build` uses them
     # as CI does, and the user's own ccache configuration is left alone.
     # base_dir: paths inside the clone are compared relative to it.
-    # sloppiness: precompiled headers are cacheable (their defines and time
-    # stamps are in the hash through the header's contents).
     set(CMAKE_CXX_COMPILER_LAUNCHER ${MELDWERK_ENV_PROGRAM} CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${MELDWERK_CCACHE_PROGRAM})
     set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
     message(STATUS "Compiling through ${MELDWERK_CCACHE_PROGRAM}")
   endif()
-endif()
-
-if(MELDWERK_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  # Without it clang refuses a precompiled header older than its headers'
-  # time stamps, and the cache could not hand one to another clone.
-  set(MELDWERK_PCH_CLANG_FLAGS -Xclang -fno-pch-timestamp)
-  # CMake hands clang the precompiled header behind -Xclang, where ccache
-  # leaves its absolute path alone (so no other clone ever hits). Plain
-  # -include, as for gcc, does the same: clang's driver takes the .pch beside
-  # the header.
-  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
-  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -x c++-header -include <PCH_HEADER>)
 endif()
 
 if(MELDWERK_FAST_LINKER AND NOT MSVC)
@@ -61,29 +47,66 @@ if(MELDWERK_FAST_LINKER AND NOT MSVC)
   endif()
 endif()
 
-# The headers each kind of target includes most, in layers: a target takes
-# the set of the highest layer it uses. Only headers from outside the project:
-# they change with the system, not with our edits, so the precompiled header
-# is rebuilt almost never.
-set(MELDWERK_PCH_CORE
-  <algorithm> <array> <cstdint> <functional> <memory> <optional> <string> <string_view> <utility> <vector>
-  <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap> <QObject> <QSet> <QString> <QStringList>
-  <QStringView> <pugixml.hpp>)
-set(MELDWERK_PCH_WIDGETS ${MELDWERK_PCH_CORE}
-  <QAbstractTableModel> <QAction> <QApplication> <QCheckBox> <QColor> <QComboBox> <QDialog> <QHeaderView>
-  <QKeyEvent> <QLabel> <QLineEdit> <QListWidget> <QPainter> <QTableView> <QUndoStack> <QWidget>)
-set(MELDWERK_PCH_TESTS ${MELDWERK_PCH_CORE} <QTemporaryDir> <gtest/gtest.h>)
-set(MELDWERK_PCH_WIDGET_TESTS ${MELDWERK_PCH_WIDGETS} <QTemporaryDir> <gtest/gtest.h> <QSpinBox> <QTableWidget>
-  <QTest>)
-
-# meldwerk_precompile(TARGET SET): TARGET's sources start from the
-# precompiled headers of SET (CORE, WIDGETS, TESTS or WIDGET_TESTS).
-function(meldwerk_precompile target set)
-  if(NOT MELDWERK_PCH)
+# meldwerk_unity(TARGET): TARGET's .cpp sources, as it has them now, are
+# compiled in batches of MELDWERK_UNITY_BATCH, in path order. Each batch is a
+# generated source that includes its files by a path relative to itself, so
+# that it reads the same in every clone (CMake's own unity sources name the
+# files by absolute path, which no other clone's cache would match). The
+# sources of one batch share a translation unit: names at file scope, also in
+# anonymous namespaces, must differ between them. A source with compile
+# definitions or options of its own stays a translation unit of its own; call
+# this after they are set.
+function(meldwerk_unity target)
+  if(NOT MELDWERK_UNITY)
     return()
   endif()
-  target_precompile_headers(${target} PRIVATE ${MELDWERK_PCH_${set}})
-  if(MELDWERK_PCH_CLANG_FLAGS)
-    target_compile_options(${target} PRIVATE ${MELDWERK_PCH_CLANG_FLAGS})
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(files)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_source_file_property(definitions "${source}" COMPILE_DEFINITIONS)
+    get_source_file_property(options "${source}" COMPILE_OPTIONS)
+    if(definitions OR options)
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${source_dir}/${source}")
+    endif()
+    list(APPEND files "${source}")
+  endforeach()
+  list(LENGTH files count)
+  if(count LESS 2)
+    return()
   endif()
+  list(SORT files)
+  set(unity_dir "${CMAKE_CURRENT_BINARY_DIR}/unity")
+  set(batch 0)
+  set(in_batch 0)
+  set(content "")
+  foreach(file IN LISTS files)
+    file(RELATIVE_PATH relative "${unity_dir}" "${file}")
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    if(in_batch EQUAL MELDWERK_UNITY_BATCH)
+      _meldwerk_unity_batch()
+    endif()
+  endforeach()
+  if(in_batch GREATER 0)
+    _meldwerk_unity_batch()
+  endif()
+  set_source_files_properties(${files} PROPERTIES HEADER_FILE_ONLY ON)
 endfunction()
+
+# One batch of meldwerk_unity, written only when it changes (so a new
+# configure does not recompile it).
+macro(_meldwerk_unity_batch)
+  set(batch_file "${unity_dir}/${target}_${batch}.cpp")
+  file(CONFIGURE OUTPUT "${batch_file}" CONTENT "// A unity batch of ${target} (cmake/BuildSpeed.cmake).\n${content}" @ONLY)
+  target_sources(${target} PRIVATE "${batch_file}")
+  math(EXPR batch "${batch} + 1")
+  set(in_batch 0)
+  set(content "")
+endmacro()
