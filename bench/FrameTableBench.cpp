@@ -1,6 +1,7 @@
 // A full frame table (250 extended receive frames with every attribute) opened
 // into the model a frame table dialog holds, and saved again; the save also
 // renumbers a mapping file of 2912 registers after the first frame is deleted.
+#include "BenchSupport.h"
 #include "frames/FrameTable.h"
 #include "frames/RowProcedures.h"
 
@@ -12,13 +13,8 @@
 namespace {
 
 using namespace mw;
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
+using bench::layout;
+using bench::writeFile;
 
 class FullTable {
 public:
@@ -64,11 +60,6 @@ private:
     QByteArray m_frames;
     QByteArray m_mapping;
 };
-
-const FrameLayout &layout()
-{
-    return FrameLayout::of(FrameDirection::Receive, FrameVariant::Extended);
-}
 
 void BM_OpenFrameTable(benchmark::State &state)
 {

@@ -1,6 +1,7 @@
 // The largest receive mapping the device takes: 2912 register rows over 250
 // frames, loaded as the editor opens it and saved as OK writes it, plus its
 // CSV export and import.
+#include "BenchSupport.h"
 #include "frames/MappingSources.h"
 #include "mapping/MappingCsv.h"
 #include "mapping/MappingFile.h"
@@ -12,15 +13,11 @@
 
 namespace {
 
+using namespace mw;
+using bench::writeFile;
+
 constexpr int Frames = 250;
 constexpr int Rows = 2912;
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
 
 class LargestMapping {
 public:

@@ -3,6 +3,7 @@
 // marking of a full table whose every row is refused in several cells. Both
 // run after each change while the user edits, so each must stay well within
 // one frame at 60 Hz (16 ms).
+#include "BenchSupport.h"
 #include "frames/FrameCheck.h"
 #include "frames/FrameTable.h"
 #include "frames/GridTsv.h"
@@ -13,11 +14,7 @@
 namespace {
 
 using namespace mw;
-
-const FrameLayout &layout()
-{
-    return FrameLayout::of(FrameDirection::Receive, FrameVariant::Extended);
-}
+using bench::layout;
 
 // What a spreadsheet holds for 250 frames; every third row is refused in
 // three cells (Cob-ID, dimension, time-out).

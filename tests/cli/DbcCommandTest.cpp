@@ -17,14 +17,14 @@ using namespace mw::test;
 
 namespace {
 
-QString fixture(const char *name)
+QString dbcFixture(const char *name)
 {
     return mw::test::fixturesDir() + QStringLiteral("/dbc/") + QLatin1String(name);
 }
 
-const QString NetworkDbc = fixture("network.dbc");
-const QString ByHandDbc = fixture("by-hand.dbc");
-const QString CanmatrixDbc = fixture("canmatrix-windows1252.dbc");
+const QString NetworkDbc = dbcFixture("network.dbc");
+const QString ByHandDbc = dbcFixture("by-hand.dbc");
+const QString CanmatrixDbc = dbcFixture("canmatrix-windows1252.dbc");
 const QByteArray EthernetDevice = "<Select_Device>DEVICE WITH ETHERNET PORT</Select_Device>";
 // The extended tables take 29-bit identifiers only where the configuration does.
 const QByteArray Ethernet29Bit = EthernetDevice + "<CANType>1</CANType>";

@@ -1,30 +1,13 @@
 #include "AppVersion.h"
-#include "support/TestPaths.h"
+#include "support/CliRunner.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList &args)
-{
-    QProcess process;
-    process.start(mw::test::cliProgram(), args);
-    CliRun run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using mw::test::CliRun;
+using mw::test::runCli;
 
 // The command names as "meldwerk-cli --help" lists them under "Commands:".
 QStringList listedCommands(const QString &help)
@@ -46,10 +29,10 @@ TEST(ProgramHelp, VersionIsTheBuildsVersion)
 {
     const CliRun run = runCli({ "--version" });
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "meldwerk-cli " + mw::appVersion() + "\n");
+    EXPECT_EQ(run.outText(), "meldwerk-cli " + mw::appVersion() + "\n");
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(mw::appVersion()).hasMatch())
         << mw::appVersion().toStdString();
-    EXPECT_EQ(run.err, QString());
+    EXPECT_EQ(run.errText(), QString());
 }
 
 // Every command in the list has its own help and words usage errors alike,
@@ -58,26 +41,29 @@ TEST(ProgramHelp, EveryListedCommandHasHelpAndUsageErrors)
 {
     const CliRun help = runCli({ "--help" });
     ASSERT_EQ(help.exitCode, 0);
-    EXPECT_EQ(runCli({ "-h" }).out, help.out);
-    const QStringList names = listedCommands(help.out);
-    ASSERT_TRUE(names.contains("build") && names.contains("strings")) << help.out.toStdString();
+    EXPECT_EQ(runCli({ "-h" }).outText(), help.outText());
+    const QStringList names = listedCommands(help.outText());
+    ASSERT_TRUE(names.contains("build") && names.contains("strings")) << help.outText().toStdString();
 
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         const CliRun own = runCli({ name, "--help" });
         EXPECT_EQ(own.exitCode, 0);
-        EXPECT_EQ(own.err, QString());
-        const QString usageLine = own.out.section(u'\n', 0, 0);
-        EXPECT_TRUE(usageLine.startsWith("usage: meldwerk-cli " + name)) << own.out.toStdString();
+        EXPECT_EQ(own.errText(), QString());
+        const QString usageLine = own.outText().section(u'\n', 0, 0);
+        EXPECT_TRUE(usageLine.startsWith("usage: meldwerk-cli " + name)) << own.outText().toStdString();
         // The program's usage lists the same line, aligned under the first.
-        EXPECT_TRUE(help.out.startsWith(usageLine + "\n") || help.out.contains("\n       " + usageLine.mid(7) + "\n"))
-            << help.out.toStdString();
-        EXPECT_TRUE(own.out.contains("\nOptions:\n") && own.out.contains("-h, --help")) << own.out.toStdString();
+        EXPECT_TRUE(help.outText().startsWith(usageLine + "\n")
+            || help.outText().contains("\n       " + usageLine.mid(7) + "\n"))
+            << help.outText().toStdString();
+        EXPECT_TRUE(own.outText().contains("\nOptions:\n") && own.outText().contains("-h, --help"))
+            << own.outText().toStdString();
 
         const CliRun wrong = runCli({ name, "--no-such-option" });
         EXPECT_EQ(wrong.exitCode, 2);
-        EXPECT_EQ(wrong.out, QString());
-        EXPECT_EQ(wrong.err, "meldwerk-cli " + name + ": unknown option \"--no-such-option\"\n" + usageLine + "\n");
+        EXPECT_EQ(wrong.outText(), QString());
+        EXPECT_EQ(
+            wrong.errText(), "meldwerk-cli " + name + ": unknown option \"--no-such-option\"\n" + usageLine + "\n");
     }
 }
 
@@ -96,8 +82,8 @@ TEST(ProgramHelp, ProgramUsageErrorsExitWithTwoAndAHint)
         SCOPED_TRACE(c.args.join(u' ').toStdString());
         const CliRun run = runCli(c.args);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.out, QString());
-        EXPECT_EQ(run.err,
+        EXPECT_EQ(run.outText(), QString());
+        EXPECT_EQ(run.errText(),
             QStringLiteral("meldwerk-cli: %1\nTry \"meldwerk-cli --help\" for the list of commands.\n")
                 .arg(QLatin1String(c.problem)));
     }

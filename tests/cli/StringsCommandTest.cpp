@@ -28,7 +28,7 @@ QList<QByteArray> outputLines(const QByteArray &out)
     return lines;
 }
 
-QString fixture(const char *name)
+QString languageFixture(const char *name)
 {
     return mw::test::fixturesDir() + QStringLiteral("/localization/") + QString::fromUtf8(name);
 }
@@ -62,7 +62,7 @@ TEST(StringsCommand, PrintsEveryEntryAsAJsonString)
 
 TEST(StringsCommand, OverlaysTheLanguageFile)
 {
-    const CliRun run = runStrings({ QStringLiteral("--language"), fixture("Deutsch-1252.lng") });
+    const CliRun run = runStrings({ QStringLiteral("--language"), languageFixture("Deutsch-1252.lng") });
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QList<QByteArray> lines = outputLines(run.out);
     ASSERT_EQ(lines.size(), 800);
@@ -97,7 +97,7 @@ TEST(StringsCommand, TemplateIsTheShippedEnglishFileAndChangesNothing)
 
 TEST(StringsCommand, UsageErrorsExitWithTwo)
 {
-    const QString file = fixture("Deutsch-1252.lng");
+    const QString file = languageFixture("Deutsch-1252.lng");
     const QStringList cases[] = {
         { QStringLiteral("--bogus") },
         { QStringLiteral("--language") },

@@ -14,8 +14,6 @@ using namespace mw::test;
 
 namespace {
 
-const QString Sim = mw::test::simProgram();
-
 // The basic fixture's registers.
 QList<LiveRegister> basicRegisters()
 {
@@ -44,7 +42,7 @@ TEST(LiveLinkEndToEnd, ReadsWritesAndComesBackWithTheSimulator)
     const quint16 port = freePort();
     const QStringList simArgs { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port),
         QStringLiteral("-v") };
-    auto sim = startSim(Sim, simArgs);
+    auto sim = startSim(mw::test::simProgram(), simArgs);
 
     ModbusClientLink link(loopback(port));
     LivePoller poller(link, RequestPlan(basicRegisters(), PlanOptions()));
@@ -81,7 +79,7 @@ TEST(LiveLinkEndToEnd, ReadsWritesAndComesBackWithTheSimulator)
     EXPECT_FALSE(poller.snapshot().connectionProblem.isEmpty());
 
     // It comes back (a new simulator: register 200 has its default again).
-    sim = startSim(Sim, simArgs);
+    sim = startSim(mw::test::simProgram(), simArgs);
     waitFor([&] { return value(poller, Direction::Transmit, 200) != quint16(0xABCD); }, 10000);
     EXPECT_EQ(poller.snapshot().connection, LiveConnection::Polling);
     EXPECT_NE(value(poller, Direction::Transmit, 200), quint16(0xABCD));

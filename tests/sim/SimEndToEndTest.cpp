@@ -27,7 +27,6 @@ using namespace mw::test;
 
 namespace {
 
-const QString Sim = mw::test::simProgram();
 const QString CanBusUtil = QStringLiteral("/usr/lib/qt6/bin/canbusutil");
 
 QStringList tcpArgs(quint16 port, int slave = 7)
@@ -61,7 +60,8 @@ TEST(SimEndToEnd, ModbusTcpReadsWritesAndExceptions)
 {
     const ConfigFolder folder = basicConfiguration();
     const quint16 port = freePort();
-    auto sim = startSim(Sim, { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
+    auto sim = startSim(
+        mw::test::simProgram(), { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
     EXPECT_TRUE(
         sim->out().contains(QStringLiteral("Modbus TCP: listening on 127.0.0.1:%1, slave address 7").arg(port)));
     const QStringList tcp = tcpArgs(port);
@@ -159,7 +159,8 @@ TEST(SimEndToEnd, ModbusTcpWithSeveralMastersAndBrokenStreams)
 {
     const ConfigFolder folder = basicConfiguration();
     const quint16 port = freePort();
-    auto sim = startSim(Sim, { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
+    auto sim = startSim(
+        mw::test::simProgram(), { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
     const QByteArray read = QByteArray::fromHex("0300640002");
     const QByteArray readAnswer = QByteArray::fromHex("03040102 0304");
     const QByteArray write = QByteArray::fromHex("06 00C9 4321");
@@ -208,7 +209,8 @@ TEST(SimEndToEnd, PymodbusMaster)
         GTEST_SKIP() << "python3-pymodbus is not installed";
     const ConfigFolder folder = basicConfiguration();
     const quint16 port = freePort();
-    auto sim = startSim(Sim, { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
+    auto sim = startSim(
+        mw::test::simProgram(), { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
     const QString script = QStringLiteral(R"(
 import sys
 from pymodbus.client import ModbusTcpClient
@@ -259,7 +261,8 @@ TEST(SimEndToEnd, ErrorsAreOneLineAndExit1)
             "cannot open the serial device" },
     };
     for (const auto &c : cases) {
-        const ToolRun r = run(Sim, c.args + QStringList { QStringLiteral("--duration"), QStringLiteral("5") });
+        const ToolRun r
+            = run(mw::test::simProgram(), c.args + QStringList { QStringLiteral("--duration"), QStringLiteral("5") });
         EXPECT_EQ(r.exitCode, 1) << c.says << ": " << r.out.toStdString() << r.err.toStdString();
         EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
         EXPECT_TRUE(r.err.startsWith(QLatin1String("meldwerk-sim: "))) << r.err.toStdString();
@@ -272,7 +275,7 @@ TEST(SimEndToEnd, FramesOnTheVirtualBusAndSendOnWrite)
     const ConfigFolder folder = basicConfiguration();
     const quint16 port = freePort();
     const quint16 busPort = freePort();
-    auto sim = startSim(Sim,
+    auto sim = startSim(mw::test::simProgram(),
         { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--can"),
             QStringLiteral("virtualcan:") + virtualBus(busPort), QStringLiteral("-v") });
     ASSERT_TRUE(sim->out().contains(QLatin1String("CAN: virtualcan:"))) << sim->err().toStdString();
@@ -333,7 +336,7 @@ TEST(SimEndToEnd, AReplayedLogGivesTheRegistersItImpliesAndIsRecorded)
         "\n"
         "(1700000000.200000) can0 181#1122334455667788\n");
     const QString recorded = folder.filePath(QStringLiteral("out.log"));
-    auto sim = startSim(Sim,
+    auto sim = startSim(mw::test::simProgram(),
         { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--replay"),
             log, QStringLiteral("--speed"), QStringLiteral("10"), QStringLiteral("--record"), recorded,
             QStringLiteral("-v") });
@@ -375,7 +378,7 @@ TEST(SimEndToEnd, ModbusRtuOnAPseudoTerminalPair)
     ASSERT_TRUE(QFileInfo::exists(device));
 
     // 19200 bit/s, even parity, one stop bit, slave address 7.
-    auto sim = startSim(Sim, { folder.path(), QStringLiteral("--rtu"), device });
+    auto sim = startSim(mw::test::simProgram(), { folder.path(), QStringLiteral("--rtu"), device });
     EXPECT_TRUE(sim->out().contains(QLatin1String("Modbus RTU: ")));
     EXPECT_TRUE(sim->out().contains(QLatin1String("19200 bit/s, parity even, 1 stop bit(s), slave address 7")))
         << sim->out().toStdString();

@@ -17,8 +17,6 @@ using namespace mw::test;
 
 namespace {
 
-const QString Cli = mw::test::cliProgram();
-const QString Sim = mw::test::simProgram();
 // The distribution's interpreter, where python3-pymodbus is installed.
 const QString Python = QStringLiteral("/usr/bin/python3");
 const QString PymodbusServer = mw::test::testsDir() + QStringLiteral("/tools/modbus_server.py");
@@ -75,7 +73,7 @@ TEST(WatchEndToEnd, ReadsAModbusServerNoOneHereWrote)
     ASSERT_TRUE(server.waitForOutput(QStringLiteral("listening on"))) << server.err().toStdString();
     ASSERT_TRUE(waitListening(port));
 
-    const ToolRun r = run(Cli,
+    const ToolRun r = run(mw::test::cliProgram(),
         watchArgs(folder, port,
             { QStringLiteral("--period"), QStringLiteral("50"), QStringLiteral("--count"), QStringLiteral("60") }),
         30000);
@@ -95,12 +93,13 @@ TEST(WatchEndToEnd, FollowsTheSimulatorAndLogsToCsv)
 {
     const ConfigFolder folder = basicConfiguration();
     const quint16 port = freePort();
-    auto sim = startSim(Sim, { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
+    auto sim = startSim(
+        mw::test::simProgram(), { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
     TempDir temp;
     const QString csv = temp.filePath(QStringLiteral("watch.csv"));
 
     // Until SIGTERM, which ends it as Ctrl+C does: cleanly, with its summary.
-    Process watch(Cli,
+    Process watch(mw::test::cliProgram(),
         watchArgs(folder, port, { QStringLiteral("--period"), QStringLiteral("50"), QStringLiteral("--csv"), csv }));
     waitFor([&] { return QFile(csv).size() > 100; }, 20000);
     // A master writes a transmit register; the watch sees it change.
@@ -141,8 +140,8 @@ TEST(WatchEndToEnd, FollowsTheSimulatorAndLogsToCsv)
     // have left; a file that is no such log is refused, not written into.
     QFile::resize(csv, QFileInfo(csv).size() - 3);
     const qint64 before = QFileInfo(csv).size();
-    const ToolRun again = run(
-        Cli, watchArgs(folder, port, { QStringLiteral("--count"), QStringLiteral("1"), QStringLiteral("--csv"), csv }));
+    const ToolRun again = run(mw::test::cliProgram(),
+        watchArgs(folder, port, { QStringLiteral("--count"), QStringLiteral("1"), QStringLiteral("--csv"), csv }));
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     QFile appended(csv);
     ASSERT_TRUE(appended.open(QIODevice::ReadOnly));
@@ -156,7 +155,7 @@ TEST(WatchEndToEnd, FollowsTheSimulatorAndLogsToCsv)
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("a,b\n1,2\n");
     notes.close();
-    const ToolRun refused = run(Cli,
+    const ToolRun refused = run(mw::test::cliProgram(),
         watchArgs(folder, port, { QStringLiteral("--count"), QStringLiteral("1"), QStringLiteral("--csv"), other }));
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QLatin1String("is no log of this command"))) << refused.err.toStdString();
@@ -178,9 +177,9 @@ TEST(WatchEndToEnd, ReadsTheSimulatorOverRtu)
         { QStringLiteral("pty,raw,echo=0,link=") + device, QStringLiteral("pty,raw,echo=0,link=") + master });
     waitFor([&] { return QFileInfo::exists(device) && QFileInfo::exists(master); }, 10000);
     ASSERT_TRUE(QFileInfo::exists(master));
-    auto sim = startSim(Sim, { folder.path(), QStringLiteral("--rtu"), device });
+    auto sim = startSim(mw::test::simProgram(), { folder.path(), QStringLiteral("--rtu"), device });
 
-    const ToolRun r = run(Cli,
+    const ToolRun r = run(mw::test::cliProgram(),
         { QStringLiteral("watch"), folder.path(), QStringLiteral("--rtu"), master, QStringLiteral("--period"),
             QStringLiteral("50"), QStringLiteral("--count"), QStringLiteral("3") },
         30000);

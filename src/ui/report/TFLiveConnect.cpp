@@ -14,8 +14,8 @@ namespace mw {
 
 namespace {
 
-constexpr int ClientWidth = 460;
-constexpr int FieldLeft = 170;
+constexpr int ConnectWidth = 460;
+constexpr int ConnectFieldLeft = 170;
 
 } // namespace
 
@@ -23,7 +23,7 @@ TFLiveConnect::TFLiveConnect(AppContext &context, QWidget *parent)
     : DialogFrame(context, parent)
 {
     setObjectName(QStringLiteral("TFLiveConnect"));
-    setClientSize(QSize(ClientWidth, 316), false);
+    setClientSize(QSize(ConnectWidth, 316), false);
 
     RB_Tcp = new QRadioButton(this);
     RB_Tcp->setObjectName(QStringLiteral("RB_Tcp"));
@@ -33,14 +33,14 @@ TFLiveConnect::TFLiveConnect(AppContext &context, QWidget *parent)
     L_Host->move(36, TitleHeight + 42);
     E_Host = new QLineEdit(this);
     E_Host->setObjectName(QStringLiteral("E_Host"));
-    E_Host->setGeometry(FieldLeft, TitleHeight + 39, ClientWidth - FieldLeft - 16, 21);
+    E_Host->setGeometry(ConnectFieldLeft, TitleHeight + 39, ConnectWidth - ConnectFieldLeft - 16, 21);
     L_Port = new QLabel(this);
     L_Port->setObjectName(QStringLiteral("L_Port"));
     L_Port->move(36, TitleHeight + 70);
     SE_Port = new QSpinBox(this);
     SE_Port->setObjectName(QStringLiteral("SE_Port"));
     SE_Port->setRange(1, 65535);
-    SE_Port->setGeometry(FieldLeft, TitleHeight + 67, 90, 21);
+    SE_Port->setGeometry(ConnectFieldLeft, TitleHeight + 67, 90, 21);
 
     RB_Rtu = new QRadioButton(this);
     RB_Rtu->setObjectName(QStringLiteral("RB_Rtu"));
@@ -52,13 +52,13 @@ TFLiveConnect::TFLiveConnect(AppContext &context, QWidget *parent)
     CB_Device->setObjectName(QStringLiteral("CB_Device"));
     CB_Device->setEditable(true);
     CB_Device->setInsertPolicy(QComboBox::NoInsert);
-    CB_Device->setGeometry(FieldLeft, TitleHeight + 131, ClientWidth - FieldLeft - 16, 22);
+    CB_Device->setGeometry(ConnectFieldLeft, TitleHeight + 131, ConnectWidth - ConnectFieldLeft - 16, 22);
     L_Serial_Line = new QLabel(this);
     L_Serial_Line->setObjectName(QStringLiteral("L_Serial_Line"));
     L_Serial_Line->setWordWrap(true);
-    L_Serial_Line->setGeometry(36, TitleHeight + 160, ClientWidth - 36 - 16, 32);
+    L_Serial_Line->setGeometry(36, TitleHeight + 160, ConnectWidth - 36 - 16, 32);
 
-    placeButtons(ClientWidth - 2 * DialogFrame::ButtonWidth - 24, ClientWidth - DialogFrame::ButtonWidth - 16);
+    placeButtons(ConnectWidth - 2 * DialogFrame::ButtonWidth - 24, ConnectWidth - DialogFrame::ButtonWidth - 16);
     connect(Btn_OK, &QAbstractButton::clicked, this, &TFLiveConnect::Btn_OKClick);
     connect(RB_Tcp, &QRadioButton::toggled, this, &TFLiveConnect::kindChanged);
     connect(RB_Rtu, &QRadioButton::toggled, this, &TFLiveConnect::kindChanged);

@@ -10,7 +10,7 @@ using mw::test::ConfigFolder;
 
 namespace {
 
-TargetImages built(const ConfigFolder &folder)
+TargetImages builtImages(const ConfigFolder &folder)
 {
     const ConfigurationSnapshot config = folder.snapshot();
     TargetImages images;
@@ -18,7 +18,7 @@ TargetImages built(const ConfigFolder &folder)
     return images;
 }
 
-void put(QByteArray &buf, qsizetype offset, const QByteArray &b)
+void patch(QByteArray &buf, qsizetype offset, const QByteArray &b)
 {
     buf.replace(offset, b.size(), b);
 }
@@ -29,29 +29,29 @@ void put(QByteArray &buf, qsizetype offset, const QByteArray &b)
 QByteArray initialConfigSection(const QByteArray &addresses, const QByteArray &checksum)
 {
     QByteArray s(2048, '\0');
-    put(s, 0, bytes({ 0x90, 0xD0, 0x03, 0x00 })); // Can_Bitrate 250000
-    put(s, 12, bytes({ 0x80, 0x25, 0x00, 0x00 })); // Ser_Bitrate 9600
-    put(s, 16, bytes({ 0x08, 0x00 })); // Ser_DataBits
-    put(s, 40, bytes({ 192, 168, 0, 10, 255, 255, 255, 0, 255, 255, 255, 255 }));
-    put(s, 52, bytes({ 0x10, 0x27 })); // 10000
-    put(s, 60, bytes({ 0x80, 0x25, 0x00, 0x00 })); // Ser2_Bitrate
-    put(s, 64, bytes({ 0x08, 0x00 })); // Ser2_DataBits
-    put(s, 196, bytes({ 0x00, 0x00, 0x06, 0x00 }));
-    put(s, 296, addresses.left(16));
-    put(s, 328, addresses.mid(16));
-    put(s, 2044, checksum);
+    patch(s, 0, bytes({ 0x90, 0xD0, 0x03, 0x00 })); // Can_Bitrate 250000
+    patch(s, 12, bytes({ 0x80, 0x25, 0x00, 0x00 })); // Ser_Bitrate 9600
+    patch(s, 16, bytes({ 0x08, 0x00 })); // Ser_DataBits
+    patch(s, 40, bytes({ 192, 168, 0, 10, 255, 255, 255, 0, 255, 255, 255, 255 }));
+    patch(s, 52, bytes({ 0x10, 0x27 })); // 10000
+    patch(s, 60, bytes({ 0x80, 0x25, 0x00, 0x00 })); // Ser2_Bitrate
+    patch(s, 64, bytes({ 0x08, 0x00 })); // Ser2_DataBits
+    patch(s, 196, bytes({ 0x00, 0x00, 0x06, 0x00 }));
+    patch(s, 296, addresses.left(16));
+    patch(s, 328, addresses.mid(16));
+    patch(s, 2044, checksum);
     return s;
 }
 
 TEST(TargetImages, ConfigurationWithoutFiles)
 {
     ConfigFolder folder;
-    const TargetImages images = built(folder);
+    const TargetImages images = builtImages(folder);
 
     const QByteArray k60Addresses = bytes({ 0x00, 0x78, 0x05, 0x00, 0x00, 0x8C, 0x05, 0x00, 0x00, 0xA0, 0x05, 0x00,
         0x00, 0x10, 0x06, 0x00, 0x00, 0x88, 0x06, 0x00, 0x00, 0x90, 0x06, 0x00 });
     QByteArray k60(73728, '\0');
-    put(k60, 67584, initialConfigSection(k60Addresses, bytes({ 0x52, 0x0E, 0x00, 0x00 }))); // checksum 3666
+    patch(k60, 67584, initialConfigSection(k60Addresses, bytes({ 0x52, 0x0E, 0x00, 0x00 }))); // checksum 3666
     EXPECT_EQ(images.Image_K60, k60);
 
     const QByteArray espAddresses = bytes({ 0x00, 0x00, 0x31, 0x00, 0x00, 0x14, 0x31, 0x00, 0x00, 0x28, 0x31, 0x00,
@@ -64,7 +64,7 @@ TEST(TargetImages, OneReceiveFrame)
 {
     ConfigFolder folder;
     folder.receiveFrames(R"(<row CobID="0x181" Dimensin="8"/>)");
-    const TargetImages images = built(folder);
+    const TargetImages images = builtImages(folder);
     ASSERT_EQ(images.Image_K60.size(), 73728);
     EXPECT_EQ(images.Image_K60.left(16), bytes({ 0x81, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x08, 0, 0, 0 }));
     EXPECT_EQ(le::getU32(images.Image_K60, 67584 + 280), 1u); // RCob_Count
@@ -83,7 +83,7 @@ TEST(TargetImages, EveryTableAtItsOffset)
     folder.transmitFrames(R"(<row CobID="0x201" Dimensin="4" OnTimer="Y" Timer="250" DefaultValues="9,8"/>)");
     folder.receiveMapping(R"(<row Index="100" NrPdo="2" PosComp="33"/>)");
     folder.transmitMapping(R"(<row Index="200" NrPdo="1" PosComp="18" Send_on_Write="1"/>)");
-    const TargetImages images = built(folder);
+    const TargetImages images = builtImages(folder);
 
     const QByteArray rx0 = bytes({ 0x81, 0x01, 0, 0, 0xF4, 0x01, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0 });
     const QByteArray rx1 = bytes({ 0x82, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0 });
@@ -103,14 +103,14 @@ TEST(TargetImages, EveryTableAtItsOffset)
         { images.Image_ESP32_2, 5120, 10240, 38912, 67584, 69632 } };
     for (const Layout &l : layouts) {
         QByteArray expected(l.image.size(), '\0');
-        put(expected, 0, rx0 + rx1);
-        put(expected, l.tcob, tx0);
-        put(expected, l.rinfo, rmap);
-        put(expected, l.tinfo, tmap);
-        put(expected, l.rdefault, rdef);
-        put(expected, l.tdefault, tdef);
+        patch(expected, 0, rx0 + rx1);
+        patch(expected, l.tcob, tx0);
+        patch(expected, l.rinfo, rmap);
+        patch(expected, l.tinfo, tmap);
+        patch(expected, l.rdefault, rdef);
+        patch(expected, l.tdefault, tdef);
         if (l.image.size() == 73728)
-            put(expected, 67584, images.Image_K60.mid(67584, 2048));
+            patch(expected, 67584, images.Image_K60.mid(67584, 2048));
         EXPECT_EQ(l.image, expected) << l.image.size();
     }
 
@@ -127,7 +127,7 @@ TEST(TargetImages, ProcessorsDifferOnlyInAddressesAndChecksum)
     ConfigFolder folder;
     folder.parGen("<BaudRateCAN>4</BaudRateCAN><Baud_Ser>3</Baud_Ser><Par_Ser>1</Par_Ser>");
     folder.receiveFrames(R"(<row CobID="1" Dimensin="8"/>)");
-    const TargetImages images = built(folder);
+    const TargetImages images = builtImages(folder);
     const QByteArray k60Config = images.Image_K60.mid(67584, 2048);
     const QByteArray &espConfig = images.Image_ESP32_1;
     ASSERT_EQ(k60Config.size(), 2048);

@@ -2,17 +2,13 @@
 
 #include "AppError.h"
 #include "localization/StringTable.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
 using namespace mw;
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

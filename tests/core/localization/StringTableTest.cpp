@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Phrase.h"
 #include "localization/LanguageFile.h"
+#include "support/QtPrinters.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 
@@ -17,11 +18,6 @@
 #include <unistd.h>
 
 using namespace mw;
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "report/TFRegisterMap.h"
 #include "shell/FindBar.h"
 #include "shell/ImageButton.h"
+#include "support/QtPrinters.h"
 #include "support/SrecWriter.h"
 #include "support/TestPaths.h"
 #include "update/ProgramBusyWindow.h"
@@ -42,11 +43,6 @@ static QString menuTexts(const QWidget *widget)
             texts << action->text();
     }
     return texts.join(u'|');
-}
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
 }
 
 namespace {
