@@ -26,16 +26,16 @@ using namespace mw::test;
 
 namespace {
 
-const QString NetworkDbc = mw::test::fixturesDir() + QStringLiteral("/dbc/network.dbc");
+const QString ImportedDbc = mw::test::fixturesDir() + QStringLiteral("/dbc/network.dbc");
 
 // Three frames as the table writes them, so that OK on the unchanged table
 // writes the same bytes.
-const QByteArray ThreeFrames
+const QByteArray ThreeEditedFrames
     = R"x(<COBID><row CobID="0x100" CobType="2.0A (11 bits)" Dimensin="2" TimeOut_Time="0" TimeOut="N" RTR="N" TimeRTR="" DefaultValues="" Mnemonic="Pump"/>)x"
       R"x(<row CobID="0x200" CobType="2.0A (11 bits)" Dimensin="8" TimeOut_Time="500" TimeOut="Y" RTR="N" TimeRTR="" DefaultValues="1,2,3,4,5,6,7,8" Mnemonic="Motor speed"/>)x"
       R"x(<row CobID="0x18FF0A21" CobType="2.0B (29 bits)" Dimensin="4" TimeOut_Time="0" TimeOut="N" RTR="N" TimeRTR="" DefaultValues="" Mnemonic="Tank level"/>)x"
       R"x(</COBID><!--SW_VERSION = 2.001-->)x";
-const QByteArray ThreeMappings
+const QByteArray ThreeEditedMappings
     = R"x(<RInfoCob><row Index="10" NrPdo="1" PosComp="18"/><row Index="20" NrPdo="2" PosComp="52"/><row Index="30" NrPdo="3" PosComp="1"/></RInfoCob><!--SW_VERSION = 2.001-->)x";
 
 class TableEditingTest : public ShellFixture {
@@ -44,8 +44,8 @@ protected:
     {
         ConfigFolder folder = makeProject(QStringLiteral("Hall"));
         folder.parGen("<Select_Device>DEVICE WITH ETHERNET PORT</Select_Device>");
-        exe.write(QStringLiteral("PROJECTS/Hall/RCobDef.xml"), ThreeFrames);
-        exe.write(QStringLiteral("PROJECTS/Hall/RInfoCob.xml"), ThreeMappings);
+        exe.write(QStringLiteral("PROJECTS/Hall/RCobDef.xml"), ThreeEditedFrames);
+        exe.write(QStringLiteral("PROJECTS/Hall/RInfoCob.xml"), ThreeEditedMappings);
         rememberProject(QStringLiteral("Hall"));
         start();
         d = qobject_cast<FrameTableDialog *>(mainForm->dialog(Dialog::TFReceiveCANFrames_K));
@@ -114,7 +114,7 @@ protected:
 
     void importDbcWithRegisters()
     {
-        prompter.fileAnswers.append(NetworkDbc);
+        prompter.fileAnswers.append(ImportedDbc);
         QTimer::singleShot(0, d, [this] {
             auto *import = d->findChild<TFImportDbc *>();
             ASSERT_NE(import, nullptr);
@@ -192,8 +192,8 @@ TEST_F(TableEditingTest, UndoingEveryKindOfStepGivesBackTheFilesAsOpened)
     });
     EXPECT_EQ(d->exec(), QDialog::Accepted);
     ASSERT_TRUE(ran);
-    EXPECT_EQ(read("RCobDef.xml"), ThreeFrames);
-    EXPECT_EQ(read("RInfoCob.xml"), ThreeMappings);
+    EXPECT_EQ(read("RCobDef.xml"), ThreeEditedFrames);
+    EXPECT_EQ(read("RInfoCob.xml"), ThreeEditedMappings);
 }
 
 TEST_F(TableEditingTest, TheHistoryStartsEmptyAndOnlyTheCloseButtonAsksBeforeDiscarding)
@@ -213,7 +213,7 @@ TEST_F(TableEditingTest, TheHistoryStartsEmptyAndOnlyTheCloseButtonAsksBeforeDis
         EXPECT_FALSE(d->isVisible());
     });
     EXPECT_EQ(d->exec(), QDialog::Rejected);
-    EXPECT_EQ(read("RCobDef.xml"), ThreeFrames);
+    EXPECT_EQ(read("RCobDef.xml"), ThreeEditedFrames);
 
     whenModal(d, [&] {
         EXPECT_EQ(d->undoStack()->count(), 0); // a new opening, a new history

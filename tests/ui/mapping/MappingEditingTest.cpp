@@ -19,9 +19,10 @@ using namespace mw::test;
 
 namespace {
 
-const QByteArray ThreeFrames = R"x(<COBID><row CobID="0x181" CobType="2.0A (11 bits)" Dimensin="4" Mnemonic="a"/>)x"
-                               R"x(<row CobID="0x281" CobType="2.0A (11 bits)" Dimensin="8" Mnemonic="b"/>)x"
-                               R"x(<row CobID="0x381" CobType="2.0A (11 bits)" Dimensin="8" Mnemonic="c"/></COBID>)x";
+const QByteArray ThreeMappedFrames
+    = R"x(<COBID><row CobID="0x181" CobType="2.0A (11 bits)" Dimensin="4" Mnemonic="a"/>)x"
+      R"x(<row CobID="0x281" CobType="2.0A (11 bits)" Dimensin="8" Mnemonic="b"/>)x"
+      R"x(<row CobID="0x381" CobType="2.0A (11 bits)" Dimensin="8" Mnemonic="c"/></COBID>)x";
 
 class MappingEditingTest : public ShellFixture {
 protected:
@@ -30,7 +31,7 @@ protected:
         makeProject(QStringLiteral("P"));
         start();
         workspace.openProject(QStringLiteral("P"));
-        exe.write("PROJECTS/P/RCobDef.xml", ThreeFrames);
+        exe.write("PROJECTS/P/RCobDef.xml", ThreeMappedFrames);
         exe.write("PROJECTS/P/RInfoCob.xml",
             R"x(<RInfoCob><row Index="10" NrPdo="1" PosComp="18"/><row Index="20" NrPdo="2" PosComp="52"/>)x"
             R"x(<row Index="30" NrPdo="3" PosComp="1"/></RInfoCob>)x");
