@@ -62,8 +62,8 @@ TEST(SimEndToEnd, ModbusTcpReadsWritesAndExceptions)
     const quint16 port = freePort();
     auto sim = startSim(
         mw::test::simProgram(), { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
-    EXPECT_TRUE(
-        sim->out().contains(QStringLiteral("Modbus TCP: listening on 127.0.0.1:%1, slave address 7").arg(port)));
+    // The lines after "running" may arrive a moment later.
+    EXPECT_TRUE(sim->waitForOutput(QStringLiteral("Modbus TCP: listening on 127.0.0.1:%1, slave address 7").arg(port)));
     const QStringList tcp = tcpArgs(port);
     const QString host = QStringLiteral("127.0.0.1");
 
@@ -278,7 +278,7 @@ TEST(SimEndToEnd, FramesOnTheVirtualBusAndSendOnWrite)
     auto sim = startSim(mw::test::simProgram(),
         { folder.path(), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--can"),
             QStringLiteral("virtualcan:") + virtualBus(busPort), QStringLiteral("-v") });
-    ASSERT_TRUE(sim->out().contains(QLatin1String("CAN: virtualcan:"))) << sim->err().toStdString();
+    ASSERT_TRUE(sim->waitForOutput(QStringLiteral("CAN: virtualcan:"))) << sim->err().toStdString();
 
     // A frame from a node on the bus sets the registers mbpoll reads.
     QString why;
@@ -379,6 +379,7 @@ TEST(SimEndToEnd, ModbusRtuOnAPseudoTerminalPair)
 
     // 19200 bit/s, even parity, one stop bit, slave address 7.
     auto sim = startSim(mw::test::simProgram(), { folder.path(), QStringLiteral("--rtu"), device });
+    EXPECT_TRUE(sim->waitForOutput(QStringLiteral("slave address 7\n")));
     EXPECT_TRUE(sim->out().contains(QLatin1String("Modbus RTU: ")));
     EXPECT_TRUE(sim->out().contains(QLatin1String("19200 bit/s, parity even, 1 stop bit(s), slave address 7")))
         << sim->out().toStdString();
