@@ -17,6 +17,6 @@ configure_sanitizer_build() {
   local dir="$1"
   [ -f "$dir/CMakeCache.txt" ] && return 0
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_CXX_COMPILER=clang++-14 \
     -DMELDWERK_SANITIZE=ON -DMELDWERK_FUZZ=ON -DMELDWERK_BUILD_BENCH=OFF
 }
