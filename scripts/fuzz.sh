@@ -59,10 +59,9 @@ reap() {
   [ -n "$pid" ] || { echo "scripts/fuzz.sh: lost track of the fuzz runs" >&2; exit 1; }
   local t="${running[$pid]}"
   unset "running[$pid]"
-  local findings="$build_dir/findings/$t"
   if [ "$rc" -ne 0 ]; then
     tail -n 60 "$build_dir/fuzz_$t.log"
-    echo "FUZZ FINDING in fuzz_$t: the input is saved as $(ls -t "$findings"/* 2>/dev/null | head -n 1)" >&2
+    echo "FUZZ FINDING in fuzz_$t: the input is saved as $(ls -t "$build_dir/findings/$t"/* 2>/dev/null | head -n 1)" >&2
     echo "Reproduce with: $build_dir/fuzz/fuzz_$t FILE   (full log: $build_dir/fuzz_$t.log)" >&2
     failed="$t"
     return
@@ -79,14 +78,10 @@ for t in "${targets[@]}"; do
   fuzz_one "$t" &
   running[$!]="$t"
 done
-while [ "${#running[@]}" -gt 0 ]; do
-  if [ -n "$failed" ]; then
-    # A finding ends the run: the others stop where they are.
-    kill "${!running[@]}" 2>/dev/null || true
-    wait "${!running[@]}" 2>/dev/null || true
-    running=()
-    break
-  fi
-  reap
-done
-[ -z "$failed" ] || exit 1
+while [ "${#running[@]}" -gt 0 ] && [ -z "$failed" ]; do reap; done
+if [ -n "$failed" ]; then
+  # A finding ends the run: the others stop where they are.
+  kill "${!running[@]}" 2>/dev/null || true
+  wait "${!running[@]}" 2>/dev/null || true
+  exit 1
+fi
