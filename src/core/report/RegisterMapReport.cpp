@@ -103,22 +103,26 @@ void frameGrid(QString &out, const RegisterMap &map, Direction direction)
                    .arg(frame.frame.position)
                    .arg(esc(cobIdShown(frame.frame)), esc(frame.frame.type), esc(frame.frame.mnemonic));
         for (int b = 1; b <= 8; ++b) {
-            if (b > frame.bytes.size()) {
-                out += QStringLiteral("<td class=\"none\">&ndash;</td>");
-                continue;
-            }
-            const QList<ByteUse> &uses = frame.bytes.at(b - 1);
+            const ByteCell cell = byteCell(map, frame, b);
             QStringList texts;
-            for (const ByteUse &use : uses)
-                texts.append(esc(byteUseText(map, use)));
-            if (uses.size() > 1)
+            for (const QString &part : cell.parts)
+                texts.append(esc(part));
+            switch (cell.kind) {
+            case ByteCell::Kind::Absent:
+                out += QStringLiteral("<td class=\"none\">&ndash;</td>");
+                break;
+            case ByteCell::Kind::Free:
+                out += QStringLiteral("<td></td>");
+                break;
+            case ByteCell::Kind::Register:
+                out += QStringLiteral("<td style=\"background:%1\">%2</td>")
+                           .arg(registerColour(map.registers.at(cell.reg())), texts.first());
+                break;
+            case ByteCell::Kind::Conflict:
                 out += QStringLiteral("<td class=\"conflict\" title=\"mapped more than once\">%1</td>")
                            .arg(texts.join(QStringLiteral("<br>")));
-            else if (uses.size() == 1)
-                out += QStringLiteral("<td style=\"background:%1\">%2</td>")
-                           .arg(registerColour(map.registers.at(uses.first().reg)), texts.first());
-            else
-                out += QStringLiteral("<td></td>");
+                break;
+            }
         }
         out += QStringLiteral("</tr>\n");
     }
@@ -161,11 +165,6 @@ QJsonObject frameJson(const ConfigFrame &frame)
 }
 
 } // namespace
-
-QString byteUseText(const RegisterMap &map, const ByteUse &use)
-{
-    return map.registers.at(use.reg).indexShown() + (use.high ? QStringLiteral(" H") : QStringLiteral(" L"));
-}
 
 QByteArray registerMapHtml(const RegisterMap &map)
 {

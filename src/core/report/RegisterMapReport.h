@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/ByteCell.h"
 #include "report/RegisterMap.h"
 
 #include <QByteArray>
@@ -20,8 +21,5 @@ QByteArray registerMapCsv(const RegisterMap &map);
 
 // Everything for other programs; the README documents the fields.
 QByteArray registerMapJson(const RegisterMap &map);
-
-// The text of a register half in a frame's byte cell: "100 H", "100 L".
-QString byteUseText(const RegisterMap &map, const ByteUse &use);
 
 } // namespace mw

@@ -4,10 +4,9 @@
 #include "check/ConfigurationCheck.h"
 #include "config/ConfigurationTerms.h"
 #include "io/FileIO.h"
-#include "live/LivePoller.h"
 #include "live/ModbusModule.h"
 #include "localization/StringTable.h"
-#include "report/LiveValues.h"
+#include "report/LiveMapView.h"
 #include "report/RegisterMapReport.h"
 #include "report/TFLiveConnect.h"
 #include "report/TFWriteRegister.h"
@@ -22,27 +21,13 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QTableWidget>
 
 namespace mw {
 
 namespace {
 
-const QColor ConflictColour(242, 160, 160);
-const QColor AbsentColour(238, 238, 238);
-const QColor ChangedColour(255, 236, 140);
-constexpr int ByteColumn = 4; // first byte column of the frame grid
-constexpr int FindingsColumn = 7;
-
-QStringList frameHeaders(const StringTable &strings)
-{
-    QStringList headers { strings[Txt::MapColumnDirection], strings[Txt::MapColumnFrame], strings[Txt::MapColumnCobId],
-        strings[Txt::MapColumnMnemonic] };
-    for (int b = 1; b <= 8; ++b)
-        headers.append(strings[Txt::MapColumnByte].arg(b));
-    return headers;
-}
+const QColor FindingColour(242, 160, 160);
 
 QStringList registerHeaders(const StringTable &strings)
 {
@@ -73,22 +58,6 @@ QTableWidgetItem *numberItem(const StringTable &strings, const QString &shown, c
     if (written != shown)
         cell->setToolTip(strings[Txt::MapAsWritten].arg(written));
     return cell;
-}
-
-QString conflictReason(const StringTable &strings, const RegisterMap &map, const QList<ByteUse> &uses)
-{
-    QStringList names;
-    for (const ByteUse &use : uses)
-        names.append(byteUseText(map, use));
-    return strings[Txt::MapMappedMoreThanOnce].arg(names.join(QStringLiteral(", ")));
-}
-
-// The register's Modbus address, when its index is one.
-std::optional<quint16> addressOf(const MapRegister &reg)
-{
-    if (reg.indexValue < 0 || reg.indexValue > 0xFFFF)
-        return std::nullopt;
-    return quint16(reg.indexValue);
 }
 
 // "19200 bit/s, parity even, 1 stop bit(s), slave address 7": what RTU
@@ -128,7 +97,7 @@ TFRegisterMap::TFRegisterMap(AppContext &context, QWidget *parent)
     L_Frames->setObjectName(QStringLiteral("L_Frames"));
     L_Registers = new QLabel(this);
     L_Registers->setObjectName(QStringLiteral("L_Registers"));
-    TW_Frames = makeTable(this, "TW_Frames", ByteColumn + 8);
+    TW_Frames = makeTable(this, "TW_Frames", FrameColumns);
     TW_Frames->setSelectionMode(QAbstractItemView::ExtendedSelection);
     TW_Frames->setSelectionBehavior(QAbstractItemView::SelectItems);
     TW_Registers = makeTable(this, "TW_Registers", RegisterColumns);
@@ -140,9 +109,11 @@ TFRegisterMap::TFRegisterMap(AppContext &context, QWidget *parent)
     for (int column = ColValue; column < RegisterColumns; ++column)
         header->moveSection(header->visualIndex(column), 2 + column - ColValue);
     header->setStretchLastSection(true);
-    setLiveColumnsShown(false);
     L_Live_Status = new QLabel(this);
     L_Live_Status->setObjectName(QStringLiteral("L_Live_Status"));
+    m_live = std::make_unique<LiveMapView>(m_map, TW_Registers, TW_Frames, L_Live_Status, m_strings);
+    m_live->setColumnsShown(false);
+    connect(m_live.get(), &LiveMapView::written, this, &TFRegisterMap::liveWritten);
 
     Btn_Save_Report = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::None, P_Button);
     Btn_Save_Report->setObjectName(QStringLiteral("Btn_Save_Report"));
@@ -185,7 +156,7 @@ void TFRegisterMap::Set_Lang()
     L_Frames->adjustSize();
     L_Registers->setText(m_strings[Txt::MapRegisters]);
     L_Registers->adjustSize();
-    TW_Frames->setHorizontalHeaderLabels(frameHeaders(m_strings));
+    TW_Frames->setHorizontalHeaderLabels(frameGridHeaders(m_strings));
     TW_Registers->setHorizontalHeaderLabels(registerHeaders(m_strings));
     TW_Frames->setAccessibleName(m_strings[Txt::MapFramesName]);
     TW_Registers->setAccessibleName(m_strings[Txt::MapRegisters]);
@@ -202,7 +173,7 @@ void TFRegisterMap::Set_Lang()
     L_Live_Status->setAccessibleName(m_strings[Txt::LiveStatusName]);
     connectDialog->Set_Lang();
     writeDialog->Set_Lang();
-    showLiveStatus();
+    m_live->showStatus();
     // The cells hold words too (directions, "Yes", the check's findings):
     // a map on show is read again in the new language (a hidden one is read
     // again when it opens).
@@ -255,10 +226,7 @@ bool TFRegisterMap::FormShow()
 {
     // Each opening starts without a connection.
     endLive();
-    m_poller.reset();
-    m_link.reset();
-    setLiveColumnsShown(false);
-    showLiveStatus();
+    m_live->reset();
     return showingErrors(m_prompter, m_strings, [&] { showMap(readMap()); });
 }
 
@@ -285,24 +253,16 @@ void TFRegisterMap::showMap(const RegisterMap &map)
         }
         TW_Frames->setItem(row, 3, mnemonic);
         for (int b = 1; b <= 8; ++b) {
-            QTableWidgetItem *cell = nullptr;
-            if (b > frame.bytes.size()) {
-                cell = item(QString());
-                cell->setBackground(AbsentColour);
+            const ByteCell byte = byteCell(map, frame, b);
+            QTableWidgetItem *cell = item(byte.text());
+            // A free byte keeps the table's own background.
+            if (byte.kind != ByteCell::Kind::Free)
+                cell->setBackground(QColor(byteCellColour(map, byte)));
+            if (byte.kind == ByteCell::Kind::Absent) {
                 cell->setFlags(Qt::NoItemFlags);
                 cell->setToolTip(m_strings[Txt::MapFrameBytes].arg(frame.frame.dimension));
-            } else {
-                const QList<ByteUse> &uses = frame.bytes.at(b - 1);
-                QStringList texts;
-                for (const ByteUse &use : uses)
-                    texts.append(byteUseText(map, use));
-                cell = item(texts.join(QStringLiteral(", ")));
-                if (uses.size() > 1) {
-                    cell->setBackground(ConflictColour);
-                    cell->setToolTip(conflictReason(m_strings, map, uses));
-                } else if (uses.size() == 1) {
-                    cell->setBackground(QColor(registerColour(map.registers.at(uses.first().reg))));
-                }
+            } else if (byte.kind == ByteCell::Kind::Conflict) {
+                cell->setToolTip(m_strings[Txt::MapMappedMoreThanOnce].arg(byte.parts.join(QStringLiteral(", "))));
             }
             TW_Frames->setItem(row, ByteColumn + b - 1, cell);
         }
@@ -332,7 +292,7 @@ void TFRegisterMap::showMap(const RegisterMap &map)
                 const QString written = cell->toolTip();
                 cell->setToolTip((written.isEmpty() ? QString() : written + u'\n') + findings.join(u'\n'));
                 if (column == FindingsColumn)
-                    cell->setBackground(ConflictColour);
+                    cell->setBackground(FindingColour);
             }
             TW_Registers->setItem(row, column, cell);
         }
@@ -340,9 +300,9 @@ void TFRegisterMap::showMap(const RegisterMap &map)
             TW_Registers->setItem(row, column, item(QString()));
     }
     TW_Registers->resizeColumnsToContents();
-    if (m_poller) {
-        setLiveColumnsShown(true);
-        showLive();
+    if (m_live->poller()) {
+        m_live->setColumnsShown(true);
+        m_live->showValues();
     }
 }
 
@@ -468,19 +428,9 @@ bool TFRegisterMap::connectTo(const LiveConnectionSetting &setting)
     if (readsClearReceiveData(settings, options) && !m_prompter.question(m_strings[Txt::LiveClearsData]))
         return false;
 
-    endLive();
-    m_poller.reset();
-    m_link = std::make_unique<DriverLink>(*api, settings, setting);
-    m_poller = std::make_unique<LivePoller>(*m_link, RequestPlan(liveRegisters(m_map), options));
-    connect(m_poller.get(), &LivePoller::pollFinished, this, &TFRegisterMap::showLive);
-    connect(m_poller.get(), &LivePoller::connectionChanged, this, &TFRegisterMap::showLiveStatus);
-    connect(m_poller.get(), &LivePoller::writeFinished, this, &TFRegisterMap::liveWritten);
-    m_writeNote.clear();
-    setLiveColumnsShown(true);
     Btn_Connect->setEnabled(false);
     Btn_Disconnect->setEnabled(true);
-    m_poller->start();
-    showLive();
+    m_live->start(std::make_unique<DriverLink>(*api, settings, setting), options);
     return true;
 }
 
@@ -491,247 +441,36 @@ void TFRegisterMap::Btn_DisconnectClick()
 
 void TFRegisterMap::endLive()
 {
-    if (m_poller)
-        m_poller->stop();
+    m_live->stop();
     Btn_Connect->setEnabled(true);
     Btn_Disconnect->setEnabled(false);
-    showLiveStatus();
 }
 
-void TFRegisterMap::setLiveColumnsShown(bool shown)
+const LivePoller *TFRegisterMap::poller() const
 {
-    for (int column = ColValue; column < RegisterColumns; ++column)
-        TW_Registers->setColumnHidden(column, !shown);
-    if (!shown)
-        return;
-    // Widths for the widest value each column can hold, so the table does not
-    // jump as values arrive and need not be measured at every poll.
-    const QFontMetrics metrics = TW_Registers->fontMetrics();
-    const QHeaderView *header = TW_Registers->horizontalHeader();
-    const auto fit = [&](int column, const QString &widest) {
-        const QString title = TW_Registers->horizontalHeaderItem(column)->text();
-        TW_Registers->setColumnWidth(column,
-            std::max(metrics.horizontalAdvance(widest) + 16, header->fontMetrics().horizontalAdvance(title) + 20));
-    };
-    fit(ColValue, QStringLiteral("65535"));
-    fit(ColHex, QStringLiteral("0xFFFF"));
-    fit(ColBytes, QStringLiteral("B8=FF B8=FF"));
-    fit(ColLastChange, QStringLiteral("00:00:00.000"));
-    fit(ColRead, m_strings[Txt::LiveChanged] + QStringLiteral("MM"));
-    // The frame grid's bytes get " = FF".
-    const QFontMetrics frameMetrics = TW_Frames->fontMetrics();
-    for (int b = 0; b < 8; ++b) {
-        int widest = TW_Frames->columnWidth(ByteColumn + b);
-        for (const MapFrame &frame : m_map.frames) {
-            QStringList texts;
-            for (const ByteUse &use : frame.bytes.value(b))
-                texts.append(byteUseText(m_map, use) + QStringLiteral(" = FF"));
-            widest = std::max(widest, frameMetrics.horizontalAdvance(texts.join(QStringLiteral(", "))) + 16);
-        }
-        TW_Frames->setColumnWidth(ByteColumn + b, widest);
-    }
-}
-
-std::optional<quint16> TFRegisterMap::liveValueOf(const MapRegister &reg) const
-{
-    const std::optional<quint16> address = addressOf(reg);
-    if (!m_poller || !address)
-        return std::nullopt;
-    const LiveSnapshot snapshot = m_poller->snapshot();
-    const LiveValue *value = snapshot.find(reg.direction, *address);
-    return value ? value->value : std::nullopt;
-}
-
-void TFRegisterMap::showLive()
-{
-    if (!m_poller)
-        return;
-    const LiveSnapshot snapshot = m_poller->snapshot();
-    QList<const LiveValue *> values(m_map.registers.size(), nullptr);
-    for (int row = 0; row < m_map.registers.size() && row < TW_Registers->rowCount(); ++row) {
-        const MapRegister &reg = m_map.registers.at(row);
-        const std::optional<quint16> address = addressOf(reg);
-        const LiveValue *live = address ? snapshot.find(reg.direction, *address) : nullptr;
-        values[row] = live;
-        const bool known = live && live->value;
-        const quint16 value = known ? *live->value : 0;
-        const bool changed = live && live->changedInLastPoll;
-        const bool failed = live && !live->failure.isEmpty();
-        const QString failure = failed ? m_strings.say(live->failure) : QString();
-        const auto set = [&](int column, const QString &text) {
-            TW_Registers->item(row, column)->setText(text);
-            return TW_Registers->item(row, column);
-        };
-        QTableWidgetItem *shown = set(ColValue, known ? QString::number(value) : QString());
-        shown->setBackground(changed ? QBrush(ChangedColour) : QBrush());
-        set(ColHex, known ? registerHex(value) : QString());
-        set(ColBytes, known ? liveFrameBytes(value, reg) : QString());
-        set(ColLastChange,
-            live && live->lastChange.isValid() ? live->lastChange.toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz"))
-                                               : QString());
-        QTableWidgetItem *read = set(ColRead, failed ? failure : changed ? m_strings[Txt::LiveChanged] : QString());
-        read->setToolTip(failure);
-        read->setBackground(failed ? QBrush(ConflictColour) : changed ? QBrush(ChangedColour) : QBrush());
-    }
-
-    // The frame grid: each byte a register fills, with the byte it makes.
-    for (int row = 0; row < m_map.frames.size() && row < TW_Frames->rowCount(); ++row) {
-        const MapFrame &frame = m_map.frames.at(row);
-        for (int b = 0; b < frame.bytes.size(); ++b) {
-            QStringList texts;
-            for (const ByteUse &use : frame.bytes.at(b)) {
-                QString text = byteUseText(m_map, use);
-                const LiveValue *live = values.value(use.reg);
-                if (live && live->value)
-                    text += QStringLiteral(" = %1")
-                                .arg(liveHalf(*live->value, use.high), 2, 16, QLatin1Char('0'))
-                                .toUpper();
-                texts.append(text);
-            }
-            if (QTableWidgetItem *cell = TW_Frames->item(row, ByteColumn + b))
-                cell->setText(texts.join(QStringLiteral(", ")));
-        }
-    }
-    showLiveStatus();
-}
-
-void TFRegisterMap::showLiveStatus()
-{
-    if (!m_poller) {
-        L_Live_Status->setText(m_strings[Txt::LiveNotConnected]);
-        return;
-    }
-    const LiveSnapshot snapshot = m_poller->snapshot();
-    const QString target = m_link->target();
-    Txt state = Txt::LiveStateStopped;
-    switch (snapshot.connection) {
-    case LiveConnection::Stopped:
-        break;
-    case LiveConnection::Connecting:
-        state = Txt::LiveStateConnecting;
-        break;
-    case LiveConnection::Polling:
-        state = Txt::LiveStatePolling;
-        break;
-    case LiveConnection::Reconnecting:
-        state = Txt::LiveStateReconnecting;
-        break;
-    }
-    QStringList parts { m_strings[state].arg(target),
-        m_strings[Txt::LiveCounters]
-            .arg(snapshot.polls)
-            .arg(snapshot.timeOuts)
-            .arg(snapshot.exceptions)
-            .arg(snapshot.errors) };
-    if (snapshot.connection != LiveConnection::Polling && !snapshot.connectionProblem.isEmpty())
-        parts.append(m_strings.say(snapshot.connectionProblem));
-    if (!m_writeNote.isEmpty())
-        parts.append(m_writeNote);
-    L_Live_Status->setText(parts.join(QStringLiteral(" \u00B7 ")));
+    return m_live->poller();
 }
 
 void TFRegisterMap::writeRegisterAt(int row)
 {
-    if (!m_poller || !m_poller->running() || row < 0 || row >= m_map.registers.size())
+    if (!m_live->running() || row < 0 || row >= m_map.registers.size())
         return;
     const MapRegister reg = m_map.registers.at(row);
-    const std::optional<quint16> address = addressOf(reg);
+    const std::optional<quint16> address = registerAddress(reg);
     if (reg.direction != Direction::Transmit || !address)
         return;
-    writeDialog->FormShow(reg, liveValueOf(reg));
+    writeDialog->FormShow(reg, m_live->valueOf(reg));
     if (writeDialog->exec() != QDialog::Accepted)
         return;
     // The connection may have ended while the dialog was open.
-    if (!m_poller || !m_poller->writeRegister(*address, writeDialog->value()))
+    if (!m_live->writeRegister(*address, writeDialog->value()))
         m_prompter.error(m_strings[Txt::LiveWriteNotSent].arg(reg.indexShown()));
 }
 
-void TFRegisterMap::liveWritten(quint16 address, quint16 value, const Phrase &failure)
+void TFRegisterMap::liveWritten(quint16 address, quint16, const Phrase &failure)
 {
-    if (!failure.isEmpty()) {
+    if (!failure.isEmpty())
         m_prompter.error(m_strings.say(Phrase::of(Txt::LiveWriteFailed, address, failure)));
-        return;
-    }
-    m_writeNote
-        = m_strings[Txt::LiveWritten].arg(address).arg(QStringLiteral("%1 (%2)").arg(value).arg(registerHex(value)));
-    showLiveStatus();
-}
-
-QImage renderFrameGrid(const RegisterMap &map, const StringTable &strings)
-{
-    const QFont font = AppStyle::font();
-    const QFontMetrics metrics(font);
-    const int rowHeight = metrics.height() + 8;
-    const QStringList headers = frameHeaders(strings);
-    // Column widths from the widest text of each column.
-    QList<int> widths;
-    for (const QString &h : headers)
-        widths.append(metrics.horizontalAdvance(h) + 12);
-    const auto cellText = [&](const MapFrame &frame, int column) -> QString {
-        switch (column) {
-        case 0:
-            return directionText(frame.direction, strings);
-        case 1:
-            return QString::number(frame.frame.position);
-        case 2:
-            return cobIdShown(frame.frame);
-        case 3:
-            return frame.frame.mnemonic;
-        default: {
-            const int b = column - ByteColumn;
-            if (b >= frame.bytes.size())
-                return QString();
-            QStringList texts;
-            for (const ByteUse &use : frame.bytes.at(b))
-                texts.append(byteUseText(map, use));
-            return texts.join(QStringLiteral(", "));
-        }
-        }
-    };
-    for (const MapFrame &frame : map.frames) {
-        for (int c = 0; c < headers.size(); ++c)
-            widths[c] = std::max(widths[c], metrics.horizontalAdvance(cellText(frame, c)) + 12);
-    }
-    int totalWidth = 1;
-    for (int w : widths)
-        totalWidth += w;
-    QImage image(totalWidth, rowHeight * int(map.frames.size() + 1) + 1, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(font);
-    const auto drawRow = [&](int row, const std::function<QString(int)> &text, const std::function<QColor(int)> &fill) {
-        int x = 0;
-        for (int c = 0; c < headers.size(); ++c) {
-            const QRect box(x, row * rowHeight, widths[c], rowHeight);
-            painter.fillRect(box, fill(c));
-            painter.setPen(QColor(170, 170, 170));
-            painter.drawRect(box);
-            painter.setPen(Qt::black);
-            painter.drawText(box.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, text(c));
-            x += widths[c];
-        }
-    };
-    drawRow(
-        0, [&](int c) { return headers.at(c); }, [](int) { return QColor(235, 235, 235); });
-    for (int r = 0; r < map.frames.size(); ++r) {
-        const MapFrame &frame = map.frames.at(r);
-        drawRow(
-            r + 1, [&](int c) { return cellText(frame, c); },
-            [&](int c) -> QColor {
-                if (c < ByteColumn)
-                    return Qt::white;
-                const int b = c - ByteColumn;
-                if (b >= frame.bytes.size())
-                    return AbsentColour;
-                const QList<ByteUse> &uses = frame.bytes.at(b);
-                if (uses.size() > 1)
-                    return ConflictColour;
-                if (uses.size() == 1)
-                    return QColor(registerColour(map.registers.at(uses.first().reg)));
-                return Qt::white;
-            });
-    }
-    return image;
 }
 
 } // namespace mw

@@ -1,20 +1,19 @@
 #pragma once
 
+#include "report/FrameGridPicture.h"
 #include "report/RegisterMap.h"
+#include "report/RegisterMapColumns.h"
 #include "shell/DialogFrame.h"
 
-#include <QImage>
 #include <memory>
-#include <optional>
 
 class QTableWidget;
 
 namespace mw {
+class LiveMapView;
 class LivePoller;
-class ModbusLink;
 class Phrase;
 struct ModbusModuleApi;
-class StringTable;
 class TFLiveConnect;
 class TFWriteRegister;
 struct LiveConnectionSetting;
@@ -33,13 +32,11 @@ namespace mw {
 // every register shows its value, the frame grid the bytes it makes, both
 // read again every period without ever waiting for the device; a transmit
 // register is written with a double-click. Disconnect or closing the window
-// stops the reading.
-class TFRegisterMap : public DialogFrame {
+// stops the reading. The live half is its own object (LiveMapView), the
+// picture its own function (renderFrameGrid).
+class TFRegisterMap : public DialogFrame, public RegisterMapColumns {
     Q_OBJECT
 public:
-    // The columns of TW_Registers that only a connection fills.
-    enum LiveColumn { ColValue = 8, ColHex, ColBytes, ColLastChange, ColRead, RegisterColumns };
-
     explicit TFRegisterMap(AppContext &context, QWidget *parent = nullptr);
     ~TFRegisterMap() override;
 
@@ -70,7 +67,7 @@ public:
     // device is written after the write dialog's confirmation.
     void writeRegisterAt(int row);
     // The poller while connected or after a disconnect; nullptr before.
-    const LivePoller *poller() const { return m_poller.get(); }
+    const LivePoller *poller() const;
 
     QLabel *L_Frames;
     QLabel *L_Registers;
@@ -97,23 +94,13 @@ private:
 
     // The live view.
     const ModbusModuleApi *modbus();
-    void showLive();
-    void showLiveStatus();
     void liveWritten(quint16 address, quint16 value, const Phrase &failure);
     void endLive();
-    void setLiveColumnsShown(bool shown);
-    std::optional<quint16> liveValueOf(const MapRegister &reg) const;
 
     RegisterMap m_map;
     bool m_syncing = false;
-    // The link outlives the poller that talks to it (members go in reverse).
-    std::unique_ptr<ModbusLink> m_link;
-    std::unique_ptr<LivePoller> m_poller;
-    QString m_writeNote;
+    // Before the tables go, and after the map it reads.
+    std::unique_ptr<LiveMapView> m_live;
 };
-
-// The whole frame grid as a picture, whatever part of it is on screen, in the
-// language of `strings`.
-QImage renderFrameGrid(const RegisterMap &map, const StringTable &strings);
 
 } // namespace mw
