@@ -1,5 +1,6 @@
 // The register map of the largest configuration (250 + 250 frames, about
-// 6500 registers): checking it, building the map and writing each report.
+// 6500 registers): checking it, reading the map with and without the check's
+// findings, and writing each report.
 #include "check/ConfigurationCheck.h"
 #include "localization/StringTable.h"
 #include "report/RegisterMap.h"
@@ -20,7 +21,7 @@ struct MapFixture {
         mw::test::writeLargestConfiguration(dir.path());
         strings.Load_Default_Texts();
         check = mw::checkConfiguration(dir.path(), strings);
-        map = mw::buildRegisterMap(check.tables, check.findings);
+        map = mw::readRegisterMap(dir.path(), strings, mw::MapFindings::With);
     }
     QTemporaryDir dir;
     mw::StringTable strings;
@@ -41,6 +42,15 @@ void BM_CheckConfiguration(benchmark::State &state)
         benchmark::DoNotOptimize(mw::checkConfiguration(f.dir.path(), f.strings));
 }
 BENCHMARK(BM_CheckConfiguration)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRegisterMap(benchmark::State &state)
+{
+    const MapFixture &f = fixture();
+    const mw::MapFindings findings = state.range(0) ? mw::MapFindings::With : mw::MapFindings::Without;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mw::readRegisterMap(f.dir.path(), f.strings, findings));
+}
+BENCHMARK(BM_ReadRegisterMap)->ArgName("findings")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RegisterMapHtml(benchmark::State &state)
 {

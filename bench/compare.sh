@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Whole-process speed goals, each measured side by side in one hyperfine run:
 #   check     `meldwerk-cli check` of the largest configuration beside its build
+#   report    `meldwerk-cli report` of the largest configuration in each
+#             format beside its build
 #   firmware  `meldwerk-cli firmware` beside srec_cat doing the same
 #             replacement, cp of the file, and the same copy synced to the
 #             disk (dd conv=fsync), which is what a safe save must at least do
 #   replay    `meldwerk-sim --replay` of 200,000 frames (25 s of a full
 #             1 Mbit/s bus) into the largest configuration's image, as fast as
 #             it goes, beside the same start without a log and `wc -l` of the log
-# Usage: bench/compare.sh [check|firmware|replay|all] [BUILD_DIR]   (default: all build)
+# Usage: bench/compare.sh [check|report|firmware|replay|all] [BUILD_DIR]   (default: all build)
 # Needs hyperfine and srecord (apt-get install hyperfine srecord). Prints each
 # command's median and the ratios the goals are stated in. The machine should
 # be otherwise idle; run it more than once, single runs are noisy.
@@ -46,6 +48,17 @@ if [ "$what" = check ] || [ "$what" = all ]; then
     hyperfine -N -w 10 -r 100 --export-json "$work/check.json" \
         "$cli build $work/largest --out $work/out" "$cli check $work/largest" >/dev/null
     report "$work/check.json" "check/build=1/0"
+fi
+
+if [ "$what" = report ] || [ "$what" = all ]; then
+    python3 "$here/configurations.py" largest "$work/largest-report"
+    echo "register map report of the largest configuration beside its build (goal: report/build at most 2 in every format)"
+    hyperfine -N -w 5 -r 40 --export-json "$work/report.json" \
+        "$cli build $work/largest-report --out $work/out-report" \
+        "$cli report $work/largest-report --format html -o $work/map.html" \
+        "$cli report $work/largest-report --format csv -o $work/map.csv" \
+        "$cli report $work/largest-report --format json -o $work/map.json" >/dev/null
+    report "$work/report.json" "html/build=1/0" "csv/build=2/0" "json/build=3/0"
 fi
 
 if [ "$what" = firmware ] || [ "$what" = all ]; then

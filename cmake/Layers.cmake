@@ -22,8 +22,8 @@ set(MELDWERK_CORE_LAYERS
   image
   update
   options
-  report
   check
+  report
   sim
   live)
 

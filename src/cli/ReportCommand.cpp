@@ -1,7 +1,6 @@
 #include "Command.h"
 
 #include "AppError.h"
-#include "check/ConfigurationCheck.h"
 #include "io/FileIO.h"
 #include "localization/StringTable.h"
 #include "report/RegisterMapReport.h"
@@ -32,8 +31,7 @@ int runReport(CommandLine &cli)
 
     StringTable strings;
     strings.Load_Default_Texts();
-    const ConfigurationCheck check = checkConfiguration(folder, strings);
-    const RegisterMap map = buildRegisterMap(check.tables, check.findings);
+    const RegisterMap map = readRegisterMap(folder, strings, MapFindings::With);
     const QByteArray data
         = kind == u"csv" ? registerMapCsv(map) : (kind == u"json" ? registerMapJson(map) : registerMapHtml(map));
     if (!cli.parser().isSet(output)) {

@@ -6,6 +6,7 @@
 #include "image/ImageBuilder.h"
 #include "localization/StringTable.h"
 #include "settings/ParGen.h"
+#include "text/TextUtil.h"
 
 #include <algorithm>
 #include <optional>
@@ -57,27 +58,28 @@ void judgeCommunication(
     }
 }
 
-// Every row of one frame table that the table's own check refuses.
+// Every row of one frame table that the table's own check refuses, with the
+// first fault the table names for that row. Unlike the table, which stops at
+// the first blank Cob-ID and at its row limit, every row of the file that has
+// a Cob-ID is judged.
 void judgeFrames(const FrameTable &table, const ConfigDirection &side, const StringTable &strings, Findings &findings)
 {
     const FrameLayout &layout = table.layout();
-    // The table's check stops at the first fault; each row checked on its
-    // own gives every fault, with the same texts.
-    TextGrid single(2, layout.kinds());
-    single.clearAndNumber();
+    const TextGrid &grid = table.grid();
+    const int cobIdColumn = layout.column(FrameField::CobId);
     for (int row = 1; row <= side.frames.size(); ++row) {
-        single.setRowTexts(1, table.grid().rowTexts(row));
-        const FrameCheckResult result = Controllo_dati(single, layout, table.canType());
-        if (result.ok)
+        if (trimBlanks(grid.cell(row, cobIdColumn)).isEmpty())
             continue;
-        const QString column = result.column >= 0 && result.column < layout.columns.size()
-            ? QString::fromLatin1(
-                layout.columns.at(result.column).attribute ? layout.columns.at(result.column).attribute : "")
-            : QString();
-        Finding f = Finding::at(Finding::Severity::Error, side.frameFile, row, column,
-            (result.prefix ? strings[result.prefix] + QString::number(row) : QString()) + strings[result.reason]);
-        f.location.column = result.column;
-        findings.append(f);
+        frameRowFaults(grid, layout, table.canType(), row, [&](int column, int reason) {
+            const char *attribute
+                = column >= 0 && column < layout.columns.size() ? layout.columns.at(column).attribute : nullptr;
+            const QString prefix = layout.errorPrefix ? strings[layout.errorPrefix] + QString::number(row) : QString();
+            Finding f = Finding::at(Finding::Severity::Error, side.frameFile, row,
+                QString::fromLatin1(attribute ? attribute : ""), prefix + strings[reason]);
+            f.location.column = column;
+            findings.append(f);
+            return false;
+        });
     }
 }
 

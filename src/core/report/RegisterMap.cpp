@@ -1,7 +1,9 @@
 #include "report/RegisterMap.h"
 
 #include "FeatureText.h"
+#include "check/ConfigurationCheck.h"
 #include "frames/FrameLayout.h"
+#include "reader/ConfigurationReader.h"
 #include "text/TextUtil.h"
 
 #include <QCryptographicHash>
@@ -201,6 +203,15 @@ RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &
         }
     }
     return map;
+}
+
+RegisterMap readRegisterMap(const QString &folder, const StringTable &strings, MapFindings findings)
+{
+    const ConfigurationReading reading = readConfiguration(folder, strings);
+    if (findings == MapFindings::Without)
+        return buildRegisterMap(reading.tables, {}, strings);
+    const ConfigurationCheck check = checkConfiguration(reading, strings);
+    return buildRegisterMap(check.tables, check.findings, strings);
 }
 
 } // namespace mw

@@ -67,6 +67,17 @@ struct RegisterMap {
 RegisterMap buildRegisterMap(
     const ConfigurationTables &tables, const Findings &findings, const StringTable &strings = StringTable::english());
 
+// Whether a map read from a folder carries the configuration check's findings:
+// the window and the report show them; a watch that only reads registers
+// does without the check (and the image build it makes).
+enum class MapFindings { With, Without };
+
+// The map of the configuration in `folder`, read once through the editors'
+// readers, with the check's findings or without them; named after the
+// folder. Never throws for the configuration's files: what cannot be read is
+// a finding (and, without findings, simply absent from the map).
+RegisterMap readRegisterMap(const QString &folder, const StringTable &strings, MapFindings findings);
+
 // A frame's identifier as the device uses it: upper-case hexadecimal with
 // "0x", eight digits for a 29-bit one ("0x0000ABCD"); the text as written
 // when it is no number.

@@ -1,9 +1,8 @@
 #include "report/RegisterMapReport.h"
 
+#include "text/JsonWriter.h"
+
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace mw {
 
@@ -138,30 +137,111 @@ QString csvField(const QString &text)
     return u'"' + quoted + u'"';
 }
 
-QJsonArray findingsJson(const Findings &findings)
+// Every object's members in the order of their names (see JsonWriter).
+void writeFindings(JsonWriter &json, const Findings &findings)
 {
-    QJsonArray array;
+    json.beginArray();
     for (const Finding &f : findings) {
-        QJsonObject object;
-        object.insert(QStringLiteral("severity"), f.isError() ? QStringLiteral("error") : QStringLiteral("warning"));
-        object.insert(QStringLiteral("file"), QFileInfo(f.location.file).fileName());
-        object.insert(QStringLiteral("row"), f.location.row);
-        object.insert(QStringLiteral("field"), f.location.field);
-        object.insert(QStringLiteral("message"), f.text);
-        array.append(object);
+        json.beginObject();
+        json.key(u"field");
+        json.value(f.location.field);
+        json.key(u"file");
+        json.value(QFileInfo(f.location.file).fileName());
+        json.key(u"message");
+        json.value(f.text);
+        json.key(u"row");
+        json.value(f.location.row);
+        json.key(u"severity");
+        json.value(f.isError() ? QLatin1StringView("error") : QLatin1StringView("warning"));
+        json.endObject();
     }
-    return array;
+    json.endArray();
 }
 
-QJsonObject frameJson(const ConfigFrame &frame)
+void writeFrameObject(JsonWriter &json, const ConfigFrame &frame)
 {
-    QJsonObject object;
-    object.insert(QStringLiteral("position"), frame.position);
-    object.insert(QStringLiteral("cobId"), cobIdShown(frame));
-    object.insert(QStringLiteral("type"), frame.type);
-    object.insert(QStringLiteral("dimension"), frame.dimension);
-    object.insert(QStringLiteral("mnemonic"), frame.mnemonic);
-    return object;
+    json.beginObject();
+    json.key(u"cobId");
+    json.value(cobIdShown(frame));
+    json.key(u"dimension");
+    json.value(frame.dimension);
+    json.key(u"mnemonic");
+    json.value(frame.mnemonic);
+    json.key(u"position");
+    json.value(frame.position);
+    json.key(u"type");
+    json.value(frame.type);
+    json.endObject();
+}
+
+void writeRegister(JsonWriter &json, const MapRegister &reg)
+{
+    json.beginObject();
+    json.key(u"direction");
+    json.value(directionName(reg.direction));
+    json.key(u"findings");
+    writeFindings(json, reg.findings);
+    json.key(u"frame");
+    if (reg.frameExists)
+        writeFrameObject(json, reg.frame);
+    else
+        json.null();
+    json.key(u"framePosition");
+    json.value(reg.framePosition);
+    json.key(u"high");
+    json.value(reg.hiPart);
+    json.key(u"index");
+    json.value(reg.indexShown());
+    json.key(u"indexText");
+    json.value(reg.index);
+    json.key(u"indexValue");
+    if (reg.indexValue >= 0)
+        json.value(reg.indexValue);
+    else
+        json.null();
+    json.key(u"low");
+    json.value(reg.loPart);
+    if (reg.direction == Direction::Transmit) {
+        json.key(u"sendOnWrite");
+        json.value(reg.sendOnWrite == 1);
+    }
+    json.endObject();
+}
+
+// A frame of the map: the frame's own members and the map's about it.
+void writeFrame(JsonWriter &json, const RegisterMap &map, const MapFrame &frame)
+{
+    json.beginObject();
+    json.key(u"bytes");
+    json.beginArray();
+    for (const QList<ByteUse> &uses : frame.bytes) {
+        json.beginArray();
+        for (const ByteUse &use : uses) {
+            json.beginObject();
+            json.key(u"half");
+            json.value(use.high ? QLatin1StringView("high") : QLatin1StringView("low"));
+            json.key(u"index");
+            json.value(map.registers.at(use.reg).indexShown());
+            json.endObject();
+        }
+        json.endArray();
+    }
+    json.endArray();
+    json.key(u"cobId");
+    json.value(cobIdShown(frame.frame));
+    json.key(u"dimension");
+    json.value(frame.frame.dimension);
+    json.key(u"direction");
+    json.value(directionName(frame.direction));
+    json.key(u"findings");
+    writeFindings(json, frame.findings);
+    json.key(u"mnemonic");
+    json.value(frame.frame.mnemonic);
+    json.key(u"position");
+    json.value(frame.frame.position);
+    json.key(u"type");
+    json.value(frame.frame.type);
+    json.endObject();
 }
 
 } // namespace
@@ -222,50 +302,35 @@ QByteArray registerMapCsv(const RegisterMap &map)
 
 QByteArray registerMapJson(const RegisterMap &map)
 {
-    QJsonObject root;
-    root.insert(QStringLiteral("configuration"), map.name);
-    QJsonArray communication;
-    for (const auto &[caption, value] : map.communication)
-        communication.append(QJsonObject {
-            { QStringLiteral("name"), caption.english() }, { QStringLiteral("value"), value.english() } });
-    root.insert(QStringLiteral("communication"), communication);
-
-    QJsonArray registers;
-    for (const MapRegister &reg : map.registers) {
-        QJsonObject object;
-        object.insert(QStringLiteral("direction"), directionName(reg.direction));
-        object.insert(QStringLiteral("index"), reg.indexShown());
-        object.insert(QStringLiteral("indexText"), reg.index);
-        object.insert(QStringLiteral("indexValue"), reg.indexValue >= 0 ? QJsonValue(reg.indexValue) : QJsonValue());
-        object.insert(QStringLiteral("framePosition"), reg.framePosition);
-        object.insert(QStringLiteral("frame"), reg.frameExists ? QJsonValue(frameJson(reg.frame)) : QJsonValue());
-        object.insert(QStringLiteral("high"), reg.hiPart);
-        object.insert(QStringLiteral("low"), reg.loPart);
-        if (reg.direction == Direction::Transmit)
-            object.insert(QStringLiteral("sendOnWrite"), reg.sendOnWrite == 1);
-        object.insert(QStringLiteral("findings"), findingsJson(reg.findings));
-        registers.append(object);
+    // Written directly rather than through QJsonDocument (same bytes): the
+    // largest configuration's document took more than twice its build.
+    JsonWriter json;
+    json.beginObject();
+    json.key(u"communication");
+    json.beginArray();
+    for (const auto &[caption, value] : map.communication) {
+        json.beginObject();
+        json.key(u"name");
+        json.value(caption.english());
+        json.key(u"value");
+        json.value(value.english());
+        json.endObject();
     }
-    root.insert(QStringLiteral("registers"), registers);
-
-    QJsonArray frames;
-    for (const MapFrame &frame : map.frames) {
-        QJsonObject object = frameJson(frame.frame);
-        object.insert(QStringLiteral("direction"), directionName(frame.direction));
-        QJsonArray bytes;
-        for (const QList<ByteUse> &uses : frame.bytes) {
-            QJsonArray cell;
-            for (const ByteUse &use : uses)
-                cell.append(QJsonObject { { QStringLiteral("index"), map.registers.at(use.reg).indexShown() },
-                    { QStringLiteral("half"), use.high ? QStringLiteral("high") : QStringLiteral("low") } });
-            bytes.append(cell);
-        }
-        object.insert(QStringLiteral("bytes"), bytes);
-        object.insert(QStringLiteral("findings"), findingsJson(frame.findings));
-        frames.append(object);
-    }
-    root.insert(QStringLiteral("frames"), frames);
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    json.endArray();
+    json.key(u"configuration");
+    json.value(map.name);
+    json.key(u"frames");
+    json.beginArray();
+    for (const MapFrame &frame : map.frames)
+        writeFrame(json, map, frame);
+    json.endArray();
+    json.key(u"registers");
+    json.beginArray();
+    for (const MapRegister &reg : map.registers)
+        writeRegister(json, reg);
+    json.endArray();
+    json.endObject();
+    return json.finish();
 }
 
 } // namespace mw

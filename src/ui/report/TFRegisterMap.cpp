@@ -1,7 +1,6 @@
 #include "report/TFRegisterMap.h"
 
 #include "AppError.h"
-#include "check/ConfigurationCheck.h"
 #include "config/ConfigurationTerms.h"
 #include "io/FileIO.h"
 #include "live/ModbusModule.h"
@@ -216,8 +215,7 @@ int TFRegisterMap::exec()
 
 RegisterMap TFRegisterMap::readMap() const
 {
-    const ConfigurationCheck check = checkConfiguration(m_workspace.ProjectDir, m_strings);
-    RegisterMap map = buildRegisterMap(check.tables, check.findings, m_strings);
+    RegisterMap map = readRegisterMap(m_workspace.ProjectDir, m_strings, MapFindings::With);
     map.name = m_workspace.ProjectName;
     return map;
 }
