@@ -60,7 +60,7 @@ QJsonArray findingsToJson(const Findings &findings)
             object.insert(QStringLiteral("column"), f.location.column);
         }
         object.insert(QStringLiteral("severity"), severityName(f));
-        object.insert(QStringLiteral("message"), f.text);
+        object.insert(QStringLiteral("message"), f.text());
         array.append(object);
     }
     return array;

@@ -23,7 +23,7 @@ QString Finding::fileName() const
 QString Finding::line() const
 {
     return (location.file.isEmpty() ? QStringLiteral("-") : fileName()) % QLatin1Char(':')
-        % QString::number(location.row) % QLatin1String(isError() ? ": error: " : ": warning: ") % text;
+        % QString::number(location.row) % QLatin1String(isError() ? ": error: " : ": warning: ") % text();
 }
 
 } // namespace mw

@@ -13,25 +13,30 @@ struct Finding {
 
     Severity severity = Severity::Error;
     ErrorLocation location;
-    QString text;
+    // What is wrong, kept as a phrase until it is shown: a window says it in
+    // the user's language (StringTable::say), again after a language change,
+    // without checking anything again.
+    Phrase phrase;
 
     // A finding about `field` of `row` (0: the whole file) of `file`.
-    static Finding at(Severity severity, const QString &file, int row, const QString &field, const QString &text)
+    static Finding at(Severity severity, const QString &file, int row, const QString &field, const Phrase &phrase)
     {
         Finding finding;
         finding.severity = severity;
         finding.location.file = file;
         finding.location.row = row;
         finding.location.field = field;
-        finding.text = text;
+        finding.phrase = phrase;
         return finding;
     }
 
     bool isError() const { return severity == Severity::Error; }
     // The name of the file the finding is about, without its folder.
     QString fileName() const;
-    // The sentence for a message box or a log.
-    QString message() const { return composeErrorMessage(text, location); }
+    // What is wrong in English: logs, the command line, the report files.
+    QString text() const { return phrase.english(); }
+    // The English sentence with its location, for a message box or a log.
+    QString message() const { return composeErrorMessage(text(), location); }
     // "RCobDef.xml:3: error: text", the line of a findings list; row 0 is the
     // whole file, "-" a finding of no file.
     QString line() const;

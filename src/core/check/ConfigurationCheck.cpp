@@ -6,7 +6,6 @@
 #include "image/ImageBuilder.h"
 #include "localization/StringTable.h"
 #include "settings/ParGen.h"
-#include "text/TextUtil.h"
 
 #include <algorithm>
 #include <optional>
@@ -15,7 +14,7 @@ namespace mw {
 
 namespace {
 
-Finding warningAt(const QString &file, const QString &field, const QString &text)
+Finding warningAt(const QString &file, const QString &field, const Phrase &text)
 {
     return Finding::at(Finding::Severity::Warning, file, 0, field, text);
 }
@@ -34,7 +33,7 @@ void judgeCommunication(
             known = known || entry.compare(*device, Qt::CaseInsensitive) == 0;
         if (!known) {
             findings.append(warningAt(path, QStringLiteral("Select_Device"),
-                strings[Txt::CheckUnknownDevice].arg(*device, parGenDeviceEntries().first())));
+                Phrase::of(Txt::CheckUnknownDevice, *device, parGenDeviceEntries().first())));
         }
     }
     const struct {
@@ -52,34 +51,29 @@ void judgeCommunication(
     for (const auto &list : lists) {
         if (list.value < 0 || list.value >= list.entries.size()) {
             findings.append(warningAt(path, QString::fromLatin1(list.element),
-                strings[Txt::CheckOutsideList].arg(QString::fromLatin1(list.element), QString::number(list.value),
-                    QString::number(list.entries.size() - 1))));
+                Phrase::of(Txt::CheckOutsideList, QString::fromLatin1(list.element), list.value,
+                    qsizetype(list.entries.size() - 1))));
         }
     }
 }
 
 // Every row of one frame table that the table's own check refuses, with the
-// first fault the table names for that row. Unlike the table, which stops at
-// the first blank Cob-ID and at its row limit, every row of the file that has
-// a Cob-ID is judged.
+// fault the table names first for that row.
 void judgeFrames(const FrameTable &table, const ConfigDirection &side, const StringTable &strings, Findings &findings)
 {
     const FrameLayout &layout = table.layout();
-    const TextGrid &grid = table.grid();
-    const int cobIdColumn = layout.column(FrameField::CobId);
-    for (int row = 1; row <= side.frames.size(); ++row) {
-        if (trimBlanks(grid.cell(row, cobIdColumn)).isEmpty())
+    int lastRow = 0;
+    for (const FrameCheckResult &fault : frameTableFaults(table.grid(), layout, table.canType())) {
+        if (fault.row == lastRow || fault.row > side.frames.size())
             continue;
-        frameRowFaults(grid, layout, table.canType(), row, [&](int column, int reason) {
-            const char *attribute
-                = column >= 0 && column < layout.columns.size() ? layout.columns.at(column).attribute : nullptr;
-            const QString prefix = layout.errorPrefix ? strings[layout.errorPrefix] + QString::number(row) : QString();
-            Finding f = Finding::at(Finding::Severity::Error, side.frameFile, row,
-                QString::fromLatin1(attribute ? attribute : ""), prefix + strings[reason]);
-            f.location.column = column;
-            findings.append(f);
-            return false;
-        });
+        lastRow = fault.row;
+        const char *attribute = fault.column >= 0 && fault.column < layout.columns.size()
+            ? layout.columns.at(fault.column).attribute
+            : nullptr;
+        Finding f = Finding::at(Finding::Severity::Error, side.frameFile, fault.row,
+            QString::fromLatin1(attribute ? attribute : ""), fault.message(strings));
+        f.location.column = fault.column;
+        findings.append(f);
     }
 }
 
@@ -109,7 +103,7 @@ QString findingLine(const Finding &finding, const StringTable &strings)
 {
     return strings[finding.isError() ? Txt::FindingErrorLine : Txt::FindingWarningLine].arg(
         finding.location.file.isEmpty() ? QStringLiteral("-") : finding.fileName(),
-        QString::number(finding.location.row), finding.text);
+        QString::number(finding.location.row), strings.say(finding.phrase));
 }
 
 ConfigurationCheck checkConfiguration(const ConfigurationReading &reading, const StringTable &strings)
@@ -123,7 +117,7 @@ ConfigurationCheck checkConfiguration(const ConfigurationReading &reading, const
         if (const FrameTable *frames = reading.frames(side->direction))
             judgeFrames(*frames, *side, strings, findings);
     }
-    crossCheck(result.tables, strings, findings);
+    crossCheck(result.tables, findings);
 
     // What stops the build, when nothing above has already said what is
     // wrong with the files.

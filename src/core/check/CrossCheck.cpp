@@ -1,7 +1,7 @@
 #include "check/CrossCheck.h"
 
+#include "FeatureText.h"
 #include "config/ConfigurationTerms.h"
-#include "localization/StringTable.h"
 #include "text/TextUtil.h"
 
 #include <QHash>
@@ -14,19 +14,16 @@ namespace mw {
 
 namespace {
 
-Finding warning(const QString &file, int row, const QString &field, const QString &text)
+Finding warning(const QString &file, int row, const QString &field, const Phrase &text)
 {
     return Finding::at(Finding::Severity::Warning, file, row, field, text);
 }
 
-void checkDirection(
-    const ConfigurationTables &tables, const ConfigDirection &side, const StringTable &strings, Findings &out)
+void checkDirection(const ConfigurationTables &tables, const ConfigDirection &side, Findings &out)
 {
-    const QString dir = directionText(side.direction, strings);
-    const QString frameText = strings[Txt::CheckFrame];
-    const auto frameName = [&frameText](const ConfigFrame &frame) {
-        return frameText.arg(QString::number(frame.position), frame.cobId);
-    };
+    const Phrase dir = directionPhrase(side.direction);
+    const auto frameName
+        = [](const ConfigFrame &frame) { return Phrase::of(Txt::CheckFrame, frame.position, frame.cobId); };
     const bool transmit = side.direction == Direction::Transmit;
 
     // Frames: identifiers twice, and 29-bit identifiers in an 11-bit configuration.
@@ -38,11 +35,11 @@ void checkDirection(
             const auto [it, inserted] = firstById.emplace(std::make_pair(extended, id), frame.position);
             if (!inserted)
                 out.append(warning(side.frameFile, frame.position, QStringLiteral("CobID"),
-                    strings[Txt::CheckSameIdentifier].arg(frameName(frame), dir, QString::number(it->second))));
+                    Phrase::of(Txt::CheckSameIdentifier, frameName(frame), dir, it->second)));
         }
         if (extended && tables.canType == 0)
             out.append(warning(side.frameFile, frame.position, QStringLiteral("CobType"),
-                strings[Txt::CheckExtendedIn11Bit].arg(frameName(frame))));
+                Phrase::of(Txt::CheckExtendedIn11Bit, frameName(frame))));
     }
 
     // Registers, in file order.
@@ -51,26 +48,26 @@ void checkDirection(
     // Which register took each byte of each frame first: (frame, byte) -> register.
     QHash<int, const ConfigRegister *> byteOwner;
     for (const ConfigRegister &reg : side.registers) {
-        const auto who = [&] { return strings[Txt::CheckRegister].arg(reg.index); };
+        const auto who = [&] { return Phrase::of(Txt::CheckRegister, reg.index); };
         const qint64 indexValue = intOrDefault64(reg.index, -1);
         if (indexValue >= 0) {
             const auto it = firstIndexRow.constFind(indexValue);
             if (it != firstIndexRow.cend())
                 out.append(warning(side.mappingFile, reg.fileRow, QStringLiteral("Index"),
-                    strings[Txt::CheckIndexUsedAgain].arg(dir, reg.index, QString::number(*it))));
+                    Phrase::of(Txt::CheckIndexUsedAgain, dir, reg.index, *it)));
             else
                 firstIndexRow.insert(indexValue, reg.fileRow);
         }
         const ConfigFrame *frame = side.frame(reg.framePosition);
         if (!frame) {
             out.append(warning(side.mappingFile, reg.fileRow, QStringLiteral("NrPdo"),
-                strings[Txt::CheckNoSuchFrame].arg(who(), dir, QString::number(reg.framePosition))));
+                Phrase::of(Txt::CheckNoSuchFrame, who(), dir, reg.framePosition)));
             continue;
         }
         ++registersPerFrame[frame->position];
         if (reg.hiPart == 0 && reg.loPart == 0) {
             out.append(warning(
-                side.mappingFile, reg.fileRow, QStringLiteral("PosComp"), strings[Txt::CheckMapsNoByte].arg(who())));
+                side.mappingFile, reg.fileRow, QStringLiteral("PosComp"), Phrase::of(Txt::CheckMapsNoByte, who())));
             continue;
         }
         // A byte in both halves is one use of it.
@@ -79,15 +76,15 @@ void checkDirection(
         // is one finding about that pair, not one per byte.
         int pendingPart = 0;
         const ConfigRegister *pendingOwner = nullptr;
-        const auto overlap = [&](const QString &bytes, bool plural, const ConfigRegister &owner) {
+        const auto overlap = [&](const Phrase &bytes, bool plural, const ConfigRegister &owner) {
             const Txt sentence = transmit ? (plural ? Txt::CheckBytesFilledTwice : Txt::CheckByteFilledTwice)
                                           : (plural ? Txt::CheckBytesReadTwice : Txt::CheckByteReadTwice);
             out.append(warning(side.mappingFile, reg.fileRow, QStringLiteral("PosComp"),
-                strings[sentence].arg(bytes, frameName(*frame), owner.index, reg.index)));
+                Phrase::of(sentence, bytes, frameName(*frame), owner.index, reg.index)));
         };
         const auto flush = [&] {
             if (pendingPart != 0)
-                overlap(QString::number(pendingPart), false, *pendingOwner);
+                overlap(Phrase(QString::number(pendingPart)), false, *pendingOwner);
             pendingPart = 0;
         };
         for (const int part : parts) {
@@ -96,8 +93,7 @@ void checkDirection(
             if (part > frame->dimension) {
                 flush();
                 out.append(warning(side.mappingFile, reg.fileRow, QStringLiteral("PosComp"),
-                    strings[Txt::CheckByteBeyondFrame].arg(
-                        who(), QString::number(part), frameName(*frame), QString::number(frame->dimension))));
+                    Phrase::of(Txt::CheckByteBeyondFrame, who(), part, frameName(*frame), frame->dimension)));
                 continue;
             }
             const int key = frame->position * 16 + part;
@@ -106,8 +102,7 @@ void checkDirection(
                 byteOwner.insert(key, &reg);
             } else if (*owner != &reg) {
                 if (pendingPart != 0 && pendingOwner == *owner) {
-                    overlap(strings[Txt::CheckBytePair].arg(QString::number(std::min(pendingPart, part)),
-                                QString::number(std::max(pendingPart, part))),
+                    overlap(Phrase::of(Txt::CheckBytePair, std::min(pendingPart, part), std::max(pendingPart, part)),
                         true, **owner);
                     pendingPart = 0;
                 } else {
@@ -122,23 +117,23 @@ void checkDirection(
     for (const ConfigFrame &frame : side.frames) {
         if (registersPerFrame.value(frame.position) == 0)
             out.append(warning(side.frameFile, frame.position, QString(),
-                strings[Txt::CheckFrameWithoutRegister].arg(frameName(frame))));
+                Phrase::of(Txt::CheckFrameWithoutRegister, frameName(frame))));
     }
 }
 
 } // namespace
 
-Findings crossCheck(const ConfigurationTables &tables, const StringTable &strings)
+Findings crossCheck(const ConfigurationTables &tables)
 {
     Findings findings;
-    crossCheck(tables, strings, findings);
+    crossCheck(tables, findings);
     return findings;
 }
 
-void crossCheck(const ConfigurationTables &tables, const StringTable &strings, Findings &out)
+void crossCheck(const ConfigurationTables &tables, Findings &out)
 {
-    checkDirection(tables, tables.receive, strings, out);
-    checkDirection(tables, tables.transmit, strings, out);
+    checkDirection(tables, tables.receive, out);
+    checkDirection(tables, tables.transmit, out);
 }
 
 } // namespace mw

@@ -2,7 +2,6 @@
 
 #include "Finding.h"
 #include "config/ConfigurationTables.h"
-#include "localization/StringTable.h"
 
 namespace mw {
 
@@ -10,10 +9,9 @@ namespace mw {
 // that name no frame or bytes a frame does not have, register indexes or
 // frame bytes used twice, frames without registers, registers that map
 // nothing, identifiers that do not suit the configuration. Each finding names
-// the file and row it is about, in the language of `strings`. Nothing here
-// stops a build.
-Findings crossCheck(const ConfigurationTables &tables, const StringTable &strings = StringTable::english());
+// the file and row it is about. Nothing here stops a build.
+Findings crossCheck(const ConfigurationTables &tables);
 // The same, appended to `out`.
-void crossCheck(const ConfigurationTables &tables, const StringTable &strings, Findings &out);
+void crossCheck(const ConfigurationTables &tables, Findings &out);
 
 } // namespace mw

@@ -4,9 +4,14 @@
 
 namespace mw {
 
+Phrase directionPhrase(Direction direction)
+{
+    return Phrase(direction == Direction::Receive ? Txt::Receive : Txt::Transmit);
+}
+
 QString directionText(Direction direction, const StringTable &strings)
 {
-    return strings[direction == Direction::Receive ? Txt::Receive : Txt::Transmit];
+    return strings.say(directionPhrase(direction));
 }
 
 } // namespace mw

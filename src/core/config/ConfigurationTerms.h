@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Phrase.h"
+
 #include <QLatin1String>
 #include <QString>
 
@@ -20,8 +22,10 @@ inline QString directionName(Direction direction)
     return direction == Direction::Receive ? QStringLiteral("receive") : QStringLiteral("transmit");
 }
 
-// The same word in the language of `strings`, for what the user reads.
+// The same word in the language of `strings`, for what the user reads, and
+// as a phrase to be said later.
 QString directionText(Direction direction, const StringTable &strings);
+Phrase directionPhrase(Direction direction);
 
 // A frame's type as the frame files and the tables hold it.
 inline constexpr QLatin1String FrameType11("2.0A (11 bits)");

@@ -143,9 +143,9 @@ void readRegisters(ConfigurationReading &reading, ConfigDirection &side, const S
             for (; expected < upTo; ++expected) {
                 const pugi::xml_node node = nodes.at(size_t(expected - 1));
                 Finding f = Finding::at(Finding::Severity::Warning, side.mappingFile, expected, QStringLiteral("NrPdo"),
-                    strings[Txt::CheckNoSuchFrame].arg(
-                        strings[Txt::CheckRegister].arg(QString::fromUtf8(node.attribute("Index").value())),
-                        directionText(side.direction, strings), QString::fromUtf8(node.attribute("NrPdo").value())));
+                    Phrase::of(Txt::CheckNoSuchFrame,
+                        Phrase::of(Txt::CheckRegister, QString::fromUtf8(node.attribute("Index").value())),
+                        directionPhrase(side.direction), QString::fromUtf8(node.attribute("NrPdo").value())));
                 problems.append(f);
             }
         };
@@ -177,12 +177,11 @@ Finding findingOf(const AppError &error, const QString &file, const StringTable 
     finding.location = error.location();
     if (finding.location.file.isEmpty()) {
         finding.location.file = file;
-        finding.text = strings.say(error.sentence());
+        finding.phrase = error.sentence();
     } else if (finding.location.line > 0) {
-        finding.text
-            = strings.say(Phrase::of(Txt::CheckAtLine, finding.location.line, finding.location.column, error.phrase()));
+        finding.phrase = Phrase::of(Txt::CheckAtLine, finding.location.line, finding.location.column, error.phrase());
     } else {
-        finding.text = strings.say(error.phrase());
+        finding.phrase = error.phrase();
     }
     return finding;
 }

@@ -103,34 +103,18 @@ Phrase indexError(const QString &index)
     return Phrase::of(Txt::XmlAttributeNotInteger, QLatin1String("Index"), u'"' + index + u'"');
 }
 
-// Tells the build's error about an index that is no number, whatever the
-// value it names (the build shortens a long one): its sentence with the
-// value left out, as what comes before the value and what comes after it.
-class IndexErrorText {
-public:
-    explicit IndexErrorText(const StringTable &strings)
-    {
-        const QChar marker(0xFFFF); // no configuration file can hold it
-        const QString text = strings.say(indexError(marker));
-        const qsizetype at = text.indexOf(u'"' + QString(marker) + u'"');
-        m_before = at < 0 ? text : text.left(at);
-        m_after = at < 0 ? QString() : text.mid(at + 3);
-    }
-    bool matches(const Finding &finding) const
-    {
-        return finding.isError() && finding.text.startsWith(m_before) && finding.text.endsWith(m_after);
-    }
-
-private:
-    QString m_before;
-    QString m_after;
-};
+// The build's error about an index that is no number, whatever the value it
+// names (the build shortens a long one).
+bool isIndexError(const Finding &finding)
+{
+    return finding.isError() && finding.phrase.id() == Txt::XmlAttributeNotInteger && !finding.phrase.values().empty()
+        && finding.phrase.values().front() == Phrase(QStringLiteral("Index"));
+}
 
 } // namespace
 
-RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &findings, const StringTable &strings)
+RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &findings)
 {
-    const IndexErrorText indexErrorText(strings);
     RegisterMap map;
     map.name = tables.name;
     map.communication = tables.communication;
@@ -162,10 +146,9 @@ RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &
             reg.findings = byRow.value({ side->mappingFile, r.fileRow });
             // The build refuses such a row; its error names only the first
             // one, and the map shows every one of them.
-            const auto isIndexError = [&](const Finding &f) { return indexErrorText.matches(f); };
             if (!indexValue && !std::any_of(reg.findings.cbegin(), reg.findings.cend(), isIndexError))
                 reg.findings.append(Finding::at(Finding::Severity::Error, side->mappingFile, r.fileRow,
-                    QStringLiteral("Index"), strings.say(indexError(r.index))));
+                    QStringLiteral("Index"), indexError(r.index)));
             map.registers.append(reg);
         }
     }
@@ -209,9 +192,9 @@ RegisterMap readRegisterMap(const QString &folder, const StringTable &strings, M
 {
     const ConfigurationReading reading = readConfiguration(folder, strings);
     if (findings == MapFindings::Without)
-        return buildRegisterMap(reading.tables, {}, strings);
+        return buildRegisterMap(reading.tables, {});
     const ConfigurationCheck check = checkConfiguration(reading, strings);
-    return buildRegisterMap(check.tables, check.findings, strings);
+    return buildRegisterMap(check.tables, check.findings);
 }
 
 } // namespace mw

@@ -62,10 +62,8 @@ struct RegisterMap {
 };
 
 // The map of a configuration. `findings` are the configuration check's; each
-// is attached to the register or frame whose file and row it names. The map's
-// own findings are said with `strings`, as the check's were.
-RegisterMap buildRegisterMap(
-    const ConfigurationTables &tables, const Findings &findings, const StringTable &strings = StringTable::english());
+// is attached to the register or frame whose file and row it names.
+RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &findings);
 
 // Whether a map read from a folder carries the configuration check's findings:
 // the window and the report show them; a watch that only reads registers

@@ -17,7 +17,7 @@ QString findingsText(const Findings &findings)
 {
     QStringList texts;
     for (const Finding &f : findings)
-        texts.append(f.text);
+        texts.append(f.text());
     return texts.join(QStringLiteral("; "));
 }
 
@@ -148,7 +148,7 @@ void writeFindings(JsonWriter &json, const Findings &findings)
         json.key(u"file");
         json.value(QFileInfo(f.location.file).fileName());
         json.key(u"message");
-        json.value(f.text);
+        json.value(f.text());
         json.key(u"row");
         json.value(f.location.row);
         json.key(u"severity");

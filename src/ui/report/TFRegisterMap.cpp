@@ -174,15 +174,10 @@ void TFRegisterMap::Set_Lang()
     writeDialog->Set_Lang();
     m_live->showStatus();
     // The cells hold words too (directions, "Yes", the check's findings):
-    // a map on show is read again in the new language (a hidden one is read
-    // again when it opens).
-    if (isVisible()) {
-        try {
-            showMap(readMap());
-        } catch (const AppError &) {
-            showMap(m_map);
-        }
-    }
+    // the map on show is said again in the new language, from what was read
+    // (its findings are phrases), without reading or checking anything again.
+    if (isVisible())
+        showMap(m_map);
 }
 
 void TFRegisterMap::layoutClient()
@@ -246,7 +241,7 @@ void TFRegisterMap::showMap(const RegisterMap &map)
         if (!frame.findings.isEmpty()) {
             QStringList texts;
             for (const Finding &f : frame.findings)
-                texts.append(f.text);
+                texts.append(m_strings.say(f.phrase));
             mnemonic->setToolTip(texts.join(u'\n'));
         }
         TW_Frames->setItem(row, 3, mnemonic);
@@ -273,7 +268,7 @@ void TFRegisterMap::showMap(const RegisterMap &map)
         const MapRegister &reg = map.registers.at(row);
         QStringList findings;
         for (const Finding &f : reg.findings)
-            findings.append(f.text);
+            findings.append(m_strings.say(f.phrase));
         QTableWidgetItem *index = numberItem(m_strings, reg.indexShown(), reg.index);
         index->setBackground(QColor(registerColour(reg)));
         QTableWidgetItem *cobId = numberItem(m_strings, cobIdShown(reg.frame), reg.frame.cobId);

@@ -24,7 +24,7 @@ ConfigFrame frame(int position, const char *cobId, bool extended, int dimension)
 
 QString line(const Finding &f)
 {
-    return QStringLiteral("%1:%2:%3: %4").arg(f.location.file).arg(f.location.row).arg(f.location.field, f.text);
+    return QStringLiteral("%1:%2:%3: %4").arg(f.location.file).arg(f.location.row).arg(f.location.field, f.text());
 }
 
 TEST(CrossCheck, EachKindOfWarningNamesItsFileAndRow)

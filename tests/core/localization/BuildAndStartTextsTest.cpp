@@ -180,23 +180,23 @@ TEST(BuildAndStartTexts, RegisterMapIndexThatIsNoNumber)
 
     for (const StringTable *table : { &StringTable::english(), &strings }) {
         const ConfigurationCheck check = checkConfiguration(config.path(), *table);
-        const RegisterMap map = buildRegisterMap(check.tables, check.findings, *table);
+        const RegisterMap map = buildRegisterMap(check.tables, check.findings);
         QString all;
         for (const Finding &f : check.findings)
             all += f.line() + u'\n';
         ASSERT_EQ(map.registers.size(), 1) << all.toStdString();
         const Findings &findings = map.registers.at(0).findings;
-        ASSERT_EQ(findings.size(), 1) << (findings.isEmpty() ? "" : findings.last().text.toStdString());
-        EXPECT_EQ(findings.at(0).text,
+        ASSERT_EQ(findings.size(), 1) << (findings.isEmpty() ? "" : findings.last().text().toStdString());
+        EXPECT_EQ(table->say(findings.at(0).phrase),
             table == &strings ? QStringLiteral("l'attributo \"Index\" non è un numero intero: \"abc\"")
                               : QStringLiteral("the attribute \"Index\" is not an integer: \"abc\""));
 
         // Without the build's error, the map says it itself, in the same words.
         Findings others = check.findings;
         others.removeIf([](const Finding &f) { return f.location.row == 1 && f.isError(); });
-        const RegisterMap alone = buildRegisterMap(check.tables, others, *table);
+        const RegisterMap alone = buildRegisterMap(check.tables, others);
         ASSERT_EQ(alone.registers.at(0).findings.size(), 1);
-        EXPECT_EQ(alone.registers.at(0).findings.at(0).text, findings.at(0).text);
+        EXPECT_EQ(alone.registers.at(0).findings.at(0).phrase, findings.at(0).phrase);
     }
 }
 

@@ -59,7 +59,7 @@ TEST(RegisterMap, RegistersSortedByIndexAndBytesWithTheirHalves)
     EXPECT_TRUE(map.registers.at(2).findings.isEmpty());
     // Byte 5 of a 4-byte frame is flagged on its register and has no cell.
     ASSERT_EQ(map.registers.at(4).findings.size(), 1);
-    EXPECT_TRUE(map.registers.at(4).findings.at(0).text.contains(QStringLiteral("byte 5")));
+    EXPECT_TRUE(map.registers.at(4).findings.at(0).text().contains(QStringLiteral("byte 5")));
 
     ASSERT_EQ(map.frames.size(), 3);
     const MapFrame &motor = map.frames.at(0);
@@ -183,7 +183,7 @@ TEST(RegisterMap, NumbersShownAsTheDeviceUsesThem)
     const Finding &f = map.registers.at(4).findings.at(0);
     EXPECT_TRUE(f.isError());
     EXPECT_EQ(f.location.row, 5);
-    EXPECT_EQ(f.text, QStringLiteral("the attribute \"Index\" is not an integer: \"abc\""));
+    EXPECT_EQ(f.text(), QStringLiteral("the attribute \"Index\" is not an integer: \"abc\""));
     EXPECT_TRUE(csv.at(5).contains(QStringLiteral("is not an integer")));
     // When the build's own error is there already, it is not said twice.
     Findings withBuildError = crossCheck(t);

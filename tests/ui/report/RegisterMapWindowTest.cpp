@@ -2,8 +2,10 @@
 
 #include "report/TFRegisterMap.h"
 #include "shell/ImageButton.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTableWidget>
 #include <QTest>
 
@@ -101,6 +103,35 @@ TEST_F(RegisterMapWindowTest, SavesTheReportInTheFormatOfTheFileName)
     EXPECT_TRUE(exe.read(QStringLiteral("map.json")).trimmed().startsWith("{"));
     EXPECT_TRUE(exe.read(QStringLiteral("map.png")).startsWith("\x89PNG"));
     EXPECT_TRUE(prompter.errors().isEmpty());
+}
+
+// A language change says the map on show again in the new language from what
+// was read: the folder may be gone (or changed) by then and is not read again.
+TEST_F(RegisterMapWindowTest, ALanguageChangeSaysTheFindingsAgainWithoutReadingTheFolder)
+{
+    const QString from = mw::test::sourceDir() + QStringLiteral("/resources/LANGUAGE/");
+    QDir().mkpath(exe.filePath(QStringLiteral("LANGUAGE")));
+    for (const QString name : { QStringLiteral("English.lng"), QStringLiteral("Italiano.lng") })
+        ASSERT_TRUE(QFile::copy(from + name, exe.filePath(QStringLiteral("LANGUAGE/") + name))) << name.toStdString();
+    ASSERT_TRUE(window->FormShow());
+    window->show();
+    QTableWidget *registers = window->TW_Registers;
+    ASSERT_EQ(registers->rowCount(), 2);
+    const int findings = TFRegisterMap::FindingsColumn;
+    EXPECT_EQ(registers->item(0, findings)->text(),
+        QStringLiteral("byte 2 of frame 1 (Cob-ID 0x201) is filled by register 100 and by register 7"));
+    ASSERT_TRUE(QDir(exe.filePath(QStringLiteral("PROJECTS/Line"))).removeRecursively());
+
+    workspace.CurrentLanguage = QStringLiteral("Italiano");
+    strings.Load_Language(workspace.CurrentLanguage, workspace.LanguageDir);
+    mainForm->Change_Language();
+    ASSERT_EQ(registers->rowCount(), 2);
+    EXPECT_EQ(registers->item(0, findings)->text(),
+        QStringLiteral("il byte 2 di frame 1 (Cob-ID 0x201) \u00E8 riempito dal registro 100 e dal registro 7"));
+    EXPECT_EQ(registers->item(1, 1)->text(), QStringLiteral("100"));
+    EXPECT_EQ(window->TW_Frames->item(0, 0)->text(), strings.say(Phrase(Txt::Transmit)));
+    EXPECT_TRUE(prompter.errors().isEmpty());
+    window->reject();
 }
 
 TEST_F(RegisterMapWindowTest, NeedsAnOpenConfiguration)
