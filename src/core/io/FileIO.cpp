@@ -9,7 +9,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 namespace mw {
@@ -19,6 +27,13 @@ namespace {
 AppError writeError(const QString &path, const QString &reason)
 {
     return AppError(Phrase::of(Txt::FileCannotWrite, QDir::toNativeSeparators(path), reason));
+}
+
+// The path as the standard library takes it, without a detour through the
+// local 8-bit encoding.
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(path.toStdU16String());
 }
 
 } // namespace
@@ -67,6 +82,24 @@ QByteArray readWholeFile(const QString &path, qint64 maxBytes)
     if (file.error() != QFileDevice::NoError)
         throw AppError(Phrase::of(Txt::FileCannotRead, shown, file.errorString()));
     return data;
+}
+
+bool syncToDisk(QFile &file)
+{
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+bool renameOver(const QString &from, const QString &to, QString &reason)
+{
+    std::error_code error;
+    std::filesystem::rename(fsPath(from), fsPath(to), error);
+    if (error)
+        reason = QString::fromLocal8Bit(error.message().c_str());
+    return !error;
 }
 
 QString joinPath(const QString &folder, const QString &name)

@@ -1,37 +1,20 @@
 #include "update/FirmwareMerge.h"
 
-#include "AppError.h"
 #include "FeatureText.h"
 #include "io/FileIO.h"
+#include "io/FileSink.h"
+#include "update/FirmwarePass.h"
 #include "update/Srec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <memory>
 #include <optional>
-#include <system_error>
 
 namespace mw {
 
 namespace {
-
-constexpr size_t InputChunk = 64 * 1024;
-constexpr size_t OutputChunk = 64 * 1024;
-// Longer runs of unchanged lines go from the input buffer straight to the file.
-constexpr size_t DirectWrite = 16 * 1024;
-constexpr qint64 ProgressStep = 64 * 1024;
 
 const QString Abort = QStringLiteral(",Abort Procedure");
 const QString NotCreated = QStringLiteral("File New Sx Not Create");
@@ -46,11 +29,6 @@ Phrase aborted(const Phrase &reason)
 QString fileName(const QString &path)
 {
     return QFileInfo(path).fileName();
-}
-
-std::filesystem::path fsPath(const QString &path)
-{
-    return std::filesystem::path(path.toStdU16String());
 }
 
 } // namespace
@@ -182,343 +160,10 @@ FirmwareMerge::StageReport FirmwareMerge::prepareBank(int bank, const QString &i
     return stage;
 }
 
-namespace {
-
-// One selected bank while the stream passes through it.
-struct StageState {
-    FirmwareMerge::StageReport report;
-    QByteArray records;
-    QString input; // the file this stage reads, as the messages name it
-    uint32_t first = 0;
-    uint32_t last = 0;
-    qint64 line = 0; // the stage's own input line number
-    bool inserted = false;
-    bool sawEnd = false;
-    int result = -1;
-};
-
-// Writes short pieces through one buffer and long runs straight to the file;
-// with no file it only discards (a merge that will stop at a later bank still
-// checks the earlier ones). The buffers are not cleared first: only what is
-// written into them is read.
-class Sink {
-public:
-    explicit Sink(QFile *file)
-        : m_file(file)
-        , m_data(file ? new char[OutputChunk] : nullptr)
-    {
-    }
-    void append(const char *data, size_t size)
-    {
-        if (!m_file || size == 0)
-            return;
-        if (m_used + size > OutputChunk || size >= DirectWrite) {
-            flush();
-            if (size >= DirectWrite) {
-                write(data, size);
-                return;
-            }
-        }
-        std::memcpy(m_data.get() + m_used, data, size);
-        m_used += size;
-    }
-    bool flush()
-    {
-        if (m_used > 0)
-            write(m_data.get(), m_used);
-        m_used = 0;
-        return m_ok;
-    }
-
-private:
-    void write(const char *data, size_t size)
-    {
-        if (!m_ok)
-            return;
-        m_ok = m_file->write(data, qint64(size)) == qint64(size);
-        m_written += qint64(size);
-#ifdef Q_OS_LINUX
-        // Start writing each few MiB to the disk while the merge goes on, so
-        // that the sync before the rename has little left to wait for.
-        if (m_ok && m_written - m_started >= WritebackStep) {
-            ::sync_file_range(m_file->handle(), m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
-            m_started = m_written;
-        }
-#endif
-    }
-    static constexpr qint64 WritebackStep = 2 << 20;
-    QFile *m_file;
-    std::unique_ptr<char[]> m_data;
-    size_t m_used = 0;
-    qint64 m_written = 0;
-    qint64 m_started = 0;
-    bool m_ok = true;
-};
-
-// A record says how long it is: its line end is looked for right there
-// before the line is searched. A line end found so is the line's own only
-// when the record then reads as well formed (no line end is a digit).
-const char *foreseenLineEnd(const char *data, size_t pos, size_t filled)
-{
-    if (filled - pos < 4 || !srec::isRecord(std::string_view(data + pos, 2)))
-        return nullptr;
-    const int high = srec::hexValue(data[pos + 2]);
-    const int low = srec::hexValue(data[pos + 3]);
-    if ((high | low) < 0)
-        return nullptr;
-    const size_t end = pos + 4 + size_t(high << 4 | low) * 2;
-    if (end + 1 < filled && data[end] == '\r' && data[end + 1] == '\n')
-        return data + end + 1;
-    if (end < filled && data[end] == '\n')
-        return data + end;
-    return nullptr;
-}
-
-bool syncToDisk(QFile &file)
-{
-#ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
-}
-
-// The line that starts at `pos`: where its text ends (before CR LF or LF) and
-// where the next one begins; nullopt while its end is not in the buffer yet.
-// With `search`, the line end is searched for rather than foreseen.
-struct Line {
-    size_t end = 0;
-    size_t next = 0;
-    bool crlf = false;
-    bool foreseen = false;
-};
-
-std::optional<Line> lineAt(const char *data, size_t pos, size_t filled, bool atEnd, bool search)
-{
-    Line line;
-    const char *lf = search ? nullptr : foreseenLineEnd(data, pos, filled);
-    line.foreseen = lf != nullptr;
-    if (!lf)
-        lf = static_cast<const char *>(std::memchr(data + pos, '\n', filled - pos));
-    if (lf) {
-        const size_t at = size_t(lf - data);
-        line.next = at + 1;
-        line.end = at;
-        if (line.end > pos && data[line.end - 1] == '\r') {
-            --line.end;
-            line.crlf = true;
-        }
-    } else if (atEnd && pos < filled) {
-        line.next = filled;
-        line.end = filled;
-        if (data[line.end - 1] == '\r')
-            --line.end;
-    } else {
-        return std::nullopt;
-    }
-    return line;
-}
-
-// Progress: the pass is shown as the stages' shares of it, one after the other.
-class PassProgress {
-public:
-    PassProgress(std::function<void(qint64, qint64)> report, qint64 inputSize, qint64 shares)
-        : m_report(std::move(report))
-    {
-        m_report(0, 1);
-        m_inputSize = std::max<qint64>(inputSize, 1);
-        m_shares = shares;
-    }
-
-    qint64 inputSize() const { return m_inputSize; }
-
-    void to(qint64 consumed)
-    {
-        while (m_share < m_shares) {
-            const qint64 begin = m_inputSize * m_share / m_shares;
-            const qint64 end = m_inputSize * (m_share + 1) / m_shares;
-            const qint64 total = end - begin;
-            if (consumed < end) {
-                const qint64 done = consumed - begin;
-                if (done > m_lastDone) {
-                    m_report(done, total);
-                    m_lastDone = done;
-                }
-                return;
-            }
-            m_report(total, total);
-            m_lastDone = 0;
-            if (++m_share < m_shares)
-                m_report(0, 1);
-        }
-    }
-
-private:
-    std::function<void(qint64, qint64)> m_report;
-    qint64 m_inputSize = 1;
-    qint64 m_shares = 1;
-    qint64 m_share = 0;
-    qint64 m_lastDone = 0;
-};
-
-// The one pass over the firmware for every selected stage. Lines that end in
-// CR LF are copied as they are, in runs; any other line end becomes CR LF, as
-// the flashing tool expects.
-class RecordPass {
-public:
-    RecordPass(std::vector<StageState> &stages, Sink &sink, PassProgress &progress)
-        : m_stages(stages)
-        , m_sink(sink)
-        , m_progress(progress)
-    {
-    }
-
-    // Reads `in` to its end or to the first problem.
-    void run(QFile &in)
-    {
-        size_t capacity = InputChunk;
-        std::unique_ptr<char[]> buffer(new char[capacity]);
-        size_t filled = 0;
-        bool atEnd = false;
-        while (problem.isEmpty() && !(atEnd && filled == 0)) {
-            if (!atEnd) {
-                const qint64 got = in.read(buffer.get() + filled, qint64(capacity - filled));
-                if (got < 0) {
-                    readFailed = true;
-                    return;
-                }
-                if (got == 0)
-                    atEnd = true;
-                filled += size_t(got);
-            }
-            const std::optional<size_t> taken = takeLines(buffer.get(), filled, atEnd);
-            if (!taken)
-                return;
-            m_consumed += qint64(*taken);
-            // The unfinished line moves to the front for the next read.
-            std::memmove(buffer.get(), buffer.get() + *taken, filled - *taken);
-            filled -= *taken;
-            if (!atEnd && filled == capacity) {
-                // A line longer than the whole buffer.
-                std::unique_ptr<char[]> larger(new char[capacity * 2]);
-                std::memcpy(larger.get(), buffer.get(), filled);
-                buffer = std::move(larger);
-                capacity *= 2;
-            }
-            if (atEnd && filled == 0)
-                break;
-        }
-    }
-
-    Phrase problem;
-    StageState *problemStage = nullptr;
-    bool readFailed = false;
-
-private:
-    // Passes the complete lines of data[0, filled) (at the end of the file the
-    // last one too) and tells where the first unfinished line starts; nullopt
-    // on a problem.
-    std::optional<size_t> takeLines(const char *data, size_t filled, bool atEnd)
-    {
-        size_t pos = 0;
-        size_t run = 0; // start of the pending run of lines copied unchanged
-        bool search = false;
-        while (const std::optional<Line> found = lineAt(data, pos, filled, atEnd, search)) {
-            search = false;
-            const Line &line = *found;
-            const std::string_view text(data + pos, line.end - pos);
-            bool keep = true;
-            if (srec::isRecord(text)) {
-                srec::RecordInfo info;
-                if (!srec::parseRecord(text, info, &problem)) {
-                    if (line.foreseen) {
-                        // Perhaps the line ends earlier: the problem is the
-                        // one of the line as it is.
-                        problem = Phrase();
-                        search = true;
-                        continue;
-                    }
-                    malformed();
-                    return std::nullopt;
-                }
-                keep = placeRecord(info, data + run, pos - run);
-            } else {
-                for (StageState &stage : m_stages)
-                    ++stage.line;
-            }
-            if (!keep) {
-                run = line.next;
-            } else if (!line.crlf) {
-                m_sink.append(data + run, pos - run);
-                m_sink.append(text.data(), text.size());
-                m_sink.append("\r\n", 2);
-                run = line.next;
-            }
-            pos = line.next;
-            if (m_consumed + qint64(pos) >= m_nextReport) {
-                m_progress.to(m_consumed + qint64(pos));
-                m_nextReport = m_consumed + qint64(pos) + ProgressStep;
-            }
-        }
-        m_sink.append(data + run, pos - run);
-        return pos;
-    }
-
-    // A record line that does not parse stops the first stage, which reads the firmware.
-    void malformed()
-    {
-        StageState &checker = m_stages.front();
-        ++checker.line;
-        problem = Phrase::of(Txt::FirmwareBadLine, QDir::toNativeSeparators(checker.input), checker.line, problem);
-        problemStage = &checker;
-    }
-
-    // Counts a record line for each stage it reaches; the first stage whose
-    // bank holds it drops it, putting its own records in the place of the
-    // first one (after `pending`, the lines copied so far). False when the
-    // line is dropped.
-    bool placeRecord(const srec::RecordInfo &info, const char *pending, size_t pendingSize)
-    {
-        const bool data12 = info.type == 1 || info.type == 2;
-        for (size_t s = 0; s < m_stages.size(); ++s) {
-            StageState &stage = m_stages[s];
-            ++stage.line;
-            // Only the start address counts: a record that begins below
-            // the bank and runs into it is kept.
-            if (data12 && info.address >= stage.first && info.address <= stage.last) {
-                if (!stage.inserted) {
-                    m_sink.append(pending, pendingSize);
-                    m_sink.append(stage.records.constData(), size_t(stage.records.size()));
-                    stage.inserted = true;
-                    stage.report.insertedAtLine = stage.line;
-                    // The bank's records reach the later stages as lines of their own.
-                    for (size_t later = s + 1; later < m_stages.size(); ++later)
-                        m_stages[later].line += FirmwareMerge::RecordsPerBank;
-                }
-                ++stage.report.droppedRecords;
-                return false;
-            }
-            if (info.type == 9) {
-                stage.result = stage.inserted ? 1 : 0;
-                stage.sawEnd = true;
-            }
-        }
-        return true;
-    }
-
-    std::vector<StageState> &m_stages;
-    Sink &m_sink;
-    PassProgress &m_progress;
-    qint64 m_consumed = 0; // input bytes before the buffer's first
-    qint64 m_nextReport = ProgressStep;
-};
-
-} // namespace
-
 // The stages of one merge, in bank order.
 struct FirmwareMerge::Plan {
     std::vector<StageReport> reports; // up to a stop found before the pass
-    std::vector<StageState> stages; // the selected banks that can run
+    std::vector<firmware::StageState> stages; // the selected banks that can run
     std::optional<StageReport> stopBefore; // a selected bank that cannot run
 };
 
@@ -571,7 +216,7 @@ std::optional<FirmwareMerge::Outcome> FirmwareMerge::planStages(Plan &plan)
             }
             continue;
         }
-        StageState state;
+        firmware::StageState state;
         // Every stage reads the firmware's content, passed on by the earlier ones.
         state.report = prepareBank(bank, m_paths.firmwareSource, state.records);
         if (state.report.result == -1) {
@@ -606,12 +251,12 @@ FirmwareMerge::Outcome FirmwareMerge::finish(Outcome outcome, const QString &wri
 {
     // The result replaces the previous one in a single rename, so a merge
     // that stops anywhere leaves the old file whole.
-    std::error_code error;
-    std::filesystem::rename(fsPath(written), fsPath(resultPath()), error);
+    QString reason;
+    const bool renamed = renameOver(written, resultPath(), reason);
     cleanUp();
-    if (error) {
-        outcome.message = aborted(Phrase::of(Txt::FirmwareNotCreatedBecause, m_paths.resultName,
-            QDir::toNativeSeparators(resultPath()), QString::fromLocal8Bit(error.message().c_str())));
+    if (!renamed) {
+        outcome.message = aborted(Phrase::of(
+            Txt::FirmwareNotCreatedBecause, m_paths.resultName, QDir::toNativeSeparators(resultPath()), reason));
         return outcome;
     }
     outcome.completed = true;
@@ -634,9 +279,9 @@ FirmwareMerge::Outcome FirmwareMerge::passUnchanged(const Plan &plan)
 
 FirmwareMerge::Outcome FirmwareMerge::mergeStages(Plan &plan)
 {
-    StageState &firstStage = plan.stages.front();
+    firmware::StageState &firstStage = plan.stages.front();
     const QString output = stagePath(firstStage.report.bank);
-    const auto stop = [&](StageState &state, const Phrase &message) {
+    const auto stop = [&](firmware::StageState &state, const Phrase &message) {
         StageReport report = state.report;
         report.result = -1;
         report.message = message;
@@ -659,10 +304,10 @@ FirmwareMerge::Outcome FirmwareMerge::mergeStages(Plan &plan)
                     + QStringLiteral(": %1: %2").arg(QDir::toNativeSeparators(output), out.errorString()));
         }
     }
-    Sink sink(plan.stopBefore ? nullptr : &out);
-    PassProgress progress(
+    FileSink sink(plan.stopBefore ? nullptr : &out);
+    firmware::PassProgress progress(
         [this](qint64 done, qint64 total) { report(done, total); }, in.size(), qint64(plan.stages.size()));
-    RecordPass pass(plan.stages, sink, progress);
+    firmware::RecordPass pass(plan.stages, sink, progress);
     pass.run(in);
     in.close();
 
@@ -671,7 +316,7 @@ FirmwareMerge::Outcome FirmwareMerge::mergeStages(Plan &plan)
             = Phrase::of(Txt::FirmwareUnreadable, QDir::toNativeSeparators(firstStage.input), in.errorString());
         pass.problemStage = &firstStage;
     }
-    if (pass.problem.isEmpty() && !plan.stopBefore && (!sink.flush() || !out.flush() || !syncToDisk(out))) {
+    if (pass.problem.isEmpty() && !plan.stopBefore && !sink.finish()) {
         pass.problem = Phrase::of(Txt::FirmwareWriteFailed, QDir::toNativeSeparators(output), out.errorString());
         pass.problemStage = &firstStage;
     }
@@ -684,7 +329,7 @@ FirmwareMerge::Outcome FirmwareMerge::mergeStages(Plan &plan)
 
 FirmwareMerge::Outcome FirmwareMerge::endStages(Plan &plan, const QString &output)
 {
-    for (StageState &stage : plan.stages) {
+    for (firmware::StageState &stage : plan.stages) {
         // Without an end record the flashing tool would not know where the file
         // ends; stopping silently left the user guessing.
         if (!stage.sawEnd) {

@@ -28,6 +28,24 @@ QString hexByte(int value)
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
 }
 
+// Where the line end of the record at `pos` lies if its byte count is right:
+// the LF of a CR LF or LF right there, else null.
+const char *foreseenLineEnd(const char *data, size_t pos, size_t filled)
+{
+    if (filled - pos < 4 || !isRecord(std::string_view(data + pos, 2)))
+        return nullptr;
+    const int high = hexValue(data[pos + 2]);
+    const int low = hexValue(data[pos + 3]);
+    if ((high | low) < 0)
+        return nullptr;
+    const size_t end = pos + 4 + size_t(high << 4 | low) * 2;
+    if (end + 1 < filled && data[end] == '\r' && data[end + 1] == '\n')
+        return data + end + 1;
+    if (end < filled && data[end] == '\n')
+        return data + end;
+    return nullptr;
+}
+
 } // namespace
 
 bool parseRecord(std::string_view line, RecordInfo &info, Phrase *problem)
@@ -98,6 +116,32 @@ bool parseAddress(std::string_view line, RecordInfo &info, Phrase *problem)
     info.address = address;
     info.dataBytes = 0;
     return true;
+}
+
+std::optional<BufferLine> lineAt(const char *data, size_t pos, size_t filled, bool atEnd, bool search)
+{
+    BufferLine line;
+    const char *lf = search ? nullptr : foreseenLineEnd(data, pos, filled);
+    line.foreseen = lf != nullptr;
+    if (!lf)
+        lf = static_cast<const char *>(std::memchr(data + pos, '\n', filled - pos));
+    if (lf) {
+        const size_t at = size_t(lf - data);
+        line.next = at + 1;
+        line.end = at;
+        if (line.end > pos && data[line.end - 1] == '\r') {
+            --line.end;
+            line.crlf = true;
+        }
+    } else if (atEnd && pos < filled) {
+        line.next = filled;
+        line.end = filled;
+        if (data[line.end - 1] == '\r')
+            --line.end;
+    } else {
+        return std::nullopt;
+    }
+    return line;
 }
 
 QByteArray Sx_Checksum(std::string_view line)

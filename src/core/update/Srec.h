@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +56,24 @@ bool parseRecord(std::string_view line, RecordInfo &info, Phrase *problem);
 // (checked when it was read before). False, with `problem` set, when the
 // address is not hexadecimal.
 bool parseAddress(std::string_view line, RecordInfo &info, Phrase *problem);
+
+// One line of a buffer that holds a piece of a file: where its text ends
+// (before CR LF or LF) and where the next line begins.
+struct BufferLine {
+    size_t end = 0;
+    size_t next = 0;
+    bool crlf = false; // the line ends in CR LF
+    bool foreseen = false; // its end was found where its byte count put it
+};
+
+// The line that starts at data[pos] in data[0, filled); nullopt while its end
+// is not in the buffer yet. With `atEnd` (the file ends after the buffer) the
+// rest is the last line. A record says how long it is, so its line end is
+// looked for right there before the line is searched; with `search` it is
+// searched for. A line end foreseen so is the line's own only when the record
+// then reads as well formed (no line end is a digit); else the caller asks
+// again with `search`.
+std::optional<BufferLine> lineAt(const char *data, size_t pos, size_t filled, bool atEnd, bool search);
 
 // Sx_Checksum: the line's last two characters are a placeholder; sums the
 // hexadecimal pairs from the third character up to the third-last, inverts

@@ -7,6 +7,11 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 using namespace mw;
 using namespace mw::test;
 
@@ -339,3 +344,63 @@ TEST_F(FirmwareMergeTest, StagesFollowTheEarlierStagesOutput)
 }
 
 } // namespace
+
+#ifdef Q_OS_LINUX
+
+namespace {
+
+// Files this process writes cannot grow beyond `bytes` while it lives: a
+// write past it fails as on a full disk (and does not raise SIGXFSZ).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = m_saved;
+        tight.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &tight) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_active)
+            setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_saved {};
+    void (*m_signal)(int) = SIG_DFL;
+    bool m_active = false;
+};
+
+// A disk that fills up while the merged firmware is written: the merge stops
+// naming the file it was writing, and the previous result stays whole.
+TEST_F(FirmwareMergeTest, AFailedWriteLeavesThePreviousResult)
+{
+    writeFirmware(joinLines(firmwareLines(0x380000, 0x3A0000)));
+    exe.write(QStringLiteral("PROJECTS/P/New_VE41830.sx"), "previous");
+    FirmwareMerge m = merge();
+    FirmwareMerge::Outcome outcome;
+    {
+        // Room for the bank files' work file (40 KB), not for the result (about 400 KB).
+        const FileSizeLimit limit(100000);
+        ASSERT_TRUE(limit.active());
+        outcome = m.ExeModFileSx();
+    }
+    EXPECT_FALSE(outcome.completed);
+    const std::string message = outcome.message.english().toStdString();
+    EXPECT_TRUE(message.starts_with(QDir::toNativeSeparators(m.stagePath(1)).toStdString() + ": ")) << message;
+    EXPECT_TRUE(message.ends_with("\nFile New Sx Not Create,Abort Procedure")) << message;
+    ASSERT_FALSE(outcome.stages.empty());
+    EXPECT_EQ(outcome.stages[0].result, -1);
+    EXPECT_EQ(result(), QByteArray("previous"));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+} // namespace
+
+#endif
