@@ -41,4 +41,7 @@ bool renameOver(const QString &from, const QString &to, QString &reason);
 // platform's separator.
 QString joinPath(const QString &folder, const QString &name);
 
+// The file name of the program `baseName` on this system: with ".exe" on Windows.
+QString programFileName(const QString &baseName);
+
 } // namespace mw

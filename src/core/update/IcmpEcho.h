@@ -23,9 +23,7 @@ public:
     virtual int echo(const QString &host, const QByteArray &payload, std::chrono::milliseconds timeout) = 0;
 };
 
-// The operating system's echo. On Linux: an ICMP datagram socket where
-// net.ipv4.ping_group_range admits the user, else a raw socket (root or
-// CAP_NET_RAW), else the system's ping program. On Windows: IcmpSendEcho.
+// The operating system's echo (sendIcmpEcho in io/Icmp.h).
 class SystemIcmpEcho : public IcmpEcho {
 public:
     int echo(const QString &host, const QByteArray &payload, std::chrono::milliseconds timeout) override;

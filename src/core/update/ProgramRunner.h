@@ -1,29 +1,14 @@
 #pragma once
 
 #include "Phrase.h"
+#include "io/ChildPrograms.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
-#include <functional>
-#include <vector>
 
 namespace mw {
-
-// What Start_Program saw of the program it started.
-struct ProgramRun {
-    enum class Outcome {
-        Ended, // the program ended within the bound
-        StillRunning, // the bound passed; the program goes on running on its own
-        NotStarted, // missing, not executable, or the start failed
-    };
-    Outcome outcome = Outcome::NotStarted;
-    int exitCode = -1; // only when Ended
-    qint64 elapsedMs = 0;
-    Phrase problem; // why it did not start
-};
 
 // Starts other programs. The update tools run through it, so a test can run
 // them for real on a short bound or record what would have been started.
@@ -35,7 +20,7 @@ public:
     // Called after every poll with the time since the start and what the
     // program wrote (standard output and error) since the previous call. The
     // GUI repaints its busy window from here.
-    using Observer = std::function<void(qint64 elapsedMs, const QByteArray &newOutput)>;
+    using Observer = ProgramObserver;
 
     virtual ~ProgramRunner() = default;
 
@@ -59,11 +44,6 @@ public:
 // The operating system's processes.
 class ProcessRunner : public ProgramRunner {
 public:
-    ProcessRunner() = default;
-    ~ProcessRunner() override;
-    ProcessRunner(const ProcessRunner &) = delete;
-    ProcessRunner &operator=(const ProcessRunner &) = delete;
-
     ProgramRun Start_Program(const QString &program, const QStringList &arguments, bool hidden,
         const Observer &observer = {}, std::chrono::milliseconds bound = DefaultBound,
         const QString &workingDir = QString()) override;
@@ -71,10 +51,7 @@ public:
         Phrase *problem = nullptr) override;
 
 private:
-    // Programs left running after their bound; collected once they end so
-    // that they do not linger as zombies.
-    void reapAbandoned();
-    std::vector<long long> m_abandoned;
+    ChildPrograms m_programs;
 };
 
 } // namespace mw

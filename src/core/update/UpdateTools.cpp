@@ -10,11 +10,7 @@ namespace mw::UpdateTools {
 
 QString executableName(const QString &baseName)
 {
-#ifdef Q_OS_WIN
-    return baseName + QStringLiteral(".exe");
-#else
-    return baseName;
-#endif
+    return programFileName(baseName);
 }
 
 QStringList toolFolders(const QString &appDir, const QString &exeDir)
