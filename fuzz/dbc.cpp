@@ -6,6 +6,7 @@
 #include "dbc/Dbc.h"
 #include "AppError.h"
 #include "FuzzSupport.h"
+#include "dbc/DbcNames.h"
 
 #include <cmath>
 #include <cstring>

@@ -90,18 +90,8 @@ DbcFile readDbcFile(const QString &path);
 // The DBC text of `file`, UTF-8 without byte-order mark, LF line ends: the
 // usual header, the nodes, every usable message with its signals, then
 // comments and value tables. Names that are not DBC identifiers (ASCII, for
-// the tools that read nothing else) are written with every other character
-// replaced by "_".
+// the tools that read nothing else) are written as toDbcIdentifier and
+// toDbcNodeName (dbc/DbcNames.h) make them.
 QByteArray writeDbc(const DbcFile &file);
-
-// A DBC identifier as every tool reads it: an ASCII letter or "_" followed by
-// ASCII letters, digits or "_". (The reader also takes other letters and a
-// leading digit, as other readers do.)
-bool isDbcIdentifier(const QString &name);
-QString toDbcIdentifier(const QString &name);
-// A node's name as the writer lists it: its identifier, with "_" added while
-// that is one of the file's keywords ("CM" + "ÿ" gives "CM_", a keyword
-// that would end the node list when read back; it is written "CM__").
-QString toDbcNodeName(const QString &name);
 
 } // namespace mw

@@ -2,6 +2,7 @@
 
 #include "FeatureText.h"
 #include "config/ConfigurationTerms.h"
+#include "dbc/DbcNames.h"
 #include "text/TextUtil.h"
 
 #include <QHash>

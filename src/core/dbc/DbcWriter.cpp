@@ -1,5 +1,7 @@
 #include "dbc/Dbc.h"
 
+#include "dbc/DbcNames.h"
+
 #include <QLocale>
 
 namespace mw {

@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "dbc/Dbc.h"
+#include "dbc/DbcNames.h"
 #include "support/TestPaths.h"
 
 #include <QFile>
