@@ -25,6 +25,52 @@ quint64 key(std::uint32_t id, bool extended)
     return (quint64(extended) << 32) | id;
 }
 
+// The bytes a signal's register takes on a frame of `dimension` bytes, or why
+// the signal gets none.
+struct SignalPlacement {
+    int first = 0; // the 1-based byte of the start bit
+    int bytes = 0;
+    int hiPart = 0; // as RegisterProposal has them
+    int loPart = 0;
+    Phrase refusal;
+};
+
+SignalPlacement placeSignal(const DbcSignal &signal, const QString &who, int dimension)
+{
+    SignalPlacement place;
+    if (signal.multiplex == DbcSignal::Multiplex::Multiplexed) {
+        place.refusal = Phrase::of(Txt::DbcSkipMultiplexed, who);
+        return place;
+    }
+    if (signal.length != 8 && signal.length != 16) {
+        place.refusal = Phrase::of(Txt::DbcSkipBitLength, who, signal.length);
+        return place;
+    }
+    // Byte-aligned: a little-endian signal starts at bit 0 of a byte, a
+    // big-endian one at bit 7 (its most significant bit).
+    const bool aligned = signal.littleEndian ? signal.startBit % 8 == 0 : signal.startBit % 8 == 7;
+    if (!aligned) {
+        place.refusal = Phrase::of(Txt::DbcSkipNotAligned, who);
+        return place;
+    }
+    place.first = signal.startBit / 8 + 1;
+    place.bytes = signal.length / 8;
+    if (place.first + place.bytes - 1 > dimension) {
+        place.refusal = Phrase::of(Txt::DbcSkipOutsideFrame, who, dimension);
+        return place;
+    }
+    if (place.bytes == 1) {
+        place.loPart = place.first;
+    } else if (signal.littleEndian) {
+        place.hiPart = place.first + 1;
+        place.loPart = place.first;
+    } else {
+        place.hiPart = place.first;
+        place.loPart = place.first + 1;
+    }
+    return place;
+}
+
 } // namespace
 
 FrameImportPlan planFrameImport(const DbcFile &dbc, const QList<qsizetype> &chosen, const QList<TableFrame> &table,
@@ -116,43 +162,19 @@ SignalMappingPlan planSignalMapping(const DbcFile &dbc, const QList<FrameImportP
         const TableFrame &frame = target.frame;
         for (const DbcSignal &signal : message.signalList) {
             const QString who = QStringLiteral("%1.%2").arg(describe(message), signal.name);
-            if (signal.multiplex == DbcSignal::Multiplex::Multiplexed) {
-                plan.skipped.append(Phrase::of(Txt::DbcSkipMultiplexed, who));
-                continue;
-            }
-            if (signal.length != 8 && signal.length != 16) {
-                plan.skipped.append(Phrase::of(Txt::DbcSkipBitLength, who, signal.length));
-                continue;
-            }
-            // Byte-aligned: a little-endian signal starts at bit 0 of a byte, a
-            // big-endian one at bit 7 (its most significant bit).
-            const bool aligned = signal.littleEndian ? signal.startBit % 8 == 0 : signal.startBit % 8 == 7;
-            if (!aligned) {
-                plan.skipped.append(Phrase::of(Txt::DbcSkipNotAligned, who));
-                continue;
-            }
-            const int first = signal.startBit / 8 + 1; // 1-based byte of the start bit
-            const int bytes = signal.length / 8;
-            if (first + bytes - 1 > frame.dimension) {
-                plan.skipped.append(Phrase::of(Txt::DbcSkipOutsideFrame, who, frame.dimension));
+            const SignalPlacement place = placeSignal(signal, who, frame.dimension);
+            if (!place.refusal.isEmpty()) {
+                plan.skipped.append(place.refusal);
                 continue;
             }
             RegisterProposal proposal;
             proposal.framePosition = frame.position;
             proposal.message = message.name;
             proposal.signal = signal.name;
-            if (bytes == 1) {
-                proposal.hiPart = 0;
-                proposal.loPart = first;
-            } else if (signal.littleEndian) {
-                proposal.hiPart = first + 1;
-                proposal.loPart = first;
-            } else {
-                proposal.hiPart = first;
-                proposal.loPart = first + 1;
-            }
+            proposal.hiPart = place.hiPart;
+            proposal.loPart = place.loPart;
             int busy = 0;
-            for (int part : { first, first + bytes - 1 }) {
+            for (int part : { place.first, place.first + place.bytes - 1 }) {
                 if (busy == 0 && carried.contains(byteKey(frame.position, part)))
                     busy = part;
             }
