@@ -25,6 +25,8 @@ QString dbcFixture(const char *name)
 const QString NetworkDbc = dbcFixture("network.dbc");
 const QString ByHandDbc = dbcFixture("by-hand.dbc");
 const QString CanmatrixDbc = dbcFixture("canmatrix-windows1252.dbc");
+const QString UnclosedValuesDbc = dbcFixture("value-table-without-semicolon.dbc");
+const QString OversizedSignalDbc = dbcFixture("signal-longer-than-any-message.dbc");
 const QByteArray EthernetDevice = "<Select_Device>DEVICE WITH ETHERNET PORT</Select_Device>";
 // The extended tables take 29-bit identifiers only where the configuration does.
 const QByteArray Ethernet29Bit = EthernetDevice + "<CANType>1</CANType>";
@@ -229,6 +231,23 @@ TEST(DbcImportCommand, FilesFromOtherTools)
             { "--messages", "0x600,2566844926" }, { "frame 1 0x18FEF1FE 2.0B (29 bits) 8 BatteryPack" },
             { "skipped: 0x600 FdFrame (line 35): its length of 12 bytes is above 8 (a CAN FD frame)" },
             { "EngineStatus", "Diagnostics" } },
+        { "a value table without its \";\" costs only itself", Ethernet29Bit, UnclosedValuesDbc,
+            { "--map-signals", "100" },
+            { "frame 1 0x181 2.0A (11 bits) 8 EngineStatus", "frame 2 0x500 2.0A (11 bits) 4 DashInfo",
+                "register 100 on 1 hi 2 lo 1 send 0", "register 101 on 1 hi 0 lo 3 send 0",
+                "register 102 on 2 hi 0 lo 1 send 0" },
+            { "skipped: VAL_ statement (line 25), not read: expected \";\" at the end of the statement that starts "
+              "on line 25",
+                "2 frame(s) and 3 register(s) added to " },
+            {} },
+        { "a signal longer than any message costs only its message", Ethernet29Bit, OversizedSignalDbc,
+            { "--map-signals", "100" },
+            { "frame 1 0x181 2.0A (11 bits) 8 EngineStatus", "frame 2 0x18FEF1FE 2.0B (29 bits) 8 BatteryPack",
+                "register 100 on 1 hi 2 lo 1 send 0", "register 101 on 2 hi 1 lo 2 send 0" },
+            { "skipped: 0x600 LoggerDump (line 20): its signal Dump (line 22) is 13824 bits long from bit 8, which "
+              "no CAN message holds",
+                "2 frame(s) and 2 register(s) added to " },
+            { "LoggerDump." } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

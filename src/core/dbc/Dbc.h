@@ -68,6 +68,10 @@ struct DbcFile {
     QStringList nodes;
     // Every message in file order, the refused ones included.
     QList<DbcMessage> messages;
+    // The statements that could not be read and were left out, one line
+    // each naming the statement, its line and what was wrong (only those the
+    // import takes nothing from: see parseDbc).
+    QList<Phrase> unread;
 
     const DbcMessage *message(std::uint32_t id, bool extended) const;
 };
@@ -80,8 +84,12 @@ QString decodeDbcText(QByteArrayView bytes);
 // Parses DBC text as the common tools write it. Throws AppError naming
 // `fileName`, the line and what was expected when the text is not a DBC file
 // as far as the parts above go. Messages with a DLC above 8 or marked as CAN
-// FD by VFrameFormat, and identifiers out of range, carry their refusal; the
-// pseudo-message VECTOR__INDEPENDENT_SIG_MSG is skipped.
+// FD by VFrameFormat, identifiers out of range and signals that fit in no CAN
+// message (a start bit above 4095, a length above 4096) carry their refusal;
+// the pseudo-message VECTOR__INDEPENDENT_SIG_MSG is skipped. A VERSION, NS_,
+// BS_, VAL_ or skipped section that cannot be read (a value table without its
+// ";") is left out and listed in `unread`; the reading goes on with the next
+// line that starts with a keyword.
 DbcFile parseDbc(const QString &text, const QString &fileName);
 
 // Reads and parses a file (at most 64 MiB).

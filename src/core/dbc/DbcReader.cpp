@@ -1,5 +1,6 @@
 #include "dbc/Dbc.h"
 
+#include "AppError.h"
 #include "FeatureText.h"
 #include "dbc/DbcNames.h"
 #include "dbc/DbcScanner.h"
@@ -17,8 +18,12 @@ constexpr qint64 MaxDbcBytes = 64ll * 1024 * 1024;
 constexpr std::uint32_t ExtendedFlag = 0x80000000u;
 const QString IndependentSignals = QStringLiteral("VECTOR__INDEPENDENT_SIG_MSG");
 
-constexpr quint64 MaxStartBit = 4095;
-constexpr quint64 MaxSignalLength = 4096;
+// A signal's start bit and length are read up to the largest int; beyond
+// these limits the signal fits in no CAN message (a CAN FD frame carries 512
+// bits), and its message cannot be used. The rest of the file still can.
+constexpr quint64 MaxSignalNumber = 0x7FFFFFFF;
+constexpr int MaxStartBit = 4095;
+constexpr int MaxSignalLength = 4096;
 
 // The attribute that marks CAN FD frames, and how its values say so
 // ("StandardCAN_FD", "ExtendedCAN_FD").
@@ -38,6 +43,17 @@ bool isAllDigits(QStringView text)
             return false;
     }
     return true;
+}
+
+// A statement that cannot be read costs only itself where the import takes
+// nothing from it, as other readers have it: the version, the namespace and
+// bit timing lists, value descriptions and the sections skipped anyway.
+// Messages, signals, node lists, comments and attributes (the frame format)
+// that cannot be read still stop the reading.
+bool costsOnlyItself(const QString &keyword)
+{
+    return keyword == u"VERSION" || keyword == u"NS_" || keyword == u"BS_" || keyword == u"VAL_"
+        || dbcSkippedStatements().contains(keyword);
 }
 
 // The words of an attribute statement's body: quoted texts (without their
@@ -201,9 +217,9 @@ void DbcGrammar::parseSignal(int line)
     signal.name = m_in.expectIdent(Txt::DbcWantSignalName);
     parseMultiplexIndicator(signal);
     m_in.expectChar(u':');
-    signal.startBit = int(m_in.expectUnsigned(Txt::DbcWantStartBit, MaxStartBit));
+    signal.startBit = int(m_in.expectUnsigned(Txt::DbcWantStartBit, MaxSignalNumber));
     m_in.expectChar(u'|');
-    signal.length = int(m_in.expectUnsigned(Txt::DbcWantSignalLength, MaxSignalLength));
+    signal.length = int(m_in.expectUnsigned(Txt::DbcWantSignalLength, MaxSignalNumber));
     m_in.expectChar(u'@');
     const QChar byteOrder = m_in.peek();
     if (!m_in.acceptHere(u'0') && !m_in.acceptHere(u'1'))
@@ -232,8 +248,14 @@ void DbcGrammar::parseSignal(int line)
     }
     if (signal.length == 0)
         m_in.fail(Txt::DbcWantNonZeroLength);
-    if (m_current >= 0)
-        m_result.messages[m_current].signalList.append(signal);
+    if (m_current < 0)
+        return;
+    DbcMessage &message = m_result.messages[m_current];
+    if (message.usable() && (signal.startBit > MaxStartBit || signal.length > MaxSignalLength)) {
+        message.refusal
+            = Phrase::of(Txt::DbcRefusedSignalRange, signal.name, signal.line, signal.length, signal.startBit);
+    }
+    message.signalList.append(signal);
 }
 
 void DbcGrammar::parseComment()
@@ -397,7 +419,22 @@ DbcFile DbcGrammar::run()
         const QString keyword = m_in.readIdent();
         if (keyword.isEmpty())
             m_in.fail(Txt::DbcWantKeyword);
-        parseStatement(keyword, start);
+        if (!costsOnlyItself(keyword)) {
+            parseStatement(keyword, start);
+        } else {
+            try {
+                parseStatement(keyword, start);
+            } catch (const AppError &error) {
+                m_result.unread.append(Phrase::of(Txt::DbcUnreadStatement, keyword, start.line, error.phrase()));
+                m_in.reset(start);
+                // The namespace list goes on over lines of one name each,
+                // and those names are keywords.
+                if (keyword == u"NS_")
+                    m_in.skipNamespaceLines();
+                else
+                    m_in.skipToNextStatement();
+            }
+        }
         if (keyword != u"BO_" && keyword != u"SG_")
             m_current = -1;
     }

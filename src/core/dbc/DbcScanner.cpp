@@ -306,6 +306,18 @@ QString DbcScanner::skipStatement()
     }
 }
 
+void DbcScanner::skipToNextStatement()
+{
+    skipLine();
+    while (!atEnd()) {
+        advance(); // the line end
+        skipBlanks();
+        if (isDbcKeyword(nameHere()))
+            return;
+        skipLine();
+    }
+}
+
 void DbcScanner::skipNamespaceLines()
 {
     skipLine();

@@ -71,6 +71,9 @@ public:
     // with another statement's keyword ends the search: the ";" is missing,
     // and the rest of the file must not vanish into it.
     QString skipStatement();
+    // After a statement that could not be read: on to the next line that
+    // starts with a keyword, or to the end.
+    void skipToNextStatement();
     // NS_'s list after its ":": the lines holding one name each, indented or
     // not, and blank or comment lines among them.
     void skipNamespaceLines();

@@ -113,6 +113,7 @@ DbcImportResult importDbc(FrameTable &table, const DbcFile &dbc, const QList<qsi
     }
 
     DbcImportResult result;
+    result.unread = dbc.unread;
     result.frames = planFrameImport(dbc, chosen, tableFrames(table), MaxFrames, frameTypeRule(table, canType));
     result.positions = appendPlannedFrames(table, result.frames);
     if (startIndex >= 0) {

@@ -28,11 +28,13 @@ FrameTypeRule frameTypeRule(const FrameTable &table, int canType);
 QList<int> appendPlannedFrames(FrameTable &table, const FrameImportPlan &plan);
 
 struct DbcImportResult {
+    QList<Phrase> unread; // the statements of the file that could not be read
     FrameImportPlan frames;
     QList<int> positions; // the rows appended
     SignalMappingPlan signalPlan; // the registers added to the table
-    // What was not imported, with the reasons: messages, then signals.
-    QList<Phrase> skipped() const { return frames.skipped + signalPlan.skipped; }
+    // What was not imported, with the reasons: the statements that could not
+    // be read, the messages, then the signals.
+    QList<Phrase> skipped() const { return unread + frames.skipped + signalPlan.skipped; }
 };
 
 // Appends the chosen messages (indexes into dbc.messages) to `table` and,

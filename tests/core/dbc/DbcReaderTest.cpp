@@ -110,7 +110,9 @@ TEST(DbcReader, MalformedInputNamesFileLineAndWhatWasExpected)
         // A statement without its ";" does not swallow the next one.
         { "BA_DEF_ BO_ \"x\" INT 0 1\nBA_ \"x\" BO_ 100 1;\n", 4,
             "\";\" at the end of the statement that starts on line 3" },
-        { "VAL_ 100 S 0 \"a\"\nCM_ \"x\";\n", 4, "\";\" at the end of the statement that starts on line 3" },
+        // A value table without its ";" costs only itself (see below), but a
+        // message after it that cannot be read still stops the reading.
+        { "VAL_ 100 S 0 \"a\"\nBO_ x Name: 8 A\n", 4, "a message identifier" },
         { "CM_ BO_ 100 \"x\"\nBO_ 100 Name: 8 A\n", 3, "\";\"" },
         // A comment without its object, a multiplexer "m" without its number.
         { "CM_ BO_ \"no message\";\n", 3, "a message identifier" },
@@ -129,6 +131,88 @@ TEST(DbcReader, MalformedInputNamesFileLineAndWhatWasExpected)
             EXPECT_TRUE(error.text().contains(QLatin1String(c.expected))) << error.message().toStdString();
             EXPECT_TRUE(error.message().contains(QStringLiteral("bus.dbc"))) << error.message().toStdString();
         }
+    }
+}
+
+// A statement the import takes nothing from costs only itself when it cannot
+// be read, and a signal that fits in no CAN message only its message, as
+// other readers have it; the loss is named with its line.
+TEST(DbcReader, AStatementOrMessageThatCannotBeReadCostsOnlyItself)
+{
+    const QByteArray messages = "BO_ 256 A: 8 N\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" N\n";
+    struct Case {
+        const char *what;
+        QByteArray text;
+        QStringList messages; // name: signals, refusal
+        QStringList unread;
+    };
+    const Case cases[] = {
+        { "a value table without its \";\" before the next statement",
+            messages + "VAL_ 256 S 0 \"a\"\nCM_ SG_ 256 S \"read\";\nBO_ 512 B: 8 N\n", { "A: S (read), ", "B:, " },
+            { "VAL_ statement (line 3), not read: expected \";\" at the end of the statement that starts on line 3, "
+              "found \"CM_ SG_ 256 S \"read\"\"" } },
+        { "a value table without its \";\" before a message",
+            "VAL_ 256 S 0 \"a\"\n" + messages + "VAL_ 256 S 1 \"b\" ;\n", { "A: S 1 \"b\", " },
+            { "VAL_ statement (line 1), not read: expected \";\" at the end of the statement that starts on line 1, "
+              "found \"VAL_ 256 S 1 \"b\" ;\"" } },
+        { "a value table without its \";\" at the end", messages + "VAL_ 256 S 0 \"a\"\n", { "A: S, " },
+            { "VAL_ statement (line 3), not read: expected \";\" at the end of the statement, found the end of the "
+              "file" } },
+        { "a value text without its closing quote", messages + "VAL_ 256 S 0 \"a ;\nBO_ 512 B: 8 N\n",
+            { "A: S, ", "B:, " },
+            { "VAL_ statement (line 3), not read: expected the closing quote of the text that starts on line 3, "
+              "found the end of the file" } },
+        { "a version without quotes, a namespace list without its \":\" and a broken section that is skipped "
+          "anyway",
+            "VERSION 1.0\nNS_\n\tCM_\n\tVAL_\nBU_: N\n" + messages + "SIG_GROUP_ 256 G 1 : S\nBO_TX_BU_ 256 : N;\n",
+            { "A: S, " },
+            { "VERSION statement (line 1), not read: expected the version text in quotes, found \"1.0\"",
+                "NS_ statement (line 2), not read: expected \":\", found \"\"",
+                "SIG_GROUP_ statement (line 8), not read: expected \";\" at the end of the statement that starts on "
+                "line 8, found \"BO_TX_BU_ 256 : N;\"" } },
+        { "a signal of 13824 bits in an 8-byte message",
+            messages
+                + "BO_ 512 Dump: 8 N\n SG_ Head : 0|8@1+ (1,0) [0|1] \"\" N\n"
+                  " SG_ Block : 8|13824@1+ (1,0) [0|1] \"\" N\nBO_ 768 C: 8 N\n",
+            { "A: S, ",
+                "Dump: Head Block, its signal Block (line 5) is 13824 bits long from bit 8, which no CAN message "
+                "holds",
+                "C:, " },
+            {} },
+        { "a signal that starts beyond any message",
+            messages + "BO_ 512 Far: 8 N\n SG_ X : 4096|8@1+ (1,0) [0|1] \"\" N\n",
+            { "A: S, ", "Far: X, its signal X (line 4) is 8 bits long from bit 4096, which no CAN message holds" },
+            {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DbcFile file;
+        try {
+            file = parseDbc(QString::fromUtf8(c.text), QStringLiteral("x.dbc"));
+        } catch (const AppError &error) {
+            ADD_FAILURE() << error.message().toStdString();
+            continue;
+        }
+        QStringList messages;
+        for (const DbcMessage &m : file.messages) {
+            QStringList signalTexts;
+            for (const DbcSignal &s : m.signalList) {
+                QString text = s.name;
+                if (!s.comment.isEmpty())
+                    text += QStringLiteral(" (%1)").arg(s.comment);
+                if (!s.valueTable.isEmpty())
+                    text += u' ' + s.valueTable;
+                signalTexts << text;
+            }
+            messages << QStringLiteral("%1:%2, %3")
+                            .arg(m.name, signalTexts.isEmpty() ? QString() : u' ' + signalTexts.join(u' '),
+                                m.refusal.english());
+        }
+        EXPECT_EQ(messages.join(u'\n').toStdString(), c.messages.join(u'\n').toStdString());
+        QStringList unread;
+        for (const Phrase &phrase : file.unread)
+            unread << phrase.english();
+        EXPECT_EQ(unread.join(u'\n').toStdString(), c.unread.join(u'\n').toStdString());
     }
 }
 

@@ -157,6 +157,50 @@ TEST_F(ImportDbcDialogTest, ASecondImportBeforeTheTablesOkAddsNothing)
         << all.toStdString();
 }
 
+// A statement or message that cannot be read costs only itself: the other
+// messages are listed and appended, and the summary names the loss with its line.
+TEST_F(ImportDbcDialogTest, WhatCannotBeReadIsNamedInTheSummary)
+{
+    const QString fixtures = mw::test::fixturesDir() + QStringLiteral("/dbc/");
+    struct Case {
+        QString file;
+        QStringList rows; // identifier, name, ticked or not
+        QString skipped;
+    };
+    const Case cases[] = {
+        { fixtures + "value-table-without-semicolon.dbc", { "0x181 EngineStatus ticked", "0x500 DashInfo ticked" },
+            "VAL_ statement (line 25), not read: expected \";\" at the end of the statement that starts on line 25" },
+        { fixtures + "signal-longer-than-any-message.dbc",
+            { "0x181 EngineStatus ticked", "0x600 LoggerDump unticked", "0x18FEF1FE BatteryPack ticked" },
+            "0x600 LoggerDump (line 20): its signal Dump (line 22) is 13824 bits long from bit 8, which no CAN "
+            "message holds" },
+    };
+    FrameTableDialog *d = receiveTable();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        prompter.clear();
+        prompter.fileAnswers = { c.file };
+        QStringList rows;
+        whenModal(d, [&] {
+            importWith(d, [&](TFImportDbc *import) {
+                for (int i = 0; i < import->LV_Messages->topLevelItemCount(); ++i) {
+                    const QTreeWidgetItem *item = import->LV_Messages->topLevelItem(i);
+                    rows << QStringList { item->text(0), item->text(3),
+                        item->checkState(0) == Qt::Checked ? "ticked" : "unticked" }
+                                .join(u' ');
+                }
+                QTest::mouseClick(import->Btn_OK, Qt::LeftButton);
+            });
+            QTest::mouseClick(d->Btn_Cancel, Qt::LeftButton);
+        });
+        d->exec();
+        EXPECT_EQ(rows.join(u'\n').toStdString(), c.rows.join(u'\n').toStdString());
+        const QString all = prompter.allSaid();
+        EXPECT_TRUE(all.contains("2 frame(s) appended")) << all.toStdString();
+        EXPECT_TRUE(all.contains("Skipped:\n" + c.skipped)) << all.toStdString();
+    }
+}
+
 TEST_F(ImportDbcDialogTest, AFileWithoutMessagesSaysSo)
 {
     FrameTableDialog *d = receiveTable();
