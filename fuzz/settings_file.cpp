@@ -10,8 +10,9 @@
 
 namespace {
 
-auto values(const mw::Workspace &w)
+auto values(const mw::Workspace &workspace)
 {
+    const mw::ProgramSettings &w = workspace.settings();
     return std::make_tuple(w.ProjectName, w.LastIpAddress, w.CurrentLanguage, w.EnableInternet, w.EnableUpdate,
         w.EnableJumpFieldTables, w.DoubleClickAutoSize);
 }

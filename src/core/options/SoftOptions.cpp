@@ -6,17 +6,19 @@ namespace mw {
 
 SoftOptionsValues readSoftOptions(const Workspace &workspace)
 {
-    return { workspace.CurrentLanguage, workspace.EnableInternet, workspace.EnableUpdate,
-        workspace.EnableJumpFieldTables, workspace.DoubleClickAutoSize };
+    const ProgramSettings &settings = workspace.settings();
+    return { settings.CurrentLanguage, settings.EnableInternet, settings.EnableUpdate, settings.EnableJumpFieldTables,
+        settings.DoubleClickAutoSize };
 }
 
 void commitSoftOptions(const SoftOptionsValues &values, Workspace &workspace)
 {
-    workspace.CurrentLanguage = values.language;
-    workspace.EnableInternet = values.enableInternet;
-    workspace.EnableUpdate = values.enableUpdate;
-    workspace.EnableJumpFieldTables = values.enableJumpFieldTables;
-    workspace.DoubleClickAutoSize = values.doubleClickAutoSize;
+    ProgramSettings &settings = workspace.settings();
+    settings.CurrentLanguage = values.language;
+    settings.EnableInternet = values.enableInternet;
+    settings.EnableUpdate = values.enableUpdate;
+    settings.EnableJumpFieldTables = values.enableJumpFieldTables;
+    settings.DoubleClickAutoSize = values.doubleClickAutoSize;
 }
 
 } // namespace mw

@@ -8,7 +8,7 @@ namespace mw {
 QStringList startUp(Workspace &workspace, StringTable &strings, const QString &exeDir)
 {
     workspace.prepare(exeDir);
-    strings.Load_Language(workspace.CurrentLanguage, workspace.LanguageDir);
+    strings.Load_Language(workspace.settings().CurrentLanguage, workspace.LanguageDir);
     workspace.reopenRememberedProject();
     QStringList problems;
     if (!workspace.settingsProblem().isEmpty())

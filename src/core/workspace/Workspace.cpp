@@ -53,7 +53,7 @@ QString Workspace::badSettingsFile() const
 
 void Workspace::Read_Setting()
 {
-    setSettings(ProgramSettings());
+    m_settings = ProgramSettings();
     m_settingsProblem = Phrase();
     m_keepUnreadableSettings = false;
     const QFileInfo file(settingsFile());
@@ -63,7 +63,7 @@ void Workspace::Read_Setting()
         // No size cap of its own: a settings file padded with blanks or
         // comments is still a settings file. readWholeFile's limit only
         // guards the memory.
-        setSettings(ProgramSettings::fromXml(readWholeFile(settingsFile()), settingsFile()));
+        m_settings = ProgramSettings::fromXml(readWholeFile(settingsFile()), settingsFile());
     } catch (const AppError &error) {
         // A damaged settings file must never stop the program: the defaults
         // are used, and the file is kept aside before it is written over.
@@ -85,7 +85,7 @@ void Workspace::Save_Setting()
         }
     }
     m_keepUnreadableSettings = false;
-    writeFileAtomic(settingsFile(), toXml());
+    writeFileAtomic(settingsFile(), m_settings.toXml());
 }
 
 QString Workspace::ParGenFile() const
@@ -125,8 +125,9 @@ QString Workspace::Var2File() const
 
 void Workspace::reopenRememberedProject()
 {
-    const QString folder = joinPath(ProjectsDir, ProjectName);
-    if (!ProjectName.isEmpty() && ProjectFolders::staysInside(ProjectsDir, ProjectName) && QFileInfo(folder).isDir())
+    const QString &name = m_settings.ProjectName;
+    const QString folder = joinPath(ProjectsDir, name);
+    if (!name.isEmpty() && ProjectFolders::staysInside(ProjectsDir, name) && QFileInfo(folder).isDir())
         ProjectDir = folder;
     else
         ProjectDir.clear();
@@ -134,7 +135,7 @@ void Workspace::reopenRememberedProject()
 
 void Workspace::openProject(const QString &name)
 {
-    ProjectName = name;
+    m_settings.ProjectName = name;
     ProjectDir = name.isEmpty() ? QString() : joinPath(ProjectsDir, name);
 }
 

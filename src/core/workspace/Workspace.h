@@ -8,10 +8,10 @@
 namespace mw {
 
 // The process-wide workspace state: where the program's folders are, which
-// configuration is open, the user's program settings (the ProgramSettings
-// part) and the configuration's file paths. main() creates one and hands it to
-// every window; tests build one on a temporary folder that plays ExeDir.
-class Workspace : public ProgramSettings {
+// configuration is open, the user's program settings and the configuration's
+// file paths. main() creates one and hands it to every window; tests build one
+// on a temporary folder that plays ExeDir.
+class Workspace {
 public:
     static constexpr const char *SettingsFileName = "Meldwerk.xml";
     // Where an unreadable settings file is kept before it is written over.
@@ -37,10 +37,10 @@ public:
     // told once; empty when the file was read or did not exist.
     const Phrase &settingsProblem() const { return m_settingsProblem; }
 
-    // The program settings as a value: the options dialog edits a copy and
-    // hands it back with setSettings when confirmed.
-    ProgramSettings settings() const { return *this; }
-    void setSettings(const ProgramSettings &settings) { static_cast<ProgramSettings &>(*this) = settings; }
+    // The user's program settings in use, read from and saved to the
+    // settings file.
+    const ProgramSettings &settings() const { return m_settings; }
+    ProgramSettings &settings() { return m_settings; }
 
     // At start: opens the remembered ProjectName while its folder is still a
     // configuration folder inside PROJECTS; otherwise none is open, and the
@@ -76,6 +76,7 @@ public:
     QString ProductDescription = QStringLiteral("CAN / Modbus RTU Slave - Converter");
 
 private:
+    ProgramSettings m_settings;
     Phrase m_settingsProblem;
     // The settings file on disk could not be read and has not been kept yet.
     bool m_keepUnreadableSettings = false;

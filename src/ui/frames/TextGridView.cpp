@@ -155,7 +155,7 @@ TextGridView::TextGridView(QWidget *parent)
     horizontalHeader()->setMinimumSectionSize(16);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int column) {
-        if (mw::Auto_Size_Col(m_settings && m_settings->DoubleClickAutoSize, 0))
+        if (mw::Auto_Size_Col(m_workspace && m_workspace->settings().DoubleClickAutoSize, 0))
             Auto_Size_Col(column);
     });
 }
@@ -250,7 +250,7 @@ void TextGridView::keyPressEvent(QKeyEvent *event)
     m_clickEdit->stop();
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (state() != QAbstractItemView::EditingState && model()) {
-        const JumpResult jump = Jump_Next_Field(m_settings && m_settings->EnableJumpFieldTables, enter,
+        const JumpResult jump = Jump_Next_Field(m_workspace && m_workspace->settings().EnableJumpFieldTables, enter,
             currentGridRow(), currentGridColumn(), model()->rowCount() + 1, model()->columnCount());
         if (jump.consumed) {
             if (jump.moved)

@@ -42,7 +42,7 @@ class TextGridView : public QTableView {
 public:
     explicit TextGridView(QWidget *parent = nullptr);
 
-    void setGridHelpers(const Workspace *workspace) { m_settings = workspace; }
+    void setGridHelpers(const Workspace *workspace) { m_workspace = workspace; }
 
     // Commits and closes an editor that is open, so that what was typed counts.
     void commitEdit();
@@ -65,7 +65,7 @@ protected:
 private:
     void openListByKey(const QModelIndex &index, QKeyEvent *event);
 
-    const Workspace *m_settings = nullptr;
+    const Workspace *m_workspace = nullptr;
     // A click on the selected cell edits it once no double click follows.
     // Qt's own delayed edit ignores every key typed while it waits, so a
     // person who clicks a cell and starts typing lost the first character;

@@ -219,7 +219,7 @@ void TFSoftOptions::showEvent(QShowEvent *event)
 
 void TFSoftOptions::FormShow()
 {
-    m_languages.Language_In_Use = m_workspace.CurrentLanguage;
+    m_languages.Language_In_Use = m_workspace.settings().CurrentLanguage;
     Create_Lang_List();
     LL_Check_Update->hide();
     PC_Options->setCurrentWidget(TS_Language);

@@ -211,7 +211,7 @@ int TFRegisterMap::exec()
 RegisterMap TFRegisterMap::readMap() const
 {
     RegisterMap map = readRegisterMap(m_workspace.ProjectDir, m_strings, MapFindings::With);
-    map.name = m_workspace.ProjectName;
+    map.name = m_workspace.settings().ProjectName;
     return map;
 }
 
@@ -399,13 +399,13 @@ void TFRegisterMap::Btn_ConnectClick()
     const ModbusModuleApi *api = modbus();
     if (!api)
         return;
-    connectDialog->showSetting(m_workspace.liveConnectionOf(m_workspace.ProjectName), api->serialPorts(),
-        serialLineText(m_strings, api->serialLine(settings)));
+    connectDialog->showSetting(m_workspace.settings().liveConnectionOf(m_workspace.settings().ProjectName),
+        api->serialPorts(), serialLineText(m_strings, api->serialLine(settings)));
     if (connectDialog->exec() != QDialog::Accepted)
         return;
     const LiveConnectionSetting setting = connectDialog->collectSetting();
     // Remembered at once; the settings file gets it with the other settings.
-    m_workspace.LiveConnections.insert(m_workspace.ProjectName, setting);
+    m_workspace.settings().LiveConnections.insert(m_workspace.settings().ProjectName, setting);
     connectTo(setting);
 }
 

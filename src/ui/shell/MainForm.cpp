@@ -289,9 +289,10 @@ void MainForm::showConfiguration()
         // A long name is shortened in the middle rather than running off the
         // window; the whole name stays in the tooltip.
         const int room = ClientWidth - 10 - L_Name_Conf_L2->x();
-        const QString shown = L_Name_Conf_L2->fontMetrics().elidedText(m_workspace.ProjectName, Qt::ElideMiddle, room);
+        const QString &name = m_workspace.settings().ProjectName;
+        const QString shown = L_Name_Conf_L2->fontMetrics().elidedText(name, Qt::ElideMiddle, room);
         setLabelText(L_Name_Conf_L2, shown);
-        L_Name_Conf_L2->setToolTip(shown == m_workspace.ProjectName ? QString() : m_workspace.ProjectName);
+        L_Name_Conf_L2->setToolTip(shown == name ? QString() : name);
     } else {
         setLabelText(L_Name_Conf, m_strings[MainNoneConfigurationOpened]);
         setLabelText(L_Name_Conf_L2, m_strings[MainUseStep1OpenOrCreate]);
@@ -301,7 +302,7 @@ void MainForm::showConfiguration()
 
 void MainForm::applyUpdateTimer()
 {
-    if (m_workspace.EnableInternet && m_workspace.EnableUpdate) {
+    if (m_workspace.settings().EnableInternet && m_workspace.settings().EnableUpdate) {
         Timer_Update->start();
     } else {
         Timer_Update->stop();

@@ -179,8 +179,8 @@ void TFBootTCP::FormShow()
 {
     showPage(1);
     LPing->clear();
-    const IpParts remembered = Valid_IP(m_workspace.LastIpAddress);
-    if (!m_workspace.LastIpAddress.isEmpty() && remembered.valid) {
+    const IpParts remembered = Valid_IP(m_workspace.settings().LastIpAddress);
+    if (!m_workspace.settings().LastIpAddress.isEmpty() && remembered.valid) {
         QLineEdit *fields[4] = { E_IP1, E_IP2, E_IP3, E_IP4 };
         for (int i = 0; i < 4; ++i)
             fields[i]->setText(remembered.parts[i]);
@@ -266,7 +266,7 @@ void TFBootTCP::LbButton2Click()
         return;
     }
     showPage(2);
-    m_workspace.LastIpAddress = ipAddress();
+    m_workspace.settings().LastIpAddress = ipAddress();
 }
 
 LanprogOptions TFBootTCP::collectValues() const

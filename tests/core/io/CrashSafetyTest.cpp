@@ -105,7 +105,7 @@ TEST(CrashSafety, KilledConfigurationAndSettingsSavesLeaveOldOrNewFile)
     mw::Workspace workspaces[2];
     for (int v = 0; v < 2; ++v) {
         workspaces[v].ExeDir = dir.path();
-        workspaces[v].ProjectName = v == 0 ? QStringLiteral("A") : QString(3000, u'B');
+        workspaces[v].settings().ProjectName = v == 0 ? QStringLiteral("A") : QString(3000, u'B');
     }
     const QByteArray settingsBytes[2] = { workspaces[0].settings().toXml(), workspaces[1].settings().toXml() };
 

@@ -61,7 +61,7 @@ TEST(DataDir, InstalledProgramUsesTheSeededUserFolder)
     // The workspace on that folder keeps its settings and folders there.
     Workspace workspace;
     workspace.prepare(user);
-    workspace.LastIpAddress = QStringLiteral("10.1.2.3");
+    workspace.settings().LastIpAddress = QStringLiteral("10.1.2.3");
     workspace.Save_Setting();
     EXPECT_TRUE(QFileInfo(user + "/PROJECTS").isDir());
     EXPECT_TRUE(QFileInfo::exists(user + "/Meldwerk.xml"));

@@ -28,13 +28,13 @@ struct Expected {
 
 void expectSettings(const Workspace &ws, const Expected &e)
 {
-    EXPECT_EQ(ws.ProjectName, e.projectName);
-    EXPECT_EQ(ws.LastIpAddress, e.ip);
-    EXPECT_EQ(ws.CurrentLanguage, e.language);
-    EXPECT_EQ(ws.EnableInternet, e.internet);
-    EXPECT_EQ(ws.EnableUpdate, e.update);
-    EXPECT_EQ(ws.EnableJumpFieldTables, e.jump);
-    EXPECT_EQ(ws.DoubleClickAutoSize, e.autoSize);
+    EXPECT_EQ(ws.settings().ProjectName, e.projectName);
+    EXPECT_EQ(ws.settings().LastIpAddress, e.ip);
+    EXPECT_EQ(ws.settings().CurrentLanguage, e.language);
+    EXPECT_EQ(ws.settings().EnableInternet, e.internet);
+    EXPECT_EQ(ws.settings().EnableUpdate, e.update);
+    EXPECT_EQ(ws.settings().EnableJumpFieldTables, e.jump);
+    EXPECT_EQ(ws.settings().DoubleClickAutoSize, e.autoSize);
 }
 
 const char kFull[] = "<Conf_Settings><lastproj><projectname>Line 4</projectname></lastproj>"
@@ -138,13 +138,13 @@ TEST(WorkspaceSettings, WrittenFormIsExactAndReadsBack)
     test::TempDir dir;
     Workspace ws;
     ws.prepare(dir.path());
-    ws.ProjectName = QStringLiteral("Presse \u00dcberwachung \u6a5f");
-    ws.LastIpAddress = QStringLiteral("10.1.2.3");
-    ws.CurrentLanguage = QStringLiteral("Fran\u00e7ais");
-    ws.EnableInternet = true;
-    ws.EnableUpdate = false;
-    ws.EnableJumpFieldTables = true;
-    ws.DoubleClickAutoSize = false;
+    ws.settings().ProjectName = QStringLiteral("Presse \u00dcberwachung \u6a5f");
+    ws.settings().LastIpAddress = QStringLiteral("10.1.2.3");
+    ws.settings().CurrentLanguage = QStringLiteral("Fran\u00e7ais");
+    ws.settings().EnableInternet = true;
+    ws.settings().EnableUpdate = false;
+    ws.settings().EnableJumpFieldTables = true;
+    ws.settings().DoubleClickAutoSize = false;
     ws.Save_Setting();
 
     EXPECT_EQ(dir.read(QStringLiteral("Meldwerk.xml")),
@@ -159,7 +159,8 @@ TEST(WorkspaceSettings, WrittenFormIsExactAndReadsBack)
     Workspace back;
     back.prepare(dir.path());
     expectSettings(back,
-        { ws.ProjectName, QStringLiteral("10.1.2.3"), QStringLiteral("Fran\u00e7ais"), true, false, true, false });
+        { ws.settings().ProjectName, QStringLiteral("10.1.2.3"), QStringLiteral("Fran\u00e7ais"), true, false, true,
+            false });
 }
 
 TEST(WorkspaceSettings, RememberedNameSurvivesEvenWithoutItsFolder)
@@ -169,7 +170,7 @@ TEST(WorkspaceSettings, RememberedNameSurvivesEvenWithoutItsFolder)
         "<Conf_Settings><lastproj><projectname>Gone</projectname></lastproj></Conf_Settings>");
     Workspace ws;
     ws.prepare(dir.path());
-    EXPECT_EQ(ws.ProjectName, QStringLiteral("Gone"));
+    EXPECT_EQ(ws.settings().ProjectName, QStringLiteral("Gone"));
     EXPECT_TRUE(ws.ProjectDir.isEmpty());
     ws.Save_Setting();
     EXPECT_TRUE(dir.read(QStringLiteral("Meldwerk.xml")).contains("<projectname>Gone</projectname>"));
@@ -272,11 +273,11 @@ TEST(WorkspaceSettings, OddestValuesAreWrittenReadAndWrittenAgainByteForByte)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ws.ProjectName = c.project;
-        ws.LastIpAddress = c.ip;
-        ws.CurrentLanguage = c.language;
-        ws.EnableInternet = true;
-        ws.DoubleClickAutoSize = true;
+        ws.settings().ProjectName = c.project;
+        ws.settings().LastIpAddress = c.ip;
+        ws.settings().CurrentLanguage = c.language;
+        ws.settings().EnableInternet = true;
+        ws.settings().DoubleClickAutoSize = true;
         ws.Save_Setting();
         const QByteArray written = dir.read(QStringLiteral("Meldwerk.xml"));
 
@@ -304,12 +305,12 @@ TEST(WorkspaceSettings, ValueTheFileCannotHoldIsLeftOutAndTheOthersSurvive)
     test::TempDir dir;
     Workspace ws;
     ws.prepare(dir.path());
-    ws.LastIpAddress = QStringLiteral("10.0.0.7");
-    ws.EnableUpdate = true;
+    ws.settings().LastIpAddress = QStringLiteral("10.0.0.7");
+    ws.settings().EnableUpdate = true;
     for (const char16_t c : { u'\x01', u'\x1b', u'\x1f', u'\uFFFE' }) {
         SCOPED_TRACE(int(c));
-        ws.ProjectName = QStringLiteral("a") + QChar(c) + QStringLiteral("b");
-        ws.CurrentLanguage = QStringLiteral("Deutsch") + QChar(c);
+        ws.settings().ProjectName = QStringLiteral("a") + QChar(c) + QStringLiteral("b");
+        ws.settings().CurrentLanguage = QStringLiteral("Deutsch") + QChar(c);
         ws.Save_Setting();
         Workspace back;
         back.prepare(dir.path());
@@ -337,12 +338,12 @@ TEST(WorkspaceSettings, UnreadableFileIsKeptAsBadBeforeItIsWrittenOver)
     EXPECT_TRUE(problem.contains(QStringLiteral("Meldwerk.xml.bad"))) << problem.toStdString();
     EXPECT_EQ(dir.read(QStringLiteral("Meldwerk.xml")), broken) << "reading changes nothing";
 
-    ws.LastIpAddress = QStringLiteral("10.0.0.9");
+    ws.settings().LastIpAddress = QStringLiteral("10.0.0.9");
     ws.Save_Setting();
     EXPECT_EQ(dir.read(QStringLiteral("Meldwerk.xml.bad")), broken);
     Workspace back;
     back.prepare(dir.path());
-    EXPECT_EQ(back.LastIpAddress, QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(back.settings().LastIpAddress, QStringLiteral("10.0.0.9"));
     EXPECT_TRUE(back.settingsProblem().isEmpty());
 
     // Kept once: the next save writes over the file the program wrote itself.

@@ -459,7 +459,7 @@ TEST_F(FrameTableDialogTest, GridHelpersFollowTheProgramSettings)
         EXPECT_EQ(grid->currentGridRow(), 250);
 
         grid->setGridHelpers(&workspace);
-        workspace.EnableJumpFieldTables = true;
+        workspace.settings().EnableJumpFieldTables = true;
         QTest::keyClick(grid, Qt::Key_Return);
         EXPECT_EQ(grid->currentGridRow(), 1);
         EXPECT_EQ(grid->currentGridColumn(), 1);
@@ -467,10 +467,10 @@ TEST_F(FrameTableDialogTest, GridHelpersFollowTheProgramSettings)
         EXPECT_EQ(grid->currentGridColumn(), 2);
 
         typeRow(d, 1, { QString(), QString(), "a rather long mnemonic for this column" });
-        workspace.DoubleClickAutoSize = false;
+        workspace.settings().DoubleClickAutoSize = false;
         emit grid->horizontalHeader()->sectionDoubleClicked(3);
         EXPECT_EQ(grid->columnWidth(3), 380);
-        workspace.DoubleClickAutoSize = true;
+        workspace.settings().DoubleClickAutoSize = true;
         emit grid->horizontalHeader()->sectionDoubleClicked(3);
         EXPECT_EQ(grid->columnWidth(3),
             grid->fontMetrics().horizontalAdvance(QStringLiteral("a rather long mnemonic for this column")));

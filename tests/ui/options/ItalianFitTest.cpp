@@ -42,7 +42,7 @@ protected:
         exe.write(QStringLiteral("Meldwerk.xml"),
             "<Conf_Settings><lastlang><language>" + language + "</language></lastlang></Conf_Settings>");
         start();
-        ASSERT_EQ(workspace.CurrentLanguage, QString::fromLatin1(language));
+        ASSERT_EQ(workspace.settings().CurrentLanguage, QString::fromLatin1(language));
     }
 
     // Every caption of `window` shows whole: buttons without "...", labels and

@@ -236,7 +236,7 @@ TEST_F(SoftOptionsTest, ChosenLanguageChangesEveryWindowAtOnceButIsSavedOnlyWith
 
     // Cancel: the texts stay, the language to save does not change.
     EXPECT_EQ(mainForm->Btn_New->text(), QStringLiteral("Neue Konfiguration"));
-    EXPECT_EQ(workspace.CurrentLanguage, QStringLiteral("English"));
+    EXPECT_EQ(workspace.settings().CurrentLanguage, QStringLiteral("English"));
     EXPECT_FALSE(QFileInfo::exists(settingsPath()));
 
     // The next showing starts from the saved language again; OK stores the choice.
@@ -249,7 +249,7 @@ TEST_F(SoftOptionsTest, ChosenLanguageChangesEveryWindowAtOnceButIsSavedOnlyWith
     });
     QTest::mouseClick(mainForm->Btn_Opz, Qt::LeftButton);
     EXPECT_EQ(prompter.calls.last().text, QStringLiteral("Sprache von English nach Tedesco?"));
-    EXPECT_EQ(workspace.CurrentLanguage, QStringLiteral("Tedesco"));
+    EXPECT_EQ(workspace.settings().CurrentLanguage, QStringLiteral("Tedesco"));
     EXPECT_TRUE(exe.read(QStringLiteral("Meldwerk.xml")).contains("Tedesco"));
 }
 
@@ -259,7 +259,7 @@ TEST_F(SoftOptionsTest, CheckBoxRulesAndWhatOkStores)
         "<enable_internet>1</enable_internet><enable_update>1</enable_update>"
         "<enable_jump_field_tables>1</enable_jump_field_tables>");
     startWithOptions();
-    const bool jumpBefore = workspace.EnableJumpFieldTables;
+    const bool jumpBefore = workspace.settings().EnableJumpFieldTables;
     options->FormShow();
     EXPECT_TRUE(options->CB_En_Con->isChecked());
     EXPECT_TRUE(options->CB_Update->isEnabled());
@@ -285,9 +285,9 @@ TEST_F(SoftOptionsTest, CheckBoxRulesAndWhatOkStores)
         QTest::mouseClick(options->Btn_OK, Qt::LeftButton);
     });
     QTest::mouseClick(mainForm->Btn_Opz, Qt::LeftButton);
-    EXPECT_FALSE(workspace.EnableInternet);
-    EXPECT_TRUE(workspace.EnableUpdate);
-    EXPECT_EQ(workspace.EnableJumpFieldTables, jumpBefore) << "the hidden page's values go back unchanged";
+    EXPECT_FALSE(workspace.settings().EnableInternet);
+    EXPECT_TRUE(workspace.settings().EnableUpdate);
+    EXPECT_EQ(workspace.settings().EnableJumpFieldTables, jumpBefore) << "the hidden page's values go back unchanged";
     EXPECT_FALSE(mainForm->Timer_Update->isActive());
 }
 

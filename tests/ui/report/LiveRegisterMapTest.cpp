@@ -352,10 +352,10 @@ TEST_F(LiveRegisterMapTest, ConnectionIsRememberedPerConfiguration)
     workspace.Save_Setting();
     Workspace again;
     again.prepare(exe.path());
-    EXPECT_EQ(again.liveConnectionOf(QStringLiteral("Line")).port, closedPort);
-    EXPECT_EQ(again.liveConnectionOf(QStringLiteral("Press")).kind, LiveConnectionSetting::Kind::Rtu);
-    EXPECT_EQ(
-        again.liveConnectionOf(QStringLiteral("Press")).serialDevice, exe.filePath(QStringLiteral("no-such-tty")));
+    EXPECT_EQ(again.settings().liveConnectionOf(QStringLiteral("Line")).port, closedPort);
+    EXPECT_EQ(again.settings().liveConnectionOf(QStringLiteral("Press")).kind, LiveConnectionSetting::Kind::Rtu);
+    EXPECT_EQ(again.settings().liveConnectionOf(QStringLiteral("Press")).serialDevice,
+        exe.filePath(QStringLiteral("no-such-tty")));
     EXPECT_EQ(QDir(projectPath(QStringLiteral("Line"))).entryList(QDir::Files),
         (QStringList { "ParGen.xml", "RCobDef.xml", "RInfoCob.xml", "TCobDef.xml", "TInfoCob.xml" }));
 }
@@ -583,8 +583,8 @@ TEST_F(LiveRegisterMapTest, TheDevicesFailuresReadInTheUsersLanguage)
             QStringLiteral("Register 200 was not written: not sent: connection lost") },
     };
     for (const bool italian : { true, false }) {
-        workspace.CurrentLanguage = italian ? QStringLiteral("Italiano") : QStringLiteral("English");
-        strings.Load_Language(workspace.CurrentLanguage, workspace.LanguageDir);
+        workspace.settings().CurrentLanguage = italian ? QStringLiteral("Italiano") : QStringLiteral("English");
+        strings.Load_Language(workspace.settings().CurrentLanguage, workspace.LanguageDir);
         mainForm->Change_Language();
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.what) + (italian ? " (Italian)" : " (English)"));

@@ -122,8 +122,8 @@ TEST_F(RegisterMapWindowTest, ALanguageChangeSaysTheFindingsAgainWithoutReadingT
         QStringLiteral("byte 2 of frame 1 (Cob-ID 0x201) is filled by register 100 and by register 7"));
     ASSERT_TRUE(QDir(exe.filePath(QStringLiteral("PROJECTS/Line"))).removeRecursively());
 
-    workspace.CurrentLanguage = QStringLiteral("Italiano");
-    strings.Load_Language(workspace.CurrentLanguage, workspace.LanguageDir);
+    workspace.settings().CurrentLanguage = QStringLiteral("Italiano");
+    strings.Load_Language(workspace.settings().CurrentLanguage, workspace.LanguageDir);
     mainForm->Change_Language();
     ASSERT_EQ(registers->rowCount(), 2);
     EXPECT_EQ(registers->item(0, findings)->text(),

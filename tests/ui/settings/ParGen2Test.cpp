@@ -445,8 +445,8 @@ TEST_F(ParGen2Test, LanguageChangeReachesEverythingButThePanelHeaders)
     exe.write(QStringLiteral("LANGUAGE/Deutsch.lng"),
         "[ParGen2]\r\nSTR600 = Kommunikation\r\nSTR678 = CAN-Bus\r\nSTR679 = Bitrate\r\nSTR688 = IP-Adresse\r\n"
         "STR689 = Erstes Byte\r\n");
-    workspace.CurrentLanguage = QStringLiteral("Deutsch");
-    strings.Load_Language(workspace.CurrentLanguage, workspace.LanguageDir);
+    workspace.settings().CurrentLanguage = QStringLiteral("Deutsch");
+    strings.Load_Language(workspace.settings().CurrentLanguage, workspace.LanguageDir);
     mainForm->Change_Language();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Kommunikation"));
     EXPECT_EQ(dialog->L_CAN_Baudrate->text(), QStringLiteral("Bitrate"));

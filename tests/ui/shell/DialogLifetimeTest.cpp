@@ -36,8 +36,8 @@ protected:
         for (int n = 0; n < StringTable::Size; ++n)
             lines.append({ n, QStringLiteral("de:") + StringTable::defaultText(n) });
         exe.write(QStringLiteral("LANGUAGE/Deutsch.lng"), writeLanguageFile(QStringLiteral("Deutsch"), lines));
-        workspace.CurrentLanguage = QStringLiteral("Deutsch");
-        strings.Load_Language(workspace.CurrentLanguage, workspace.LanguageDir);
+        workspace.settings().CurrentLanguage = QStringLiteral("Deutsch");
+        strings.Load_Language(workspace.settings().CurrentLanguage, workspace.LanguageDir);
         mainForm->Change_Language();
     }
 

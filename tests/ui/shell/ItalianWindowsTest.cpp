@@ -81,7 +81,7 @@ protected:
                 + "</language></lastlang><lastinternet><enable_internet>0</enable_internet></lastinternet>"
                   "</Conf_Settings>");
         start();
-        ASSERT_EQ(workspace.CurrentLanguage, QString::fromLatin1(language));
+        ASSERT_EQ(workspace.settings().CurrentLanguage, QString::fromLatin1(language));
         map = qobject_cast<TFRegisterMap *>(mainForm->dialog(Dialog::TFRegisterMap));
         firmware = qobject_cast<TFModifyFileSx *>(mainForm->dialog(Dialog::TFModifyFileSx));
         boot = qobject_cast<TFBootTCP *>(mainForm->dialog(Dialog::TFBootTCP));
@@ -380,8 +380,8 @@ TEST_F(ItalianWindowsTest, DeviceUpdateProblemsInTheUsersLanguage)
     };
     for (const bool italian : { false, true }) {
         if (italian) {
-            workspace.CurrentLanguage = QStringLiteral("Italiano");
-            strings.Load_Language(workspace.CurrentLanguage, workspace.LanguageDir);
+            workspace.settings().CurrentLanguage = QStringLiteral("Italiano");
+            strings.Load_Language(workspace.settings().CurrentLanguage, workspace.LanguageDir);
             mainForm->Change_Language();
         }
         for (const auto &c : cases) {
@@ -397,8 +397,8 @@ TEST_F(ItalianWindowsTest, ChangedToItalianWhileTheWindowsAreOpen)
     startIn("English");
     EXPECT_EQ(map->windowTitle(), QStringLiteral("Register Map"));
     EXPECT_EQ(map->TW_Registers->item(0, 0)->text(), QStringLiteral("transmit"));
-    workspace.CurrentLanguage = QStringLiteral("Italiano");
-    strings.Load_Language(workspace.CurrentLanguage, workspace.LanguageDir);
+    workspace.settings().CurrentLanguage = QStringLiteral("Italiano");
+    strings.Load_Language(workspace.settings().CurrentLanguage, workspace.LanguageDir);
     mainForm->Change_Language();
     expectItalian();
 }

@@ -215,7 +215,7 @@ TEST_F(MainFormTest, RemovedRememberedConfigurationOpensNothingButKeepsItsName)
     rememberProject(QStringLiteral("Gone"));
     start();
     EXPECT_TRUE(workspace.ProjectDir.isEmpty());
-    EXPECT_EQ(workspace.ProjectName, QStringLiteral("Gone"));
+    EXPECT_EQ(workspace.settings().ProjectName, QStringLiteral("Gone"));
     EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[9]);
     EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), strings[10]);
     click(mainForm->Btn_Receive_COB);
@@ -242,8 +242,8 @@ TEST_F(MainFormTest, ClosingWritesTheSettingsFileByButtonAndByWindow)
         QFile::remove(settingsPath());
         mainForm.reset();
         start();
-        workspace.LastIpAddress = QStringLiteral("10.0.0.7");
-        workspace.EnableInternet = true;
+        workspace.settings().LastIpAddress = QStringLiteral("10.0.0.7");
+        workspace.settings().EnableInternet = true;
         if (byButton)
             QTest::mouseClick(mainForm->Btn_Close, Qt::LeftButton);
         else
@@ -372,7 +372,7 @@ TEST_F(MainFormTest, OptionsConfirmedSaveTheSettingsAndSwitchTheUpdateTimer)
     whenModal(options, [&] { options->CB_Update->setChecked(true); });
     QTest::mouseClick(mainForm->Btn_Opz, Qt::LeftButton);
     EXPECT_TRUE(exe.read(QStringLiteral("Meldwerk.xml")).contains("<enable_update>0</enable_update>"));
-    EXPECT_FALSE(workspace.EnableUpdate);
+    EXPECT_FALSE(workspace.settings().EnableUpdate);
 
     auto *about = mainForm->dialog(Dialog::TFAbout);
     bool aboutShown = false;
@@ -467,8 +467,8 @@ TEST_F(MainFormTest, LanguageChangeReachesEveryWindowInOrderButNotTheConfigurati
         "\xEF\xBB\xBF[Main]\r\nSTR15 = Neue Konfiguration\r\nSTR253 = Neue Konfiguration anlegen\r\n"
         "STR9 = Keine Konfiguration\r\nSTR25 = Konfiguration anlegen\r\nSTR35 = Vorhandene Konfigurationen\r\n"
         "STR1 = Schritt 1\r\nSTR38 = Software-Optionen\r\n");
-    workspace.CurrentLanguage = QStringLiteral("Deutsch");
-    strings.Load_Language(workspace.CurrentLanguage, workspace.LanguageDir);
+    workspace.settings().CurrentLanguage = QStringLiteral("Deutsch");
+    strings.Load_Language(workspace.settings().CurrentLanguage, workspace.LanguageDir);
     log.clear();
     mainForm->Change_Language();
 

@@ -108,7 +108,7 @@ TEST_F(NewProjectTest, GoodNameBecomesTheOpenConfigurationAtOnce)
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_TRUE(prompter.errors().isEmpty());
     EXPECT_TRUE(QFileInfo(projectPath(QStringLiteral("Press 4/bin"))).isDir());
-    EXPECT_EQ(workspace.ProjectName, QStringLiteral("Press 4"));
+    EXPECT_EQ(workspace.settings().ProjectName, QStringLiteral("Press 4"));
     EXPECT_EQ(workspace.ProjectDir, QDir::toNativeSeparators(projectPath(QStringLiteral("Press 4"))));
     EXPECT_EQ(workspace.TInfoCobFile(), QDir::toNativeSeparators(projectPath(QStringLiteral("Press 4/TInfoCob.xml"))));
     EXPECT_EQ(mainForm->L_Name_Conf->text(), QStringLiteral("Opened Configuration of the Converter : "));
@@ -137,7 +137,7 @@ TEST_F(NewProjectTest, CancelKeepsTheOpenConfiguration)
         QTest::mouseClick(newProject->Btn_Cancel, Qt::LeftButton);
     });
     mainForm->Btn_New->click();
-    EXPECT_EQ(workspace.ProjectName, QStringLiteral("Kept"));
+    EXPECT_EQ(workspace.settings().ProjectName, QStringLiteral("Kept"));
     EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), QStringLiteral("Kept"));
     EXPECT_FALSE(QFileInfo::exists(projectPath(QStringLiteral("Other"))));
 }
@@ -186,13 +186,13 @@ TEST_F(NewProjectTest, BlankNameSurvivesARestart)
     start();
     whenModal(newProject, [&] { typeAndEnter(QStringLiteral("   ")); });
     mainForm->Btn_New->click();
-    ASSERT_EQ(workspace.ProjectName, QStringLiteral("   "));
+    ASSERT_EQ(workspace.settings().ProjectName, QStringLiteral("   "));
     mainForm->close();
 
     mainForm.reset();
     start();
     EXPECT_TRUE(prompter.errors().isEmpty()) << prompter.errors().join(u'\n').toStdString();
-    EXPECT_EQ(workspace.ProjectName, QStringLiteral("   "));
+    EXPECT_EQ(workspace.settings().ProjectName, QStringLiteral("   "));
     EXPECT_EQ(workspace.ProjectDir, QDir::toNativeSeparators(projectPath(QStringLiteral("   "))));
     EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[11]);
 }

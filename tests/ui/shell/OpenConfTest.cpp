@@ -54,7 +54,7 @@ TEST_F(OpenConfTest, WithNoneOpenTheFirstFolderIsChosenAndFilesAreNotListed)
         QTest::mouseClick(openConf->Btn_OK, Qt::LeftButton);
     });
     mainForm->Btn_Open->click();
-    EXPECT_EQ(workspace.ProjectName, QStringLiteral("first"));
+    EXPECT_EQ(workspace.settings().ProjectName, QStringLiteral("first"));
     EXPECT_EQ(workspace.ProjectDir, QDir::toNativeSeparators(projectPath(QStringLiteral("first"))));
     EXPECT_EQ(workspace.RCobDefFile(), QDir::toNativeSeparators(projectPath(QStringLiteral("first/RCobDef.xml"))));
     EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[11]);
@@ -75,7 +75,7 @@ TEST_F(OpenConfTest, ClickingAnotherNameOpensThatOne)
         QTest::mouseClick(openConf->Btn_OK, Qt::LeftButton);
     });
     mainForm->Btn_Open->click();
-    EXPECT_EQ(workspace.ProjectName, QStringLiteral("Two"));
+    EXPECT_EQ(workspace.settings().ProjectName, QStringLiteral("Two"));
     EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), QStringLiteral("Two"));
 
     // Cancel changes nothing, whatever was clicked.
@@ -84,7 +84,7 @@ TEST_F(OpenConfTest, ClickingAnotherNameOpensThatOne)
         QTest::mouseClick(openConf->Btn_Cancel, Qt::LeftButton);
     });
     mainForm->Btn_Open->click();
-    EXPECT_EQ(workspace.ProjectName, QStringLiteral("Two"));
+    EXPECT_EQ(workspace.settings().ProjectName, QStringLiteral("Two"));
 }
 
 TEST_F(OpenConfTest, ConfirmingAnEmptyListLeavesNoConfigurationOpen)
@@ -102,7 +102,7 @@ TEST_F(OpenConfTest, ConfirmingAnEmptyListLeavesNoConfigurationOpen)
     });
     mainForm->Btn_Open->click();
 
-    EXPECT_TRUE(workspace.ProjectName.isEmpty());
+    EXPECT_TRUE(workspace.settings().ProjectName.isEmpty());
     EXPECT_TRUE(workspace.ProjectDir.isEmpty());
     EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[9]);
     EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), strings[10]);
@@ -157,7 +157,7 @@ TEST_F(OpenConfTest, ExactNameWinsOverOneThatDiffersOnlyInLetterCase)
             QTest::mouseClick(openConf->Btn_OK, Qt::LeftButton);
         });
         mainForm->Btn_Open->click();
-        EXPECT_EQ(workspace.ProjectName, open);
+        EXPECT_EQ(workspace.settings().ProjectName, open);
         EXPECT_EQ(workspace.ProjectDir, QDir::toNativeSeparators(projectPath(open)));
     }
 }

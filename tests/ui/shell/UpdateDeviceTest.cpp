@@ -73,7 +73,7 @@ TEST_F(UpdateDeviceTest, EthernetDeviceEndsInARunOfTheUpdateTool)
     exe.write(QStringLiteral("MASTER/sim41830_ESP32.sim"), joinLines(firmwareLines(0x110000, 0x110400)));
     installTool("Lanprog");
     start();
-    workspace.LastIpAddress = QStringLiteral("127.0.0.1");
+    workspace.settings().LastIpAddress = QStringLiteral("127.0.0.1");
     icmpEcho.then = 32;
     programRunner.runForReal = true;
 

@@ -25,7 +25,7 @@ protected:
         makeProject(QStringLiteral("Hall"));
         rememberProject(QStringLiteral("Hall"));
         start();
-        workspace.LastIpAddress = QStringLiteral("127.0.0.9");
+        workspace.settings().LastIpAddress = QStringLiteral("127.0.0.9");
         dialog = qobject_cast<TFBootTCP *>(mainForm->dialog(Dialog::TFBootTCP));
         ASSERT_NE(dialog, nullptr);
         dialog->pingBounds = PingBounds { 150ms, 10ms, 0ms };
@@ -67,7 +67,7 @@ TEST_F(BootTcpTest, OpensOnTheAddressPageWithTheRememberedAddressWhenItIsValid)
 
     // A remembered address of three parts leaves the fields as they were.
     setAddress("0", "0", "0", "0");
-    workspace.LastIpAddress = QStringLiteral("127.0.1");
+    workspace.settings().LastIpAddress = QStringLiteral("127.0.1");
     open();
     EXPECT_EQ(dialog->ipAddress(), QStringLiteral("0.0.0.0"));
 }
@@ -122,7 +122,7 @@ TEST_F(BootTcpTest, PingDecidesWhetherNextMayGoOn)
     click(dialog->Btn_Ping);
     click(dialog->Btn_Next);
     EXPECT_TRUE(dialog->onOptionsPage());
-    EXPECT_EQ(workspace.LastIpAddress, QStringLiteral("127.0.0.42")) << "remembered on Next";
+    EXPECT_EQ(workspace.settings().LastIpAddress, QStringLiteral("127.0.0.42")) << "remembered on Next";
     EXPECT_FALSE(dialog->Btn_Cancel->isVisible());
     EXPECT_FALSE(dialog->E_IP1->isVisible());
     EXPECT_EQ(dialog->L_Options->pos(), QPoint(16, 75));
