@@ -27,10 +27,12 @@ set(MELDWERK_CORE_LAYERS
   sim
   live)
 
-# The UI: the shell (the main window, the dialog frame, the prompter, the
-# shared widgets) is the base every dialog stands on; the frame tables open
-# the DBC import; only the window table sees every dialog.
+# The UI: the shared widgets and the look every window shares at the bottom;
+# the shell (the main window, the dialog frame, the prompter) is the base every
+# dialog stands on; the frame tables open the DBC import; only the window table
+# sees every dialog.
 set(MELDWERK_UI_LAYERS
+  widgets
   shell
   settings
   dbc

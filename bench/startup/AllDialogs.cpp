@@ -11,13 +11,13 @@
 #include "live/ModbusModule.h"
 #include "localization/StringTable.h"
 #include "shell/AppContext.h"
-#include "shell/AppStyle.h"
 #include "shell/MainForm.h"
 #include "ui/support/RecordingPrompter.h"
 #include "ui/support/RecordingUrlOpener.h"
 #include "ui/support/ScriptedHttpClient.h"
 #include "update/IcmpEcho.h"
 #include "update/ProgramRunner.h"
+#include "widgets/AppStyle.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>

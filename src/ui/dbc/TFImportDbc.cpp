@@ -6,8 +6,8 @@
 #include "frames/FrameTable.h"
 #include "localization/StringTable.h"
 #include "shell/AppContext.h"
-#include "shell/ImageButton.h"
 #include "shell/Prompter.h"
+#include "widgets/ImageButton.h"
 #include "workspace/Workspace.h"
 
 #include <QCheckBox>

@@ -10,10 +10,10 @@
 #include "frames/TextGridView.h"
 #include "localization/StringTable.h"
 #include "shell/AppContext.h"
-#include "shell/FindBar.h"
-#include "shell/ImageButton.h"
 #include "shell/Prompter.h"
 #include "shell/UndoStep.h"
+#include "widgets/FindBar.h"
+#include "widgets/ImageButton.h"
 #include "workspace/Workspace.h"
 
 #include <QAction>

@@ -5,11 +5,11 @@
 #include "io/FileIO.h"
 #include "localization/StringTable.h"
 #include "mapping/MappingFile.h"
-#include "shell/AppStyle.h"
-#include "shell/FindBar.h"
-#include "shell/ImageButton.h"
 #include "shell/Prompter.h"
 #include "shell/UndoStep.h"
+#include "widgets/AppStyle.h"
+#include "widgets/FindBar.h"
+#include "widgets/ImageButton.h"
 #include "workspace/Workspace.h"
 
 #include <QAction>

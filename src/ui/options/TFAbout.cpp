@@ -4,11 +4,11 @@
 
 #include "options/VersionCheck.h"
 #include "shell/AppContext.h"
-#include "shell/AppStyle.h"
-#include "shell/ClickableLabel.h"
-#include "shell/IconPainter.h"
-#include "shell/ImageButton.h"
 #include "shell/UrlOpener.h"
+#include "widgets/AppStyle.h"
+#include "widgets/ClickableLabel.h"
+#include "widgets/IconPainter.h"
+#include "widgets/ImageButton.h"
 #include "workspace/MakerSite.h"
 #include "workspace/Workspace.h"
 

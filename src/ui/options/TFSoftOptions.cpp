@@ -2,14 +2,14 @@
 
 #include "localization/StringTable.h"
 #include "localization/TextId.h"
-#include "options/LanguageButton.h"
 #include "options/VersionCheck.h"
 #include "shell/AppContext.h"
-#include "shell/ClickableLabel.h"
-#include "shell/ImageButton.h"
 #include "shell/MainForm.h"
 #include "shell/Prompter.h"
 #include "shell/UrlOpener.h"
+#include "widgets/ClickableLabel.h"
+#include "widgets/ImageButton.h"
+#include "widgets/LanguageButton.h"
 #include "workspace/MakerSite.h"
 #include "workspace/Workspace.h"
 

@@ -4,7 +4,7 @@
 #include "localization/StringTable.h"
 #include "report/ByteCell.h"
 #include "report/RegisterMapColumns.h"
-#include "shell/AppStyle.h"
+#include "widgets/AppStyle.h"
 
 #include <QPainter>
 #include <functional>

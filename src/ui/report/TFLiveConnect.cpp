@@ -1,8 +1,8 @@
 #include "report/TFLiveConnect.h"
 
 #include "localization/StringTable.h"
-#include "shell/ImageButton.h"
 #include "shell/Prompter.h"
+#include "widgets/ImageButton.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -11,9 +11,9 @@
 #include "report/TFWriteRegister.h"
 #include "settings/ParGen.h"
 #include "shell/AppContext.h"
-#include "shell/AppStyle.h"
-#include "shell/ImageButton.h"
 #include "shell/Prompter.h"
+#include "widgets/AppStyle.h"
+#include "widgets/ImageButton.h"
 #include "workspace/Workspace.h"
 
 #include <QBuffer>

@@ -2,8 +2,8 @@
 
 #include "live/LivePoller.h"
 #include "localization/StringTable.h"
-#include "shell/ImageButton.h"
 #include "shell/Prompter.h"
+#include "widgets/ImageButton.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "settings/CategoryPanel.h"
 
-#include "shell/AppStyle.h"
+#include "widgets/AppStyle.h"
 
 #include <QKeyEvent>
 #include <QPainter>

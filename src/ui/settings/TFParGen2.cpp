@@ -4,8 +4,8 @@
 #include "localization/StringTable.h"
 #include "localization/TextId.h"
 #include "settings/CategoryPanel.h"
-#include "shell/ImageButton.h"
 #include "shell/Prompter.h"
+#include "widgets/ImageButton.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "AppError.h"
 #include "localization/StringTable.h"
 #include "shell/AppContext.h"
-#include "shell/AppStyle.h"
-#include "shell/ImageButton.h"
 #include "shell/Prompter.h"
+#include "widgets/AppStyle.h"
+#include "widgets/ImageButton.h"
 #include "workspace/Workspace.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 #include "localization/TextId.h"
 
 #include "localization/StringTable.h"
-#include "shell/ImageButton.h"
 #include "shell/Prompter.h"
+#include "widgets/ImageButton.h"
 #include "workspace/ProjectFolders.h"
 #include "workspace/Workspace.h"
 

@@ -2,7 +2,7 @@
 #include "localization/TextId.h"
 
 #include "localization/StringTable.h"
-#include "shell/ImageButton.h"
+#include "widgets/ImageButton.h"
 #include "workspace/ProjectFolders.h"
 #include "workspace/Workspace.h"
 

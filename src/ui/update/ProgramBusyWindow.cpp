@@ -1,7 +1,7 @@
 #include "update/ProgramBusyWindow.h"
 
 #include "localization/StringTable.h"
-#include "shell/AppStyle.h"
+#include "widgets/AppStyle.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -4,11 +4,11 @@
 #include "localization/StringTable.h"
 #include "localization/TextId.h"
 #include "shell/AppContext.h"
-#include "shell/AppStyle.h"
-#include "shell/ImageButton.h"
 #include "shell/Prompter.h"
 #include "update/DeviceUpdate.h"
 #include "update/ProgramBusyWindow.h"
+#include "widgets/AppStyle.h"
+#include "widgets/ImageButton.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 
 #include "localization/StringTable.h"
 #include "shell/AppContext.h"
-#include "shell/AppStyle.h"
-#include "shell/ImageButton.h"
 #include "shell/Prompter.h"
 #include "update/DeviceUpdate.h"
+#include "widgets/AppStyle.h"
+#include "widgets/ImageButton.h"
 #include "workspace/Workspace.h"
 
 #include <QComboBox>

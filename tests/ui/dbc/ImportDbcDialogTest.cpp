@@ -2,9 +2,9 @@
 
 #include "dbc/TFImportDbc.h"
 #include "frames/FrameTableDialog.h"
-#include "shell/ImageButton.h"
 #include "support/ShippedLanguage.h"
 #include "support/TestPaths.h"
+#include "widgets/ImageButton.h"
 
 #include <QCheckBox>
 #include <QSpinBox>

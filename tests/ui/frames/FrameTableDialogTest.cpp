@@ -4,7 +4,7 @@
 #include "frames/FrameGridModel.h"
 #include "frames/FrameTableDialog.h"
 #include "frames/TextGridView.h"
-#include "shell/ImageButton.h"
+#include "widgets/ImageButton.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -7,9 +7,9 @@
 #include "frames/FrameGridModel.h"
 #include "frames/FrameTableDialog.h"
 #include "frames/TextGridView.h"
-#include "shell/FindBar.h"
-#include "shell/ImageButton.h"
 #include "support/TestPaths.h"
+#include "widgets/FindBar.h"
+#include "widgets/ImageButton.h"
 
 #include <QAccessible>
 #include <QAction>

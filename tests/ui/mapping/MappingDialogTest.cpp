@@ -3,7 +3,7 @@
 
 #include "mapping/TFDefineRecCAN.h"
 #include "mapping/TFDefineTraCAN.h"
-#include "shell/ImageButton.h"
+#include "widgets/ImageButton.h"
 
 #include <QApplication>
 #include <QComboBox>

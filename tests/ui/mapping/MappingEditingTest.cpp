@@ -3,8 +3,8 @@
 #include "ui/support/ShellFixture.h"
 
 #include "mapping/TFDefineRecCAN.h"
-#include "shell/FindBar.h"
-#include "shell/ImageButton.h"
+#include "widgets/FindBar.h"
+#include "widgets/ImageButton.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 #include "ui/support/ShellFixture.h"
 
 #include "options/TFAbout.h"
-#include "shell/ClickableLabel.h"
-#include "shell/ImageButton.h"
+#include "widgets/ClickableLabel.h"
+#include "widgets/ImageButton.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,14 +1,14 @@
 #include "ui/support/ShellFixture.h"
 
-#include "options/LanguageButton.h"
 #include "options/TFAbout.h"
 #include "options/TFSoftOptions.h"
 #include "report/TFLiveConnect.h"
 #include "report/TFRegisterMap.h"
 #include "report/TFWriteRegister.h"
-#include "shell/ImageButton.h"
-#include "shell/ShapeWidget.h"
 #include "support/TestPaths.h"
+#include "widgets/ImageButton.h"
+#include "widgets/LanguageButton.h"
+#include "widgets/ShapeWidget.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "ui/support/ShellFixture.h"
 
-#include "options/LanguageButton.h"
 #include "options/TFSoftOptions.h"
-#include "shell/ClickableLabel.h"
-#include "shell/ImageButton.h"
+#include "widgets/ClickableLabel.h"
+#include "widgets/ImageButton.h"
+#include "widgets/LanguageButton.h"
 
 #include <QAccessible>
 #include <QCheckBox>

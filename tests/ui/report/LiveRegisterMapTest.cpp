@@ -11,8 +11,8 @@
 #include "report/TFLiveConnect.h"
 #include "report/TFRegisterMap.h"
 #include "report/TFWriteRegister.h"
-#include "shell/ImageButton.h"
 #include "support/TestPaths.h"
+#include "widgets/ImageButton.h"
 
 #include <QCanBus>
 #include <QCanBusDevice>

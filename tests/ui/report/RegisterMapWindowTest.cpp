@@ -1,8 +1,8 @@
 #include "ui/support/ShellFixture.h"
 
 #include "report/TFRegisterMap.h"
-#include "shell/ImageButton.h"
 #include "support/TestPaths.h"
+#include "widgets/ImageButton.h"
 
 #include <QDir>
 #include <QFile>

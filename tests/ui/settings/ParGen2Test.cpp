@@ -4,8 +4,8 @@
 #include "settings/CategoryPanel.h"
 #include "settings/ParGen.h"
 #include "settings/TFParGen2.h"
-#include "shell/ImageButton.h"
 #include "support/ParGenDefaultFile.h"
+#include "widgets/ImageButton.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "localization/LanguageFile.h"
 #include "mapping/TFDefineTraCAN.h"
 #include "shell/DialogFrame.h"
-#include "shell/ImageButton.h"
+#include "widgets/ImageButton.h"
 
 #include <QApplication>
 #include <QComboBox>

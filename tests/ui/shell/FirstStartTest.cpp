@@ -3,7 +3,7 @@
 #include "ui/support/ShellFixture.h"
 
 #include "report/TFRegisterMap.h"
-#include "shell/ImageButton.h"
+#include "widgets/ImageButton.h"
 
 #include <QApplication>
 #include <QDir>

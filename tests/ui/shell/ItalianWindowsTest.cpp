@@ -7,8 +7,6 @@
 #include "mapping/MappingDialog.h"
 #include "report/TFLiveConnect.h"
 #include "report/TFRegisterMap.h"
-#include "shell/FindBar.h"
-#include "shell/ImageButton.h"
 #include "support/QtPrinters.h"
 #include "support/SrecWriter.h"
 #include "support/TestPaths.h"
@@ -16,6 +14,8 @@
 #include "update/TFBootTCP.h"
 #include "update/TFModifyFileSx.h"
 #include "update/UpdateTools.h"
+#include "widgets/FindBar.h"
+#include "widgets/ImageButton.h"
 
 #include <QAction>
 #include <QClipboard>

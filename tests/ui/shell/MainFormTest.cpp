@@ -2,9 +2,9 @@
 
 #include "AppError.h"
 #include "options/TFSoftOptions.h"
-#include "shell/ClickableLabel.h"
-#include "shell/ImageButton.h"
-#include "shell/ShapeWidget.h"
+#include "widgets/ClickableLabel.h"
+#include "widgets/ImageButton.h"
+#include "widgets/ShapeWidget.h"
 
 #include <QCheckBox>
 #include <QLabel>

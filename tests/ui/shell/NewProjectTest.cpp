@@ -1,6 +1,6 @@
 #include "ui/support/ShellFixture.h"
 
-#include "shell/ImageButton.h"
+#include "widgets/ImageButton.h"
 
 #include <QLabel>
 #include <QLineEdit>

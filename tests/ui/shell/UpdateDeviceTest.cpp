@@ -1,11 +1,11 @@
 #include "ui/support/ShellFixture.h"
 
-#include "shell/ImageButton.h"
 #include "support/SrecWriter.h"
 #include "support/TestPaths.h"
 #include "update/TFBootTCP.h"
 #include "update/TFModifyFileSx.h"
 #include "update/UpdateTools.h"
+#include "widgets/ImageButton.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "ui/support/ShellFixture.h"
 
 #include "localization/TextId.h"
-#include "shell/ImageButton.h"
 #include "update/TFBootTCP.h"
 #include "update/UpdateTools.h"
+#include "widgets/ImageButton.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "ui/support/ShellFixture.h"
 
-#include "shell/ImageButton.h"
 #include "support/SrecWriter.h"
 #include "update/TFModifyFileSx.h"
 #include "update/UpdateTools.h"
+#include "widgets/ImageButton.h"
 
 #include <QComboBox>
 #include <QProgressBar>

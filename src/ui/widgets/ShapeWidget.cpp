@@ -1,4 +1,4 @@
-#include "shell/ShapeWidget.h"
+#include "widgets/ShapeWidget.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "shell/IconPainter.h"
+#include "widgets/IconPainter.h"
 
-#include "shell/AppStyle.h"
+#include "widgets/AppStyle.h"
 
 #include <QIconEngine>
 #include <QPainter>

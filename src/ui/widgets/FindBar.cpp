@@ -1,4 +1,4 @@
-#include "shell/FindBar.h"
+#include "widgets/FindBar.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "shell/AppStyle.h"
+#include "widgets/AppStyle.h"
 
 #include <QFontDatabase>
 #include <QLabel>

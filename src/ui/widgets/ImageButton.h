@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/IconPainter.h"
+#include "widgets/IconPainter.h"
 
 #include <QAbstractButton>
 

@@ -1,6 +1,6 @@
-#include "options/LanguageButton.h"
+#include "widgets/LanguageButton.h"
 
-#include "shell/AppStyle.h"
+#include "widgets/AppStyle.h"
 
 #include <QKeyEvent>
 #include <QPainter>

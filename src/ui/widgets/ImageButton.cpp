@@ -1,6 +1,6 @@
-#include "shell/ImageButton.h"
+#include "widgets/ImageButton.h"
 
-#include "shell/AppStyle.h"
+#include "widgets/AppStyle.h"
 
 #include <QKeyEvent>
 #include <QPainter>
