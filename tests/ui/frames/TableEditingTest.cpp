@@ -1,6 +1,7 @@
 // Undo and redo, rows to and from spreadsheets, marked cells and search in
 // the frame tables, driven by keys sent to the focused widget as a person
 // types them.
+#include "ui/support/PersonTyping.h"
 #include "ui/support/ShellFixture.h"
 
 #include "dbc/TFImportDbc.h"
@@ -54,20 +55,6 @@ protected:
 
     QByteArray read(const QString &name) const { return exe.read(QStringLiteral("PROJECTS/Hall/") + name); }
 
-    // A key to whatever has the focus, through the event loop.
-    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        // The modal window on top is the active one, as on a desktop.
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && !modal->isActiveWindow()) {
-            modal->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
-        }
-        QWidget *focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClick(focus, Qt::Key(key), modifiers);
-        QApplication::processEvents();
-    }
-
     static void typeText(const QString &text)
     {
         for (const QChar c : text) {
@@ -89,9 +76,9 @@ protected:
         d->ASG->setFocus();
         d->ASG->setCurrentCell(1, 1);
         for (int r = 1; r < row; ++r)
-            press(Qt::Key_Down);
+            pressInActiveWindow(Qt::Key_Down);
         for (int c = 1; c < column; ++c)
-            press(Qt::Key_Right);
+            pressInActiveWindow(Qt::Key_Right);
         ASSERT_EQ(d->ASG->currentGridRow(), row);
         ASSERT_EQ(d->ASG->currentGridColumn(), column);
     }
@@ -100,12 +87,12 @@ protected:
     void typeCell(int row, int column, const QString &text)
     {
         goTo(row, column);
-        press(Qt::Key_F2);
+        pressInActiveWindow(Qt::Key_F2);
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
         typeText(text);
-        press(Qt::Key_Return);
+        pressInActiveWindow(Qt::Key_Return);
         ASSERT_EQ(cell(row, column), text);
     }
 
@@ -149,7 +136,7 @@ TEST_F(TableEditingTest, UndoingEveryKindOfStepGivesBackTheFilesAsOpened)
         QGuiApplication::clipboard()->setText("0x300\t2.0A (11 bits)\t1\t0\tN\t\t\tFan\r\n");
         goTo(4, 1);
         prompter.questionAnswers = { true };
-        press(Qt::Key_V, Qt::ControlModifier); // 5: Paste of spreadsheet rows
+        pressInActiveWindow(Qt::Key_V, Qt::ControlModifier); // 5: Paste of spreadsheet rows
         importDbcWithRegisters(); // 6: DBC import, frames and registers
         ASSERT_EQ(stack->count(), 6);
         EXPECT_EQ(cell(4, 8), "Fan");
@@ -160,31 +147,31 @@ TEST_F(TableEditingTest, UndoingEveryKindOfStepGivesBackTheFilesAsOpened)
 
         // Undo with the keys; each puts the cursor where its change was.
         d->ASG->setFocus();
-        press(Qt::Key_Z, Qt::ControlModifier);
+        pressInActiveWindow(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(d->table().pendingRegisterCount(), 0);
         EXPECT_EQ(cell(5, 1), "");
         EXPECT_EQ(cursor(), qMakePair(5, 1));
-        press(Qt::Key_Z, Qt::ControlModifier);
+        pressInActiveWindow(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(cell(4, 1), "");
         EXPECT_EQ(cursor(), qMakePair(4, 1));
         for (int i = 0; i < 3; ++i)
-            press(Qt::Key_Z, Qt::ControlModifier);
+            pressInActiveWindow(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(cell(2, 8), "Motor rpm");
         d->ASG->setCurrentCell(9, 3);
-        press(Qt::Key_Z, Qt::ControlModifier);
+        pressInActiveWindow(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(cell(2, 8), "Motor speed");
         EXPECT_EQ(cursor(), qMakePair(2, 8));
         EXPECT_FALSE(d->undoAction()->isEnabled());
 
         // Redo all (Ctrl+Y and Ctrl+Shift+Z), then undo all again.
         for (int i = 0; i < 3; ++i)
-            press(Qt::Key_Y, Qt::ControlModifier);
+            pressInActiveWindow(Qt::Key_Y, Qt::ControlModifier);
         for (int i = 0; i < 3; ++i)
-            press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            pressInActiveWindow(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(d->table().frameFileData(), changed);
         EXPECT_EQ(d->table().pendingRegisterCount(), proposed);
         while (stack->canUndo())
-            press(Qt::Key_Z, Qt::ControlModifier);
+            pressInActiveWindow(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(stack->isClean());
         QTest::mouseClick(d->Btn_OK, Qt::LeftButton);
         EXPECT_EQ(stack->count(), 0); // dropped on OK
@@ -245,7 +232,7 @@ TEST_F(TableEditingTest, RowsGoToASpreadsheetAndComeBack)
         goTo(3, 1);
         prompter.clear();
         prompter.questionAnswers = { true };
-        press(Qt::Key_V, Qt::ControlModifier);
+        pressInActiveWindow(Qt::Key_V, Qt::ControlModifier);
         ASSERT_GE(prompter.calls.size(), 1);
         EXPECT_EQ(prompter.calls[0].text,
             "Paste 3 rows from the clipboard at row 3: 1 row in use will be overwritten, 2 rows added. Continue?");
@@ -258,22 +245,22 @@ TEST_F(TableEditingTest, RowsGoToASpreadsheetAndComeBack)
         // Select rows 3 to 5 with Shift and the arrows, copy, and paste them
         // at row 10: the same rows again.
         goTo(3, 2);
-        press(Qt::Key_Down, Qt::ShiftModifier);
-        press(Qt::Key_Down, Qt::ShiftModifier);
-        press(Qt::Key_C, Qt::ControlModifier);
+        pressInActiveWindow(Qt::Key_Down, Qt::ShiftModifier);
+        pressInActiveWindow(Qt::Key_Down, Qt::ShiftModifier);
+        pressInActiveWindow(Qt::Key_C, Qt::ControlModifier);
         const QString copied = QGuiApplication::clipboard()->text();
         EXPECT_EQ(copied.count(u'\n'), 3);
         EXPECT_TRUE(copied.startsWith("0x181\t2.0A (11 bits)\t8\t100\tN\t\t\tMotor status\n")) << copied.toStdString();
         goTo(10, 1);
         prompter.questionAnswers = { true };
-        press(Qt::Key_V, Qt::ControlModifier);
+        pressInActiveWindow(Qt::Key_V, Qt::ControlModifier);
         for (int r = 0; r < 3; ++r)
             EXPECT_EQ(d->table().grid().rowTexts(10 + r), d->table().grid().rowTexts(3 + r));
 
         // Declined: nothing changes and nothing is recorded.
         goTo(20, 1);
         prompter.questionAnswers = { false };
-        press(Qt::Key_V, Qt::ControlModifier);
+        pressInActiveWindow(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(cell(20, 1), "");
         EXPECT_EQ(d->undoStack()->count(), 2);
 
@@ -308,7 +295,7 @@ TEST_F(TableEditingTest, EveryRefusedCellIsMarkedWithTheChecksMessage)
         goTo(4, 1);
         prompter.clear();
         prompter.questionAnswers = { true };
-        press(Qt::Key_V, Qt::ControlModifier);
+        pressInActiveWindow(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(cursor(), qMakePair(5, 1));
         EXPECT_EQ(prompter.errors(), QStringList { model->markAt(5, 1) });
         EXPECT_FALSE(model->markAt(5, 1).isEmpty());
@@ -316,12 +303,12 @@ TEST_F(TableEditingTest, EveryRefusedCellIsMarkedWithTheChecksMessage)
         EXPECT_EQ(model->markCount(), 3);
 
         // Undo takes the marks with it; OK's check names the first of them.
-        press(Qt::Key_Z, Qt::ControlModifier);
+        pressInActiveWindow(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(model->markCount(), 1);
         prompter.clear();
         QTest::mouseClick(d->Btn_OK, Qt::LeftButton);
         EXPECT_EQ(prompter.errors(), QStringList { dimension });
-        press(Qt::Key_Z, Qt::ControlModifier);
+        pressInActiveWindow(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(model->markCount(), 0);
     });
     d->exec();
@@ -331,27 +318,27 @@ TEST_F(TableEditingTest, CtrlFFindsACobIdInAnyNotationOrAMnemonic)
 {
     whenModal(d, [&] {
         goTo(1, 1);
-        press(Qt::Key_F, Qt::ControlModifier);
+        pressInActiveWindow(Qt::Key_F, Qt::ControlModifier);
         ASSERT_TRUE(d->findBar->isVisible());
         ASSERT_EQ(QApplication::focusWidget(), d->findBar->E_Find);
         EXPECT_EQ(QAccessible::queryAccessibleInterface(d->findBar->E_Find)->text(QAccessible::Name),
             "Find Cob-ID, register index or Mnemonic");
         typeText("512"); // 0x200
-        press(Qt::Key_Return);
+        pressInActiveWindow(Qt::Key_Return);
         EXPECT_EQ(cursor(), qMakePair(2, 1));
         EXPECT_TRUE(d->isVisible()); // Enter found, it did not press OK
         d->findBar->E_Find->clear();
         typeText("tank");
-        press(Qt::Key_Return);
+        pressInActiveWindow(Qt::Key_Return);
         EXPECT_EQ(cursor(), qMakePair(3, 8));
         d->findBar->E_Find->clear();
         typeText("$999");
         prompter.clear();
-        press(Qt::Key_Return);
+        pressInActiveWindow(Qt::Key_Return);
         EXPECT_EQ(cursor(), qMakePair(3, 8));
         ASSERT_EQ(prompter.calls.size(), 1);
         EXPECT_EQ(prompter.calls[0].text, "\"$999\" was not found.");
-        press(Qt::Key_Escape); // closes the field, not the dialog
+        pressInActiveWindow(Qt::Key_Escape); // closes the field, not the dialog
         EXPECT_TRUE(d->isVisible());
         EXPECT_FALSE(d->findBar->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), d->ASG);
@@ -372,17 +359,17 @@ TEST_F(TableEditingTest, Screenshot)
                                               "0x301\t2.0A (11 bits)\t2\t100\tY\t\t1,2,3\tValve command\n");
         goTo(4, 1);
         prompter.questionAnswers = { true };
-        press(Qt::Key_V, Qt::ControlModifier);
-        press(Qt::Key_F, Qt::ControlModifier);
+        pressInActiveWindow(Qt::Key_V, Qt::ControlModifier);
+        pressInActiveWindow(Qt::Key_F, Qt::ControlModifier);
         typeText("motor");
-        press(Qt::Key_Return);
+        pressInActiveWindow(Qt::Key_Return);
         QTest::qWait(20);
         EXPECT_TRUE(d->grab().save(QDir(folder).filePath(QStringLiteral("receive-frames-marked.png"))));
     });
     d->exec();
     auto *mapping = mainForm->dialog(Dialog::TFDefineRecCAN);
     whenModal(qobject_cast<QDialog *>(mapping), [&] {
-        press(Qt::Key_F, Qt::ControlModifier);
+        pressInActiveWindow(Qt::Key_F, Qt::ControlModifier);
         QTest::qWait(20);
         EXPECT_TRUE(mapping->grab().save(QDir(folder).filePath(QStringLiteral("mapping-find.png"))));
     });

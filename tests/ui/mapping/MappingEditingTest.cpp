@@ -1,5 +1,6 @@
 // Undo and redo and search in the register mapping editors, driven by keys
 // sent to the focused widget.
+#include "ui/support/PersonTyping.h"
 #include "ui/support/ShellFixture.h"
 
 #include "mapping/TFDefineRecCAN.h"
@@ -45,19 +46,6 @@ protected:
 
     QByteArray read(const QString &name) const { return exe.read("PROJECTS/P/" + name); }
 
-    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        // The modal window on top is the active one, as on a desktop.
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && !modal->isActiveWindow()) {
-            modal->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
-        }
-        QWidget *focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClick(focus, Qt::Key(key), modifiers);
-        QApplication::processEvents();
-    }
-
     static void clickRow(QListWidget *list, int row)
     {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
@@ -102,28 +90,28 @@ TEST_F(MappingEditingTest, CreateModifyDeleteAndCsvImportUndoBackToTheFileAsOpen
         EXPECT_EQ(changed[1].Lista_Mod_Reg.front().Ind_Mod, "500");
 
         d->LB_CAN_Frames->setFocus();
-        press(Qt::Key_Z, Qt::ControlModifier); // the import
+        pressInActiveWindow(Qt::Key_Z, Qt::ControlModifier); // the import
         EXPECT_EQ(d->editor().Lista_CAN_Frame()[1].Lista_Mod_Reg.front().Ind_Mod, "21");
-        press(Qt::Key_Z, Qt::ControlModifier); // the delete: the register is back and selected
+        pressInActiveWindow(Qt::Key_Z, Qt::ControlModifier); // the delete: the register is back and selected
         EXPECT_EQ(selection(), qMakePair(2, 0));
         EXPECT_EQ(d->E_Index_Modbus->text(), "30");
         EXPECT_EQ(d->LB_Modbus_Regs->currentRow(), 0);
-        press(Qt::Key_Z, Qt::ControlModifier); // the modify
+        pressInActiveWindow(Qt::Key_Z, Qt::ControlModifier); // the modify
         EXPECT_EQ(selection(), qMakePair(1, 0));
         EXPECT_EQ(d->E_Index_Modbus->text(), "20");
-        press(Qt::Key_Z, Qt::ControlModifier); // the create
+        pressInActiveWindow(Qt::Key_Z, Qt::ControlModifier); // the create
         EXPECT_EQ(selection(), qMakePair(0, -1));
         EXPECT_EQ(d->LB_Modbus_Regs->count(), 1);
         EXPECT_FALSE(d->undoAction()->isEnabled());
 
         for (int i = 0; i < 2; ++i)
-            press(Qt::Key_Y, Qt::ControlModifier);
+            pressInActiveWindow(Qt::Key_Y, Qt::ControlModifier);
         for (int i = 0; i < 2; ++i)
-            press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            pressInActiveWindow(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_TRUE(d->editor().Lista_CAN_Frame()[1].Lista_Mod_Reg == changed[1].Lista_Mod_Reg);
         EXPECT_TRUE(d->editor().Lista_CAN_Frame()[2].Lista_Mod_Reg == changed[2].Lista_Mod_Reg);
         while (stack->canUndo())
-            press(Qt::Key_Z, Qt::ControlModifier);
+            pressInActiveWindow(Qt::Key_Z, Qt::ControlModifier);
         QTest::mouseClick(d->Btn_OK, Qt::LeftButton);
         EXPECT_EQ(stack->count(), 0);
         ran = true;
@@ -137,16 +125,16 @@ TEST_F(MappingEditingTest, TheCloseButtonAsksOnlyWithChangesAndCtrlFFindsFramesA
 {
     whenModal(d, [&] {
         d->LB_CAN_Frames->setFocus();
-        press(Qt::Key_F, Qt::ControlModifier);
+        pressInActiveWindow(Qt::Key_F, Qt::ControlModifier);
         ASSERT_EQ(QApplication::focusWidget(), d->findBar->E_Find);
         QTest::keyClicks(d->findBar->E_Find, "0x14"); // register 20
-        press(Qt::Key_Return);
+        pressInActiveWindow(Qt::Key_Return);
         EXPECT_EQ(selection(), qMakePair(1, 0));
         d->findBar->E_Find->clear();
         QTest::keyClicks(d->findBar->E_Find, "897"); // 0x381
-        press(Qt::Key_Return);
+        pressInActiveWindow(Qt::Key_Return);
         EXPECT_EQ(selection(), qMakePair(2, -1));
-        press(Qt::Key_Escape);
+        pressInActiveWindow(Qt::Key_Escape);
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), d->LB_CAN_Frames);
 

@@ -64,8 +64,7 @@ protected:
     {
         dialog->FormShow();
         dialog->show();
-        QApplication::setActiveWindow(dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        activate(dialog);
     }
 
     static bool shownIn(QWidget *w, QWidget *top) { return w->isVisibleTo(top); }
