@@ -1,5 +1,6 @@
 #include "localization/StringTable.h"
 #include "support/CliRunner.h"
+#include "support/ShippedLanguage.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 
@@ -78,7 +79,7 @@ TEST(StringsCommand, TemplateIsTheShippedEnglishFileAndChangesNothing)
 {
     const CliRun run = runStrings({ QStringLiteral("--template") });
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    QFile shipped(mw::test::fixturesDir() + QStringLiteral("/../../resources/LANGUAGE/English.lng"));
+    QFile shipped(mw::test::shippedLanguageDir() + QStringLiteral("/English.lng"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     EXPECT_TRUE(run.out == shipped.readAll());
     ASSERT_TRUE(run.out.startsWith("\xEF\xBB\xBF"));

@@ -4,6 +4,7 @@
 #include "Phrase.h"
 #include "localization/LanguageFile.h"
 #include "support/QtPrinters.h"
+#include "support/ShippedLanguage.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 
@@ -349,7 +350,7 @@ TEST(StringTable, BrokenLanguageFileKeepsTheDefaults)
 
 QString sourceEnglishFile()
 {
-    return mw::test::fixturesDir() + QStringLiteral("/../../resources/LANGUAGE/English.lng");
+    return mw::test::shippedLanguageDir() + QStringLiteral("/English.lng");
 }
 
 QString deployedEnglishFile()

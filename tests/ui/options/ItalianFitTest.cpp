@@ -5,13 +5,12 @@
 #include "report/TFLiveConnect.h"
 #include "report/TFRegisterMap.h"
 #include "report/TFWriteRegister.h"
-#include "support/TestPaths.h"
+#include "support/ShippedLanguage.h"
 #include "widgets/ImageButton.h"
 #include "widgets/LanguageButton.h"
 #include "widgets/ShapeWidget.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -25,20 +24,11 @@ namespace {
 // The shipped language files and flags, as they lie beside the program.
 class ItalianFitTest : public ShellFixture {
 protected:
-    void installShippedLanguages()
-    {
-        const QString from = mw::test::sourceDir() + QStringLiteral("/resources/LANGUAGE/");
-        QDir().mkpath(exe.filePath(QStringLiteral("LANGUAGE")));
-        for (const char *name : { "English.lng", "Italiano.lng", "English.bmp", "Italiano.bmp", "DefaultFlag.bmp" }) {
-            ASSERT_TRUE(QFile::copy(from + QString::fromLatin1(name),
-                exe.filePath(QStringLiteral("LANGUAGE/") + QString::fromLatin1(name))))
-                << name;
-        }
-    }
-
     void startIn(const QByteArray &language)
     {
-        installShippedLanguages();
+        installShippedLanguageFiles(exe.path(),
+            { QStringLiteral("English.lng"), QStringLiteral("Italiano.lng"), QStringLiteral("English.bmp"),
+                QStringLiteral("Italiano.bmp"), QStringLiteral("DefaultFlag.bmp") });
         exe.write(QStringLiteral("Meldwerk.xml"),
             "<Conf_Settings><lastlang><language>" + language + "</language></lastlang></Conf_Settings>");
         start();

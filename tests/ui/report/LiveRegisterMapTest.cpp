@@ -11,6 +11,7 @@
 #include "report/TFLiveConnect.h"
 #include "report/TFRegisterMap.h"
 #include "report/TFWriteRegister.h"
+#include "support/ShippedLanguage.h"
 #include "support/TestPaths.h"
 #include "widgets/ImageButton.h"
 
@@ -507,10 +508,8 @@ const ModbusModuleApi &scriptedModbusApi()
 // for an English one.
 TEST_F(LiveRegisterMapTest, TheDevicesFailuresReadInTheUsersLanguage)
 {
-    const QString from = mw::test::sourceDir() + QStringLiteral("/resources/LANGUAGE/");
-    QDir().mkpath(exe.filePath(QStringLiteral("LANGUAGE")));
-    for (const QString name : { QStringLiteral("English.lng"), QStringLiteral("Italiano.lng") })
-        ASSERT_TRUE(QFile::copy(from + name, exe.filePath(QStringLiteral("LANGUAGE/") + name))) << name.toStdString();
+    ASSERT_TRUE(
+        installShippedLanguageFiles(exe.path(), { QStringLiteral("English.lng"), QStringLiteral("Italiano.lng") }));
     DeviceScript script;
     deviceScript = &script;
     modbus = ModbusModule(&scriptedModbusApi());

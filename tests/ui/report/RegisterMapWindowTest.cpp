@@ -1,11 +1,10 @@
 #include "ui/support/ShellFixture.h"
 
 #include "report/TFRegisterMap.h"
-#include "support/TestPaths.h"
+#include "support/ShippedLanguage.h"
 #include "widgets/ImageButton.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTableWidget>
 #include <QTest>
 
@@ -109,10 +108,8 @@ TEST_F(RegisterMapWindowTest, SavesTheReportInTheFormatOfTheFileName)
 // was read: the folder may be gone (or changed) by then and is not read again.
 TEST_F(RegisterMapWindowTest, ALanguageChangeSaysTheFindingsAgainWithoutReadingTheFolder)
 {
-    const QString from = mw::test::sourceDir() + QStringLiteral("/resources/LANGUAGE/");
-    QDir().mkpath(exe.filePath(QStringLiteral("LANGUAGE")));
-    for (const QString name : { QStringLiteral("English.lng"), QStringLiteral("Italiano.lng") })
-        ASSERT_TRUE(QFile::copy(from + name, exe.filePath(QStringLiteral("LANGUAGE/") + name))) << name.toStdString();
+    ASSERT_TRUE(
+        installShippedLanguageFiles(exe.path(), { QStringLiteral("English.lng"), QStringLiteral("Italiano.lng") }));
     ASSERT_TRUE(window->FormShow());
     window->show();
     QTableWidget *registers = window->TW_Registers;

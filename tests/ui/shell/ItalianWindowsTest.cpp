@@ -8,8 +8,8 @@
 #include "report/TFLiveConnect.h"
 #include "report/TFRegisterMap.h"
 #include "support/QtPrinters.h"
+#include "support/ShippedLanguage.h"
 #include "support/SrecWriter.h"
-#include "support/TestPaths.h"
 #include "update/ProgramBusyWindow.h"
 #include "update/TFBootTCP.h"
 #include "update/TFModifyFileSx.h"
@@ -54,13 +54,7 @@ class ItalianWindowsTest : public ShellFixture {
 protected:
     ItalianWindowsTest()
     {
-        const QString from = mw::test::sourceDir() + QStringLiteral("/resources/LANGUAGE/");
-        QDir().mkpath(exe.filePath(QStringLiteral("LANGUAGE")));
-        for (const char *name : { "English.lng", "Italiano.lng" }) {
-            EXPECT_TRUE(QFile::copy(from + QString::fromLatin1(name),
-                exe.filePath(QStringLiteral("LANGUAGE/") + QString::fromLatin1(name))))
-                << name;
-        }
+        installShippedLanguageFiles(exe.path(), { QStringLiteral("English.lng"), QStringLiteral("Italiano.lng") });
         makeProject(QStringLiteral("Line"));
         // Frame 1 (4 bytes): register 100 over bytes 1 and 2, register 7 on
         // byte 2 as well; frame 2 has no register. Warnings, no errors.
