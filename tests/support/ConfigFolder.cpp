@@ -95,4 +95,16 @@ void ConfigFolder::rows(const QString &name, const QByteArray &root, const QByte
     write(name, "<" + root + ">" + rows + "</" + root + "><!--SW_VERSION = 2.001-->");
 }
 
+void writeLineConfiguration(const ConfigFolder &folder)
+{
+    folder.write(
+        QStringLiteral("ParGen.xml"), "<Par_Gen><Select_Device>Device With Ethernet Port</Select_Device></Par_Gen>");
+    folder.write(QStringLiteral("TCobDef.xml"),
+        "<COBID><row CobID=\"0x201\" CobType=\"2.0A (11 bits)\" Dimensin=\"4\" Mnemonic=\"Set points\"/>"
+        "<row CobID=\"0x202\" CobType=\"2.0A (11 bits)\" Dimensin=\"8\" Mnemonic=\"Spare\"/></COBID>");
+    folder.write(QStringLiteral("TInfoCob.xml"),
+        "<TInfoCob><row Index=\"100\" NrPdo=\"1\" PosComp=\"18\" Send_on_Write=\"1\"/>"
+        "<row Index=\"7\" NrPdo=\"1\" PosComp=\"2\" Send_on_Write=\"0\"/></TInfoCob>");
+}
+
 } // namespace mw::test

@@ -57,4 +57,10 @@ private:
     QString m_path;
 };
 
+// The small configuration "Line" of the register map tests, for a device with
+// an Ethernet port: transmit frame 1 (0x201, 4 bytes) carries register 100
+// over bytes 1 and 2 and register 7 on byte 2 as well (a conflict); frame 2
+// (0x202, 8 bytes) has no register. Warnings, no errors.
+void writeLineConfiguration(const ConfigFolder &folder);
+
 } // namespace mw::test

@@ -17,17 +17,8 @@ class RegisterMapWindowTest : public ShellFixture {
 protected:
     RegisterMapWindowTest()
     {
-        makeProject(QStringLiteral("Line"));
+        writeLineConfiguration(makeProject(QStringLiteral("Line")));
         rememberProject(QStringLiteral("Line"));
-        // Frame 1 (4 bytes): register 100 over bytes 1 and 2, register 7 on byte 2 as well (a conflict).
-        exe.write(QStringLiteral("PROJECTS/Line/ParGen.xml"),
-            "<Par_Gen><Select_Device>Device With Ethernet Port</Select_Device></Par_Gen>");
-        exe.write(QStringLiteral("PROJECTS/Line/TCobDef.xml"),
-            "<COBID><row CobID=\"0x201\" CobType=\"2.0A (11 bits)\" Dimensin=\"4\" Mnemonic=\"Set points\"/>"
-            "<row CobID=\"0x202\" CobType=\"2.0A (11 bits)\" Dimensin=\"8\" Mnemonic=\"Spare\"/></COBID>");
-        exe.write(QStringLiteral("PROJECTS/Line/TInfoCob.xml"),
-            "<TInfoCob><row Index=\"100\" NrPdo=\"1\" PosComp=\"18\" Send_on_Write=\"1\"/>"
-            "<row Index=\"7\" NrPdo=\"1\" PosComp=\"2\" Send_on_Write=\"0\"/></TInfoCob>");
         start();
         window = qobject_cast<TFRegisterMap *>(mainForm->dialog(Dialog::TFRegisterMap));
     }
