@@ -19,16 +19,7 @@ namespace {
 
 const QString Example = QStringLiteral("Pump station");
 
-class FirstStartTest : public ShellFixture {
-protected:
-    QStringList listed() const
-    {
-        QStringList names;
-        for (int i = 0; i < openConf->ListBox1->count(); ++i)
-            names.append(openConf->ListBox1->item(i)->text());
-        return names;
-    }
-};
+using FirstStartTest = ShellFixture;
 
 TEST_F(FirstStartTest, BringsTheExampleOpensNothingAndListsIt)
 {
@@ -44,7 +35,7 @@ TEST_F(FirstStartTest, BringsTheExampleOpensNothingAndListsIt)
 
     makeProject(QStringLiteral("Kiln"));
     QStringList names;
-    whenModal(openConf, [&] { names = listed(); });
+    whenModal(openConf, [&] { names = listedConfigurations(); });
     QTest::mouseClick(mainForm->Btn_Open, Qt::LeftButton);
     EXPECT_EQ(names, QStringList({ QStringLiteral("Kiln"), Example }));
 }

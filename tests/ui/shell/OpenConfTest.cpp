@@ -13,13 +13,6 @@ namespace {
 
 class OpenConfTest : public ShellFixture {
 protected:
-    QStringList listed() const
-    {
-        QStringList names;
-        for (int i = 0; i < openConf->ListBox1->count(); ++i)
-            names.append(openConf->ListBox1->item(i)->text());
-        return names;
-    }
     QString selected() const
     {
         const QListWidgetItem *item = openConf->ListBox1->currentItem();
@@ -35,7 +28,8 @@ TEST_F(OpenConfTest, PreselectsTheOpenConfigurationIgnoringLetterCase)
     // Remembered in other letters, as a Windows user might have typed it.
     workspace.openProject(QStringLiteral("BETA"));
     openConf->show();
-    EXPECT_EQ(listed(), QStringList({ QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma") }));
+    EXPECT_EQ(listedConfigurations(),
+        QStringList({ QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma") }));
     EXPECT_EQ(selected(), QStringLiteral("Beta"));
     EXPECT_EQ(openConf->Name_Conf(), QStringLiteral("Beta"));
     EXPECT_EQ(openConf->Search_Open_Conf(QStringLiteral("gAmMa")), 2);
@@ -49,7 +43,7 @@ TEST_F(OpenConfTest, WithNoneOpenTheFirstFolderIsChosenAndFilesAreNotListed)
     exe.write(QStringLiteral("PROJECTS/notes.txt"), "not a configuration");
     start();
     whenModal(openConf, [&] {
-        EXPECT_EQ(listed(), QStringList({ QStringLiteral("first"), QStringLiteral("Second") }));
+        EXPECT_EQ(listedConfigurations(), QStringList({ QStringLiteral("first"), QStringLiteral("Second") }));
         EXPECT_EQ(selected(), QStringLiteral("first"));
         QTest::mouseClick(openConf->Btn_OK, Qt::LeftButton);
     });

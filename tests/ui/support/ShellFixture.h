@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -107,6 +108,15 @@ protected:
     }
 
     QStringList shownDialogs() const { return log.filter(QStringLiteral("shown ")); }
+
+    // The configuration names Open Configuration lists, in order.
+    QStringList listedConfigurations() const
+    {
+        QStringList names;
+        for (int i = 0; i < openConf->ListBox1->count(); ++i)
+            names.append(openConf->ListBox1->item(i)->text());
+        return names;
+    }
 
     // Stand-ins also where this build has the real step dialog: tests of the
     // main window's dispatch look at which dialog opens, not at the dialog.
