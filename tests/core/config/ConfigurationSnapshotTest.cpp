@@ -6,6 +6,7 @@
 #include "image/ImageBuilder.h"
 #include "image/ImageLoader.h"
 #include "image/TargetImages.h"
+#include "support/ErrorSaid.h"
 #include "workspace/DeviceKind.h"
 
 #include <QDir>
@@ -28,12 +29,7 @@ QString buildError(const ConfigFolder &folder)
 {
     const FixedClock clock(Stamp);
     ImageBuilder builder(folder.path(), clock);
-    try {
-        builder.Create_Bin();
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return QString();
+    return test::errorMessage([&] { builder.Create_Bin(); });
 }
 
 // Every file is read before the build starts, but a file's read error waits

@@ -1,6 +1,7 @@
 #include "image/BankBuilder.h"
 #include "AppError.h"
 #include "core/image/ImageTestSupport.h"
+#include "support/ErrorSaid.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -30,12 +31,7 @@ BankBuilder built(const ConfigFolder &folder)
 
 QString buildError(const ConfigFolder &folder)
 {
-    try {
-        built(folder);
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return QString();
+    return test::errorMessage([&] { built(folder); });
 }
 
 QByteArray freshBank1()

@@ -1,7 +1,7 @@
 #include "image/ImageLoader.h"
-#include "AppError.h"
 #include "core/image/ImageTestSupport.h"
 #include "image/ImageModel.h"
+#include "support/ErrorSaid.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +24,7 @@ ImageModel loaded(const ConfigFolder &folder)
 // The AppError message of a load pass, or "" when it succeeds.
 QString loadError(const ConfigFolder &folder)
 {
-    try {
-        loaded(folder);
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return QString();
+    return test::errorMessage([&] { loaded(folder); });
 }
 
 TEST(ImageLoader, NoParGenKeepsTheInitialRecord)

@@ -1,4 +1,3 @@
-#include "AppError.h"
 #include "check/ConfigurationCheck.h"
 #include "image/Clock.h"
 #include "image/ImageBuilder.h"
@@ -6,6 +5,7 @@
 #include "localization/StringTable.h"
 #include "report/RegisterMap.h"
 #include "support/ConfigFolder.h"
+#include "support/ErrorSaid.h"
 #include "support/ShippedLanguage.h"
 #include "support/TempDir.h"
 #include "workspace/Workspace.h"
@@ -34,14 +34,9 @@ struct Said {
 
 Said errorOf(const std::function<void()> &raise, const StringTable &strings)
 {
-    try {
-        raise();
-    } catch (const AppError &error) {
-        EXPECT_EQ(error.message(), error.sentence().english()) << "the command line's words are the English ones";
-        return { error.message(), strings.say(error.sentence()) };
-    }
-    ADD_FAILURE() << "nothing was refused";
-    return {};
+    const test::ErrorSaid said = test::errorSaid(raise);
+    EXPECT_EQ(said.english, said.phrase.english()) << "the command line's words are the English ones";
+    return { said.english, strings.say(said.phrase) };
 }
 
 QByteArray frameRows(int count, const char *cobId = nullptr)

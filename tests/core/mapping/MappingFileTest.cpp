@@ -2,6 +2,7 @@
 #include "frames/MappingSources.h"
 
 #include "AppError.h"
+#include "support/ErrorSaid.h"
 #include "support/TempDir.h"
 
 #include "core/mapping/MappingTestSupport.h"
@@ -35,12 +36,7 @@ protected:
 
     QString loadError(MappingSide side = MappingSide::Receive) const
     {
-        try {
-            load(side);
-        } catch (const AppError &e) {
-            return e.message();
-        }
-        return QString();
+        return test::errorMessage([&] { load(side); });
     }
 
     TempDir dir;

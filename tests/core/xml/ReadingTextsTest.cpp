@@ -1,8 +1,8 @@
-#include "AppError.h"
 #include "FeatureText.h"
 #include "frames/MappingFollow.h"
 #include "io/FileIO.h"
 #include "localization/StringTable.h"
+#include "support/ErrorSaid.h"
 #include "support/ShippedLanguage.h"
 #include "support/TempDir.h"
 #include "xml/Xml.h"
@@ -15,23 +15,6 @@
 using namespace mw;
 
 namespace {
-
-// The sentence of the error `raise` throws, with its English form.
-struct Said {
-    QString english;
-    Phrase phrase;
-};
-
-Said errorOf(const std::function<void()> &raise)
-{
-    try {
-        raise();
-    } catch (const AppError &error) {
-        return { error.message(), error.sentence() };
-    }
-    ADD_FAILURE() << "nothing was refused";
-    return {};
-}
 
 pugi::xml_document parsed(const char *text)
 {
@@ -66,42 +49,42 @@ TEST(ReadingTexts, SaidInEnglishAndInTheUsersLanguage)
 
     const struct {
         const char *what;
-        std::function<Said()> say;
+        std::function<test::ErrorSaid()> say;
         QString english;
         QString italian;
     } cases[] = {
-        { "a missing file", [&] { return errorOf([&] { readWholeFile(missing); }); },
+        { "a missing file", [&] { return test::errorSaid([&] { readWholeFile(missing); }); },
             QStringLiteral("The file \"%1\" does not exist").arg(QDir::toNativeSeparators(missing)),
             QStringLiteral("Il file \"%1\" non esiste").arg(QDir::toNativeSeparators(missing)) },
-        { "a folder", [&] { return errorOf([&] { readWholeFile(dir.path()); }); },
+        { "a folder", [&] { return test::errorSaid([&] { readWholeFile(dir.path()); }); },
             QStringLiteral("\"%1\" is not a file").arg(folder), QStringLiteral("\"%1\" non è un file").arg(folder) },
-        { "a file too large", [&] { return errorOf([&] { readWholeFile(small, 3); }); },
+        { "a file too large", [&] { return test::errorSaid([&] { readWholeFile(small, 3); }); },
             QStringLiteral("The file \"%1\" is too large: 4 bytes, and at most 3 bytes are read").arg(file),
             QStringLiteral("Il file \"%1\" è troppo grande: 4 byte, e se ne leggono al massimo 3").arg(file) },
-        { "pugixml's parse error", [&] { return errorOf(loads("<a>\n<b></a>")); },
+        { "pugixml's parse error", [&] { return test::errorSaid(loads("<a>\n<b></a>")); },
             QStringLiteral("Error in the file \"x.xml\" at line 2, column 6: Start-end tags mismatch"),
             QStringLiteral("Errore nel file \"x.xml\" alla riga 2, colonna 6: Il tag di chiusura non corrisponde a "
                            "quello di apertura") },
-        { "two root elements", [&] { return errorOf(loads("<a/><b/>")); },
+        { "two root elements", [&] { return test::errorSaid(loads("<a/><b/>")); },
             QStringLiteral("Error in the file \"x.xml\" at line 1, column 6: Only one top level element is allowed"),
             QStringLiteral("Errore nel file \"x.xml\" alla riga 1, colonna 6: È ammesso un solo elemento di primo "
                            "livello") },
-        { "an attribute twice", [&] { return errorOf(loads("<a b=\"1\" b=\"2\"/>")); },
+        { "an attribute twice", [&] { return test::errorSaid(loads("<a b=\"1\" b=\"2\"/>")); },
             QStringLiteral("Error in the file \"x.xml\" at line 1, column 2: The attribute \"b\" appears twice"),
             QStringLiteral("Errore nel file \"x.xml\" alla riga 1, colonna 2: L'attributo \"b\" compare due volte") },
-        { "a character XML cannot hold", [&] { return errorOf(loads("<a>\xEF\xBF\xBE</a>")); },
+        { "a character XML cannot hold", [&] { return test::errorSaid(loads("<a>\xEF\xBF\xBE</a>")); },
             QStringLiteral(
                 "Error in the file \"x.xml\" at line 1, column 4: The character U+FFFE is not allowed in XML"),
             QStringLiteral(
                 "Errore nel file \"x.xml\" alla riga 1, colonna 4: Il carattere U+FFFE non è ammesso in XML") },
-        { "an unknown entity", [&] { return errorOf(loads("<a b=\"&foo;\"/>")); },
+        { "an unknown entity", [&] { return test::errorSaid(loads("<a b=\"&foo;\"/>")); },
             QStringLiteral("Error in the file \"x.xml\" at line 1, column 2: The entity &foo; cannot be read (only "
                            "&amp; &lt; &gt; &quot; &apos; and character references can)"),
             QStringLiteral("Errore nel file \"x.xml\" alla riga 1, colonna 2: L'entità &foo; non si può leggere (solo "
                            "&amp; &lt; &gt; &quot; &apos; e i riferimenti a carattere)") },
         { "a file not led by its root",
             [&] {
-                return errorOf([&] {
+                return test::errorSaid([&] {
                     const pugi::xml_document doc = parsed("<!--x--><Par_Gen/>");
                     xml::requireLeadingRoot(doc, QStringLiteral("ParGen.xml"), "Par_Gen");
                 });
@@ -112,7 +95,7 @@ TEST(ReadingTexts, SaidInEnglishAndInTheUsersLanguage)
                            "inizia con un commento") },
         { "a row without its attribute",
             [&] {
-                return errorOf([&] {
+                return test::errorSaid([&] {
                     const pugi::xml_document doc = parsed("<r><row/></r>");
                     xml::requiredAttributeUtf8(
                         doc.first_child().first_child(), "NrPdo", QStringLiteral("RInfoCob.xml"), 1);
@@ -122,7 +105,7 @@ TEST(ReadingTexts, SaidInEnglishAndInTheUsersLanguage)
             QStringLiteral("Errore nel file \"RInfoCob.xml\", riga 1: manca l'attributo \"NrPdo\"") },
         { "a value the writer cannot store",
             [&] {
-                return errorOf([&] {
+                return test::errorSaid([&] {
                     pugi::xml_document doc;
                     xml::appendAttribute(doc.append_child("r"), "Value", QStringLiteral("a\u0001"));
                 });
@@ -135,7 +118,7 @@ TEST(ReadingTexts, SaidInEnglishAndInTheUsersLanguage)
             [&] {
                 const MappingUpdate update { .changed = true, .moved = 2, .removed = 1, .added = 3 };
                 const Phrase told = mappingFollowMessage(update, QStringLiteral("R.xml"));
-                return Said { told.english(), told };
+                return test::ErrorSaid { told.english(), told };
             },
             QStringLiteral("The register mappings in \"R.xml\" follow their frames: 2 register(s) renumbered, 1 "
                            "register(s) of frames that no longer exist removed. 3 register(s) added."),
@@ -144,7 +127,7 @@ TEST(ReadingTexts, SaidInEnglishAndInTheUsersLanguage)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const Said said = c.say();
+        const test::ErrorSaid said = c.say();
         EXPECT_EQ(said.english.toStdString(), c.english.toStdString());
         EXPECT_EQ(said.phrase.english().toStdString(), c.english.toStdString());
         EXPECT_EQ(italian.say(said.phrase).toStdString(), c.italian.toStdString());
