@@ -369,12 +369,9 @@ TEST(SimEndToEnd, AReplayedLogGivesTheRegistersItImpliesAndIsRecorded)
 TEST(SimEndToEnd, ModbusRtuOnAPseudoTerminalPair)
 {
     const ConfigFolder folder = basicConfiguration();
-    TempDir dir;
-    const QString device = dir.path() + QStringLiteral("/sim-tty");
-    const QString master = dir.path() + QStringLiteral("/master-tty");
-    Process socat(QStringLiteral("socat"),
-        { QStringLiteral("pty,raw,echo=0,link=") + device, QStringLiteral("pty,raw,echo=0,link=") + master });
-    waitFor([&] { return QFileInfo::exists(device) && QFileInfo::exists(master); }, 10000);
+    const PseudoTerminalPair line;
+    const QString device = line.device();
+    const QString master = line.master();
     ASSERT_TRUE(QFileInfo::exists(device));
 
     // 19200 bit/s, even parity, one stop bit, slave address 7.

@@ -170,12 +170,9 @@ TEST(WatchEndToEnd, ReadsTheSimulatorOverRtu)
     if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
         GTEST_SKIP() << "socat is not installed";
     const ConfigFolder folder = basicConfiguration(); // 19200 bit/s, even parity, slave address 7
-    TempDir dir;
-    const QString device = dir.path() + QStringLiteral("/sim-tty");
-    const QString master = dir.path() + QStringLiteral("/master-tty");
-    Process socat(QStringLiteral("socat"),
-        { QStringLiteral("pty,raw,echo=0,link=") + device, QStringLiteral("pty,raw,echo=0,link=") + master });
-    waitFor([&] { return QFileInfo::exists(device) && QFileInfo::exists(master); }, 10000);
+    const PseudoTerminalPair line;
+    const QString device = line.device();
+    const QString master = line.master();
     ASSERT_TRUE(QFileInfo::exists(master));
     auto sim = startSim(mw::test::simProgram(), { folder.path(), QStringLiteral("--rtu"), device });
 

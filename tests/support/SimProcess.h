@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QThread>
@@ -132,6 +133,30 @@ inline std::unique_ptr<Process> startSim(const QString &program, const QStringLi
     EXPECT_TRUE(sim->waitForOutput(QStringLiteral("meldwerk-sim: running"))) << sim->err().toStdString();
     return sim;
 }
+
+// Two pseudo-terminals joined by socat, a serial line between two programs:
+// `device()` for the simulator, `master()` for the other end. Both links are
+// in a folder of their own and are there once the constructor returns, unless
+// socat could not make them in 10 s; socat ends with the pair.
+class PseudoTerminalPair {
+public:
+    PseudoTerminalPair()
+        : m_device(m_dir.path() + QStringLiteral("/sim-tty"))
+        , m_master(m_dir.path() + QStringLiteral("/master-tty"))
+        , m_socat(QStringLiteral("socat"),
+              { QStringLiteral("pty,raw,echo=0,link=") + m_device, QStringLiteral("pty,raw,echo=0,link=") + m_master })
+    {
+        waitFor([&] { return QFileInfo::exists(m_device) && QFileInfo::exists(m_master); }, 10000);
+    }
+    QString device() const { return m_device; }
+    QString master() const { return m_master; }
+
+private:
+    TempDir m_dir;
+    QString m_device;
+    QString m_master;
+    Process m_socat;
+};
 
 // The virtual bus of Qt's virtualcan plugin on its own port for this test.
 inline QString virtualBus(quint16 port)
