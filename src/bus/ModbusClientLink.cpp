@@ -1,13 +1,11 @@
 #include "ModbusClientLink.h"
 
 #include "FeatureText.h"
-#include "settings/ParGen.h"
-#include "text/TextUtil.h"
+#include "SerialConnection.h"
 
 #include <QModbusReply>
 #include <QModbusRtuSerialClient>
 #include <QModbusTcpClient>
-#include <QSerialPort>
 #include <QTimer>
 #include <QVariant>
 
@@ -25,14 +23,7 @@ QString ModbusEndpoint::target() const
 ModbusEndpoint ModbusEndpoint::fromSettings(const ParGenSettings &settings)
 {
     ModbusEndpoint endpoint;
-    const ParGenSettings defaults;
-    endpoint.serverAddress = intOrDefault(settings.IDDev_Ser, intOrDefault(defaults.IDDev_Ser, 1));
-    // The same entries the image carries: an index outside the list is 9600.
-    bool ok = false;
-    const int baud = parGenSerialBaudrateEntries().value(settings.Baud_Ser).toInt(&ok);
-    endpoint.line.baudRate = ok ? baud : 9600;
-    endpoint.line.parity = settings.Par_Ser >= 0 && settings.Par_Ser <= 2 ? settings.Par_Ser : 0;
-    endpoint.line.stopBits = settings.StopBits_Ser == 1 ? 2 : 1;
+    endpoint.line = serialLineOf(settings);
     return endpoint;
 }
 
@@ -115,15 +106,7 @@ void ModbusClientLink::makeClient()
         m_client->setConnectionParameter(QModbusDevice::NetworkPortParameter, int(m_endpoint.port));
     } else {
         m_client = std::make_unique<QModbusRtuSerialClient>();
-        m_client->setConnectionParameter(QModbusDevice::SerialPortNameParameter, m_endpoint.device);
-        m_client->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, m_endpoint.line.baudRate);
-        m_client->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, QSerialPort::Data8);
-        m_client->setConnectionParameter(QModbusDevice::SerialParityParameter,
-            m_endpoint.line.parity == 1       ? QSerialPort::OddParity
-                : m_endpoint.line.parity == 2 ? QSerialPort::EvenParity
-                                              : QSerialPort::NoParity);
-        m_client->setConnectionParameter(QModbusDevice::SerialStopBitsParameter,
-            m_endpoint.line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+        setSerialConnection(*m_client, m_endpoint.device, m_endpoint.line);
     }
     m_client->setTimeout(std::max(10, m_endpoint.timeoutMs));
     m_client->setNumberOfRetries(0);
@@ -193,7 +176,7 @@ void ModbusClientLink::read(const ReadRequest &request)
     const QModbusDataUnit unit(
         request.function == 4 ? QModbusDataUnit::InputRegisters : QModbusDataUnit::HoldingRegisters, int(request.start),
         quint16(request.count));
-    QModbusReply *reply = m_client->sendReadRequest(unit, m_endpoint.serverAddress);
+    QModbusReply *reply = m_client->sendReadRequest(unit, m_endpoint.line.slaveAddress);
     const auto finish = [this, request](QModbusReply *done) {
         ModbusResult result = resultOf(*done);
         if (result.ok()) {
@@ -221,7 +204,7 @@ void ModbusClientLink::writeRegister(quint16 address, quint16 value)
 {
     // Function 6 spelled out: the device reacts to single writes (Send on Write).
     const QModbusRequest request(QModbusRequest::WriteSingleRegister, address, value);
-    QModbusReply *reply = m_client->sendRawRequest(request, m_endpoint.serverAddress);
+    QModbusReply *reply = m_client->sendRawRequest(request, m_endpoint.line.slaveAddress);
     const auto finish = [this, address, value](QModbusReply *done) {
         const ModbusResult result = resultOf(*done);
         done->deleteLater();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModbusSlave.h"
 #include "live/ModbusLink.h"
+#include "settings/SerialLine.h"
 
 #include <QString>
 #include <memory>
@@ -21,8 +21,8 @@ struct ModbusEndpoint {
     QString host; // TCP
     quint16 port = 502; // TCP
     QString device; // RTU: "/dev/ttyUSB0", "COM3"
-    SerialLine line; // RTU
-    int serverAddress = 1; // the configuration's slave address (also the TCP unit id)
+    // The configuration's line (RTU); its slave address is also the TCP unit id.
+    SerialLine line;
     int timeoutMs = 1000; // per request
     // A TCP connection to a host that does not answer would otherwise wait
     // for the system's own time-out (minutes).

@@ -63,17 +63,11 @@ QStringList serialPorts()
     return ports;
 }
 
-SerialLineInfo serialLine(const ParGenSettings &settings)
-{
-    const ModbusEndpoint endpoint = ModbusEndpoint::fromSettings(settings);
-    return { endpoint.line.baudRate, endpoint.line.parity, endpoint.line.stopBits, endpoint.serverAddress };
-}
-
 } // namespace
 
 const ModbusModuleApi &clientModbusApi()
 {
-    static const ModbusModuleApi api { &createDriver, &serialPorts, &serialLine };
+    static const ModbusModuleApi api { &createDriver, &serialPorts };
     return api;
 }
 

@@ -1,10 +1,10 @@
 #include "ModbusSlave.h"
 
 #include "ModbusTcpListener.h"
+#include "SerialConnection.h"
 #include "sim/ConverterModel.h"
 
 #include <QModbusRtuSerialServer>
-#include <QSerialPort>
 
 namespace mw {
 
@@ -87,19 +87,11 @@ bool ModbusSlave::listenTcp(const QString &host, quint16 port, int serverAddress
     return true;
 }
 
-bool ModbusSlave::openRtu(const QString &device, const SerialLine &line, int serverAddress, QString &error)
+bool ModbusSlave::openRtu(const QString &device, const SerialLine &line, QString &error)
 {
     auto server = std::make_unique<ModelServer<QModbusRtuSerialServer>>(modelAnswer(m_model, this));
-    server->setConnectionParameter(QModbusDevice::SerialPortNameParameter, device);
-    server->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, line.baudRate);
-    server->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, QSerialPort::Data8);
-    const QSerialPort::Parity parity = line.parity == 1
-        ? QSerialPort::OddParity
-        : (line.parity == 2 ? QSerialPort::EvenParity : QSerialPort::NoParity);
-    server->setConnectionParameter(QModbusDevice::SerialParityParameter, parity);
-    server->setConnectionParameter(
-        QModbusDevice::SerialStopBitsParameter, line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
-    return start(std::move(server), serverAddress, error);
+    setSerialConnection(*server, device, line);
+    return start(std::move(server), line.slaveAddress, error);
 }
 
 } // namespace mw

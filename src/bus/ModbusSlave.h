@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SerialLine.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -12,13 +14,6 @@ namespace mw {
 
 class ConverterModel;
 class ModbusTcpListener;
-
-// The serial line of a Modbus RTU slave.
-struct SerialLine {
-    int baudRate = 9600;
-    int parity = 0; // 0 none, 1 odd, 2 even (the settings' Par_Ser)
-    int stopBits = 1;
-};
 
 // Serves the converter model's registers as a Modbus slave, over TCP (our own
 // lean server: Qt's spent most of each request's time around the model) or
@@ -34,8 +29,9 @@ public:
     // Listens on host:port (an IP address or "localhost"); answers requests for
     // `serverAddress` only. False with `error` set when it cannot (the port in use).
     bool listenTcp(const QString &host, quint16 port, int serverAddress, QString &error);
-    // Opens the serial device; requests for another slave address get no answer.
-    bool openRtu(const QString &device, const SerialLine &line, int serverAddress, QString &error);
+    // Opens the serial device on `line`; requests for another slave address
+    // than the line's get no answer.
+    bool openRtu(const QString &device, const SerialLine &line, QString &error);
 
 signals:
     // After every request: the request and response PDUs (function code first).

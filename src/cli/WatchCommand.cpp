@@ -233,7 +233,7 @@ int runWatch(CommandLine &cli)
     poller.setPeriod(*periodMs);
     const QString target = link.target();
     cli.err << "meldwerk-cli watch: " << registers.size() << " registers of " << QDir::toNativeSeparators(folder)
-            << " from " << target << " (slave address " << endpoint.serverAddress << "), every " << *periodMs
+            << " from " << target << " (slave address " << endpoint.line.slaveAddress << "), every " << *periodMs
             << " ms\n";
     cli.err.flush();
 

@@ -163,9 +163,10 @@ int main(int argc, char *argv[])
                         .arg(problem));
     SerialLine line;
     line.baudRate = int(p.Ser_Bitrate);
-    line.parity = p.Ser_Parity;
+    line.parity = parityOfCode(p.Ser_Parity);
     line.stopBits = source.stopBits;
-    if (parser.isSet(rtu) && !runner.modbus().openRtu(parser.value(rtu), line, int(p.Dev_Address), problem))
+    line.slaveAddress = int(p.Dev_Address);
+    if (parser.isSet(rtu) && !runner.modbus().openRtu(parser.value(rtu), line, problem))
         return fail(
             QStringLiteral("cannot open the serial device \"%1\" for Modbus RTU: %2").arg(parser.value(rtu), problem));
     CanPort canPort;
@@ -191,11 +192,7 @@ int main(int argc, char *argv[])
             << p.Dev_Address << Qt::endl;
     }
     if (parser.isSet(rtu)) {
-        out << "Modbus RTU: " << parser.value(rtu) << ", " << line.baudRate << " bit/s, parity "
-            << (line.parity == 1          ? "odd"
-                       : line.parity == 2 ? "even"
-                                          : "none")
-            << ", " << line.stopBits << " stop bit(s), slave address " << p.Dev_Address << Qt::endl;
+        out << "Modbus RTU: " << parser.value(rtu) << ", " << serialLineEnglish(line) << Qt::endl;
     }
     if (parser.isSet(can))
         out << "CAN: " << parser.value(can) << Qt::endl;

@@ -26,7 +26,7 @@ ModbusEndpoint loopback(quint16 port)
     ModbusEndpoint endpoint;
     endpoint.host = QStringLiteral("127.0.0.1");
     endpoint.port = port;
-    endpoint.serverAddress = 7;
+    endpoint.line.slaveAddress = 7;
     return endpoint;
 }
 

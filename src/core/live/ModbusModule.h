@@ -39,14 +39,6 @@ public:
     virtual void writeRegister(quint16 address, quint16 value) = 0;
 };
 
-// What Modbus RTU takes from the configuration.
-struct SerialLineInfo {
-    int baudRate = 9600;
-    int parity = 0; // 0 none, 1 odd, 2 even
-    int stopBits = 1;
-    int slaveAddress = 1;
-};
-
 // What the module offers; a program that links the client (the tests, the
 // command line) has the same table without loading anything.
 struct ModbusModuleApi {
@@ -56,7 +48,6 @@ struct ModbusModuleApi {
         const ParGenSettings &settings, const LiveConnectionSetting &connection, ModbusDriver::Events events);
     // The serial devices of this computer ("/dev/ttyUSB0", "COM3").
     QStringList (*serialPorts)();
-    SerialLineInfo (*serialLine)(const ParGenSettings &settings);
 };
 
 // Where the program finds the table: linked in, or loaded from the module on

@@ -10,6 +10,7 @@
 #include "report/TFLiveConnect.h"
 #include "report/TFWriteRegister.h"
 #include "settings/ParGen.h"
+#include "settings/SerialLine.h"
 #include "shell/AppContext.h"
 #include "shell/Prompter.h"
 #include "widgets/AppStyle.h"
@@ -61,16 +62,9 @@ QTableWidgetItem *numberItem(const StringTable &strings, const QString &shown, c
 
 // "19200 bit/s, parity even, 1 stop bit(s), slave address 7": what RTU
 // takes from the configuration.
-QString serialLineText(const StringTable &strings, const SerialLineInfo &line)
+QString serialLineText(const StringTable &strings, const SerialLine &line)
 {
-    const Txt parity = line.parity == 1 ? Txt::LiveParityOdd
-        : line.parity == 2              ? Txt::LiveParityEven
-                                        : Txt::LiveParityNone;
-    return strings[Txt::LiveSerialLine]
-        .arg(line.baudRate)
-        .arg(strings[parity])
-        .arg(line.stopBits)
-        .arg(line.slaveAddress);
+    return strings.say(serialLineWords(line));
 }
 
 QTableWidget *makeTable(QWidget *parent, const char *name, int columns)
@@ -400,7 +394,7 @@ void TFRegisterMap::Btn_ConnectClick()
     if (!api)
         return;
     connectDialog->showSetting(m_workspace.settings().liveConnectionOf(m_workspace.settings().ProjectName),
-        api->serialPorts(), serialLineText(m_strings, api->serialLine(settings)));
+        api->serialPorts(), serialLineText(m_strings, serialLineOf(settings)));
     if (connectDialog->exec() != QDialog::Accepted)
         return;
     const LiveConnectionSetting setting = connectDialog->collectSetting();

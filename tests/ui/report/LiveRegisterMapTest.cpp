@@ -499,7 +499,7 @@ const ModbusModuleApi &scriptedModbusApi()
                                            ModbusDriver::Events events) -> ModbusDriver * {
                                           return new ScriptedDriver(std::move(events));
                                       },
-        [] { return QStringList(); }, [](const ParGenSettings &) { return SerialLineInfo(); } };
+        [] { return QStringList(); } };
     return api;
 }
 
