@@ -11,22 +11,6 @@
 
 namespace mw {
 
-QString ModbusEndpoint::target() const
-{
-    if (kind == Kind::Rtu)
-        return device;
-    // An IPv6 address takes brackets, so the port stays readable.
-    const QString shownHost = host.contains(u':') ? QStringLiteral("[%1]").arg(host) : host;
-    return QStringLiteral("%1:%2").arg(shownHost).arg(port);
-}
-
-ModbusEndpoint ModbusEndpoint::fromSettings(const ParGenSettings &settings)
-{
-    ModbusEndpoint endpoint;
-    endpoint.line = serialLineOf(settings);
-    return endpoint;
-}
-
 namespace {
 
 ModbusLink::State linkState(QModbusDevice::State state)
@@ -102,8 +86,8 @@ void ModbusClientLink::makeClient()
 {
     if (m_endpoint.kind == ModbusEndpoint::Kind::Tcp) {
         m_client = std::make_unique<QModbusTcpClient>();
-        m_client->setConnectionParameter(QModbusDevice::NetworkAddressParameter, m_endpoint.host);
-        m_client->setConnectionParameter(QModbusDevice::NetworkPortParameter, int(m_endpoint.port));
+        m_client->setConnectionParameter(QModbusDevice::NetworkAddressParameter, m_endpoint.tcp.host);
+        m_client->setConnectionParameter(QModbusDevice::NetworkPortParameter, int(m_endpoint.tcp.port));
     } else {
         m_client = std::make_unique<QModbusRtuSerialClient>();
         setSerialConnection(*m_client, m_endpoint.device, m_endpoint.line);

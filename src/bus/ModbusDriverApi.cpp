@@ -1,8 +1,6 @@
 #include "ModbusDriverApi.h"
 
 #include "ModbusClientLink.h"
-#include "settings/ParGen.h"
-#include "workspace/LiveConnectionSetting.h"
 
 #include <QSerialPortInfo>
 
@@ -43,16 +41,7 @@ private:
 ModbusDriver *createDriver(
     const ParGenSettings &settings, const LiveConnectionSetting &connection, ModbusDriver::Events events)
 {
-    ModbusEndpoint endpoint = ModbusEndpoint::fromSettings(settings);
-    if (connection.kind == LiveConnectionSetting::Kind::Rtu) {
-        endpoint.kind = ModbusEndpoint::Kind::Rtu;
-        endpoint.device = connection.serialDevice;
-    } else {
-        endpoint.kind = ModbusEndpoint::Kind::Tcp;
-        endpoint.host = connection.host;
-        endpoint.port = quint16(connection.port);
-    }
-    return new ClientDriver(endpoint, std::move(events));
+    return new ClientDriver(modbusEndpointOf(settings, connection), std::move(events));
 }
 
 QStringList serialPorts()

@@ -10,6 +10,8 @@
 #include "localization/StringTable.h"
 #include "report/RegisterMap.h"
 #include "settings/ParGen.h"
+#include "text/HostPort.h"
+#include "workspace/LiveConnectionSetting.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -23,46 +25,7 @@ std::optional<int> readConfigFolderArgument(CommandLine &cli, QString &folder);
 
 namespace {
 
-constexpr quint16 ModbusTcpPort = 502;
 const QByteArray CsvHeader = QByteArrayLiteral("time,register,value");
-
-// "HOST[:PORT]"; an IPv6 address with a port in brackets ("[::1]:1502"),
-// without one as it is ("::1").
-std::optional<std::pair<QString, quint16>> parseHostPort(const QString &text)
-{
-    QString host = text;
-    QString port;
-    if (text.startsWith(u'[')) {
-        const qsizetype close = text.indexOf(u']');
-        if (close < 0)
-            return std::nullopt;
-        host = text.mid(1, close - 1);
-        const QString rest = text.mid(close + 1);
-        if (!rest.isEmpty()) {
-            if (!rest.startsWith(u':'))
-                return std::nullopt;
-            port = rest.mid(1);
-            if (port.isEmpty())
-                return std::nullopt;
-        }
-    } else if (text.count(u':') == 1) {
-        host = text.section(u':', 0, 0);
-        port = text.section(u':', 1);
-        if (port.isEmpty())
-            return std::nullopt;
-    }
-    if (host.trimmed().isEmpty() || host.contains(u' '))
-        return std::nullopt;
-    quint16 number = ModbusTcpPort;
-    if (!port.isEmpty()) {
-        bool ok = false;
-        const uint value = port.toUInt(&ok);
-        if (!ok || value == 0 || value > 65535)
-            return std::nullopt;
-        number = quint16(value);
-    }
-    return std::pair { host, number };
-}
 
 std::optional<int> positiveNumber(const QString &text, int max)
 {
@@ -189,20 +152,21 @@ int runWatch(CommandLine &cli)
     } catch (const AppError &error) {
         return cli.failure(error.message());
     }
-    ModbusEndpoint endpoint = ModbusEndpoint::fromSettings(settings);
+    LiveConnectionSetting connection;
     if (p.isSet(tcp)) {
-        const auto hostPort = parseHostPort(p.value(tcp));
+        const std::optional<HostPort> hostPort
+            = parseHostPort(p.value(tcp), HostPort { QString(), ModbusEndpoint::DefaultTcpPort });
         if (!hostPort)
             return cli.usageError(
                 QStringLiteral("--tcp needs HOST or HOST:PORT with a port from 1 to 65535, not \"%1\"")
                     .arg(p.value(tcp)));
-        endpoint.kind = ModbusEndpoint::Kind::Tcp;
-        endpoint.host = hostPort->first;
-        endpoint.port = hostPort->second;
+        connection.host = hostPort->host;
+        connection.port = hostPort->port;
     } else {
-        endpoint.kind = ModbusEndpoint::Kind::Rtu;
-        endpoint.device = p.value(rtu);
+        connection.kind = LiveConnectionSetting::Kind::Rtu;
+        connection.serialDevice = p.value(rtu);
     }
+    const ModbusEndpoint endpoint = modbusEndpointOf(settings, connection);
 
     StringTable strings;
     strings.Load_Default_Texts();

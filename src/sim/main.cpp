@@ -6,6 +6,7 @@
 #include "io/FileIO.h"
 #include "sim/Candump.h"
 #include "sim/SimSource.h"
+#include "text/HostPort.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -20,32 +21,8 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-struct Endpoint {
-    QString host;
-    quint16 port = 0;
-};
-
-// "[HOST:]PORT"; IPv6 hosts in brackets ("[::1]:1502").
-std::optional<Endpoint> parseEndpoint(const QString &text)
-{
-    Endpoint e { QStringLiteral("127.0.0.1"), 0 };
-    QString port = text;
-    const qsizetype colon = text.lastIndexOf(u':');
-    if (colon >= 0) {
-        e.host = text.left(colon);
-        if (e.host.startsWith(u'[') && e.host.endsWith(u']'))
-            e.host = e.host.mid(1, e.host.size() - 2);
-        port = text.mid(colon + 1);
-        if (e.host.isEmpty())
-            return std::nullopt;
-    }
-    bool ok = false;
-    const uint value = port.toUInt(&ok);
-    if (!ok || value == 0 || value > 65535)
-        return std::nullopt;
-    e.port = quint16(value);
-    return e;
-}
+// Where Modbus TCP is served when --tcp does not say.
+const HostPort DefaultTcp { QStringLiteral("127.0.0.1"), 1502 };
 
 } // namespace
 
@@ -109,8 +86,8 @@ int main(int argc, char *argv[])
     }
     if (parser.positionalArguments().size() != 1)
         return fail(QStringLiteral("give one configuration folder or bin folder (see --help)"), ExitUsage);
-    const std::optional<Endpoint> endpoint
-        = parseEndpoint(parser.isSet(tcp) ? parser.value(tcp) : QStringLiteral("127.0.0.1:1502"));
+    const std::optional<HostPort> endpoint
+        = parser.isSet(tcp) ? parseHostPort(parser.value(tcp), DefaultTcp) : DefaultTcp;
     if (!endpoint)
         return fail(
             QStringLiteral("--tcp needs [HOST:]PORT with a port from 1 to 65535, not \"%1\"").arg(parser.value(tcp)),

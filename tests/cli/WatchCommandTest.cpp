@@ -44,6 +44,9 @@ TEST(WatchCommand, UsageAndConnectionErrorsAreOneLine)
         { { folder.path(), "--tcp", "127.0.0.1:0" }, 2, "--tcp needs HOST or HOST:PORT with a port from 1 to 65535" },
         { { folder.path(), "--tcp", "127.0.0.1:70000" }, 2, "with a port from 1 to 65535, not \"127.0.0.1:70000\"" },
         { { folder.path(), "--tcp", "[::1]:x" }, 2, "--tcp needs HOST or HOST:PORT" },
+        // Digits alone are a port, and watch has no host of its own to put before it.
+        { { folder.path(), "--tcp", "1502" }, 2,
+            "--tcp needs HOST or HOST:PORT with a port from 1 to 65535, not \"1502\"" },
         { { folder.path(), "--tcp", here, "--period", "0" }, 2, "--period must be a number of milliseconds" },
         { { folder.path(), "--tcp", here, "--count", "many" }, 2, "--count must be a number of polls from 1" },
         { { folder.path(), "--tcp" }, 2, "--tcp needs a host" },

@@ -56,8 +56,7 @@ TEST(ConnectGiveUp, AHostThatDoesNotAnswerIsGivenUpAfterTheConnectTimeOut)
     FullListener silent;
     ASSERT_TRUE(silent.ready());
     ModbusEndpoint endpoint;
-    endpoint.host = QStringLiteral("127.0.0.1");
-    endpoint.port = silent.port();
+    endpoint.tcp = { QStringLiteral("127.0.0.1"), silent.port() };
     endpoint.connectTimeoutMs = 400;
     ModbusClientLink link(endpoint);
 

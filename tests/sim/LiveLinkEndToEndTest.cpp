@@ -24,8 +24,7 @@ QList<LiveRegister> basicRegisters()
 ModbusEndpoint loopback(quint16 port)
 {
     ModbusEndpoint endpoint;
-    endpoint.host = QStringLiteral("127.0.0.1");
-    endpoint.port = port;
+    endpoint.tcp = { QStringLiteral("127.0.0.1"), port };
     endpoint.line.slaveAddress = 7;
     return endpoint;
 }
