@@ -8,7 +8,7 @@
 #include "AppWindows.h"
 #include "frames/RowClipboard.h"
 #include "image/Clock.h"
-#include "live/ModbusModule.h"
+#include "live/ModbusPlugin.h"
 #include "localization/StringTable.h"
 #include "shell/AppContext.h"
 #include "shell/MainForm.h"
@@ -95,7 +95,7 @@ int main(int argc, char *argv[])
     NoEcho icmpEcho;
     mw::test::ScriptedHttpClient http;
     // Nothing connects here: the Modbus module is never looked for.
-    mw::ModbusModule modbus { QStringList() };
+    mw::ModbusPlugin modbus { QStringList() };
     mw::AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, programRunner, icmpEcho,
         http, modbus };
 

@@ -1,10 +1,10 @@
 #include "AppWindows.h"
 #include "frames/RowClipboard.h"
 #include "image/Clock.h"
+#include "io/LoadedHttpClient.h"
 #include "io/ModuleLoader.h"
-#include "live/ModbusModule.h"
+#include "live/ModbusPlugin.h"
 #include "localization/StringTable.h"
-#include "options/LoadedHttpClient.h"
 #include "options/VersionCheck.h"
 #include "shell/AppContext.h"
 #include "shell/DesktopUrlOpener.h"
@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
     mw::SystemIcmpEcho icmpEcho;
     const QStringList modules = mw::moduleFolders(QCoreApplication::applicationDirPath());
     mw::LoadedHttpClient http(modules, mw::VersionQueryTimeoutMs);
-    mw::ModbusModule modbus(modules);
+    mw::ModbusPlugin modbus(modules);
     mw::AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, programRunner, icmpEcho,
         http, modbus };
 

@@ -1,7 +1,7 @@
 #include "Command.h"
 
 #include "AppError.h"
-#include "ModbusClientLink.h"
+#include "QtModbusLink.h"
 #include "StopSignals.h"
 #include "check/ConfigurationCheck.h"
 #include "config/ConfigurationFiles.h"
@@ -192,7 +192,7 @@ int runWatch(CommandLine &cli)
     if (!stopSignals.isActive())
         return cli.failure(QStringLiteral("cannot set up the signal handling"));
 
-    ModbusClientLink link(endpoint);
+    QtModbusLink link(endpoint);
     LivePoller poller(link, RequestPlan(registers, options));
     poller.setPeriod(*periodMs);
     const QString target = link.target();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options/HttpClient.h"
+#include "io/HttpClient.h"
 
 #include <QObject>
 

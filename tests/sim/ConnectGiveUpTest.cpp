@@ -2,7 +2,7 @@
 // endpoint's connect time-out, not after the system's minutes. On 127.0.0.1:
 // a listening socket whose accept queue is full drops further connection
 // requests without a word, as a host that is switched off would.
-#include "ModbusClientLink.h"
+#include "QtModbusLink.h"
 #include "support/SimProcess.h"
 
 #include <QElapsedTimer>
@@ -58,7 +58,7 @@ TEST(ConnectGiveUp, AHostThatDoesNotAnswerIsGivenUpAfterTheConnectTimeOut)
     ModbusEndpoint endpoint;
     endpoint.tcp = { QStringLiteral("127.0.0.1"), silent.port() };
     endpoint.connectTimeoutMs = 400;
-    ModbusClientLink link(endpoint);
+    QtModbusLink link(endpoint);
 
     QElapsedTimer timer;
     timer.start();

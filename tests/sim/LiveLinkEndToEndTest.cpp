@@ -1,6 +1,6 @@
 // The live view's Modbus client link and poller in this process, against
 // meldwerk-sim and a server that never answers, over TCP on 127.0.0.1.
-#include "ModbusClientLink.h"
+#include "QtModbusLink.h"
 #include "live/LivePoller.h"
 #include "support/SimProcess.h"
 #include "support/TestPaths.h"
@@ -43,7 +43,7 @@ TEST(LiveLinkEndToEnd, ReadsWritesAndComesBackWithTheSimulator)
         QStringLiteral("-v") };
     auto sim = startSim(mw::test::simProgram(), simArgs);
 
-    ModbusClientLink link(loopback(port));
+    QtModbusLink link(loopback(port));
     LivePoller poller(link, RequestPlan(basicRegisters(), PlanOptions()));
     poller.setPeriod(50);
     poller.start();
@@ -103,7 +103,7 @@ TEST(LiveLinkEndToEnd, ASilentDeviceGivesTimeOutsOneRequestAtATime)
 
     ModbusEndpoint endpoint = loopback(silent.serverPort());
     endpoint.timeoutMs = 100;
-    ModbusClientLink link(endpoint);
+    QtModbusLink link(endpoint);
     LivePoller poller(link, RequestPlan(basicRegisters(), PlanOptions()));
     poller.setPeriod(20);
     poller.start();

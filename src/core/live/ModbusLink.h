@@ -27,7 +27,7 @@ struct ModbusResult {
 };
 
 // How the live view reaches a device: a Modbus client over TCP or RTU in the
-// program (bus/ModbusClientLink), a scripted device in the tests. All calls
+// program (bus/QtModbusLink), a scripted device in the tests. All calls
 // return at once; the answers come later as signals on the same thread,
 // never from inside the call.
 //

@@ -3,7 +3,7 @@
 #include "AppError.h"
 #include "config/ConfigurationTerms.h"
 #include "io/FileIO.h"
-#include "live/ModbusModule.h"
+#include "live/ModbusPlugin.h"
 #include "localization/StringTable.h"
 #include "report/LiveMapView.h"
 #include "report/RegisterMapReport.h"
@@ -377,9 +377,9 @@ void TFRegisterMap::done(int result)
 }
 
 // The Modbus client, loaded on first use; nullptr after an error box.
-const ModbusModuleApi *TFRegisterMap::modbus()
+const ModbusPluginTable *TFRegisterMap::modbus()
 {
-    const ModbusModuleApi *api = m_context.modbus.api();
+    const ModbusPluginTable *api = m_context.modbus.api();
     if (!api)
         m_prompter.error(m_strings.say(Phrase::of(Txt::LiveNoModule, m_context.modbus.error())));
     return api;
@@ -390,7 +390,7 @@ void TFRegisterMap::Btn_ConnectClick()
     ParGenSettings settings;
     if (!showingErrors(m_prompter, m_strings, [&] { settings = loadParGen(m_workspace.ParGenFile()); }))
         return;
-    const ModbusModuleApi *api = modbus();
+    const ModbusPluginTable *api = modbus();
     if (!api)
         return;
     connectDialog->showSetting(m_workspace.settings().liveConnectionOf(m_workspace.settings().ProjectName),
@@ -408,7 +408,7 @@ bool TFRegisterMap::connectTo(const LiveConnectionSetting &setting)
     ParGenSettings settings;
     if (!showingErrors(m_prompter, m_strings, [&] { settings = loadParGen(m_workspace.ParGenFile()); }))
         return false;
-    const ModbusModuleApi *api = modbus();
+    const ModbusPluginTable *api = modbus();
     if (!api)
         return false;
     const PlanOptions options = planOptions(settings);
@@ -417,7 +417,7 @@ bool TFRegisterMap::connectTo(const LiveConnectionSetting &setting)
 
     Btn_Connect->setEnabled(false);
     Btn_Disconnect->setEnabled(true);
-    m_live->start(std::make_unique<DriverLink>(*api, settings, setting), options);
+    m_live->start(std::make_unique<LoadedModbusLink>(*api, settings, setting), options);
     return true;
 }
 

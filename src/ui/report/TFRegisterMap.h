@@ -13,7 +13,7 @@ namespace mw {
 class LiveMapView;
 class LivePoller;
 class Phrase;
-struct ModbusModuleApi;
+struct ModbusPluginTable;
 class TFLiveConnect;
 class TFWriteRegister;
 struct LiveConnectionSetting;
@@ -93,7 +93,7 @@ private:
     void byteSelected();
 
     // The live view.
-    const ModbusModuleApi *modbus();
+    const ModbusPluginTable *modbus();
     void liveWritten(quint16 address, quint16 value, const Phrase &failure);
     void endLive();
 

@@ -5,7 +5,7 @@ namespace mw {
 class Clock;
 class HttpClient;
 class IcmpEcho;
-class ModbusModule;
+class ModbusPlugin;
 class ProgramRunner;
 class Prompter;
 class RowClipboard;
@@ -32,7 +32,7 @@ struct AppContext {
     // The version query's way to the network.
     HttpClient &http;
     // The register map's live view's Modbus client.
-    ModbusModule &modbus;
+    ModbusPlugin &modbus;
 };
 
 } // namespace mw

@@ -1,7 +1,7 @@
 #include "check/ConfigurationCheck.h"
 #include "image/Clock.h"
 #include "image/ImageBuilder.h"
-#include "live/ModbusModule.h"
+#include "live/ModbusPlugin.h"
 #include "localization/StringTable.h"
 #include "report/RegisterMap.h"
 #include "support/ConfigFolder.h"
@@ -114,7 +114,7 @@ TEST(BuildAndStartTexts, SaidInEnglishAndInTheUsersLanguage)
             QStringLiteral("La cartella di uscita \"%1\" non esiste").arg(QDir::toNativeSeparators(gone)) },
         { "the Modbus module missing",
             [&] {
-                ModbusModule module(QStringList { empty.path() });
+                ModbusPlugin module(QStringList { empty.path() });
                 EXPECT_EQ(module.api(), nullptr);
                 // Only the beginning: the reasons are the system's own words.
                 const Phrase shown = Phrase::of(Txt::LiveNoModule, module.error());

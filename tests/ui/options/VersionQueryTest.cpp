@@ -1,5 +1,5 @@
 #include "NetworkHttpClient.h"
-#include "options/LoadedHttpClient.h"
+#include "io/LoadedHttpClient.h"
 #include "options/VersionCheck.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"

@@ -5,9 +5,9 @@
 #include "ui/support/ShellFixture.h"
 
 #include "FeatureText.h"
+#include "io/LoadedHttpClient.h"
 #include "live/LivePoller.h"
-#include "live/ModbusModule.h"
-#include "options/LoadedHttpClient.h"
+#include "live/ModbusPlugin.h"
 #include "report/TFLiveConnect.h"
 #include "report/TFRegisterMap.h"
 #include "report/TFWriteRegister.h"
@@ -207,14 +207,14 @@ TEST_F(LiveRegisterMapTest, TheProgramLoadsTheModbusModuleWhenItFirstConnects)
     const quint16 port = freePort();
     auto sim = startSim(
         mw::test::simProgram(), { folderPath, QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port) });
-    modbus = ModbusModule(LoadedHttpClient::moduleFolders(mw::test::binDir()));
+    modbus = ModbusPlugin(LoadedHttpClient::moduleFolders(mw::test::binDir()));
     ASSERT_TRUE(window->FormShow());
     ASSERT_TRUE(window->connectTo(tcp(port))) << prompter.errors().join(u'\n').toStdString();
     EXPECT_TRUE(eventually([&] { return cell(Direction::Receive, 100, TFRegisterMap::ColValue) == u"258"; }, 10000))
         << status().toStdString();
 
     TempDir empty;
-    modbus = ModbusModule(QStringList { empty.path() });
+    modbus = ModbusPlugin(QStringList { empty.path() });
     ASSERT_TRUE(window->FormShow());
     EXPECT_FALSE(window->connectTo(tcp(port)));
     EXPECT_EQ(window->poller(), nullptr);
@@ -420,8 +420,8 @@ TEST_F(LiveRegisterMapTest, TheWriteDialogRefusesWhatIsNoRegisterValue)
     EXPECT_FALSE(dialog->isVisible());
 }
 
-// A device the test scripts behind the window's Modbus module: the one
-// driver the module makes at a time answers each read with `read` and each
+// A device the test scripts behind the window's Modbus plug-in: the one
+// link the plug-in makes at a time answers each read with `read` and each
 // write with `write` (no answer when unset: the write stays outstanding),
 // and fails to connect with `refusal` when that is not empty.
 struct DeviceScript {
@@ -430,21 +430,21 @@ struct DeviceScript {
     Phrase refusal;
 };
 
-class ScriptedDriver;
+class ScriptedPluginLink;
 DeviceScript *deviceScript = nullptr;
-ScriptedDriver *currentDriver = nullptr;
+ScriptedPluginLink *currentLink = nullptr;
 
-class ScriptedDriver : public ModbusDriver {
+class ScriptedPluginLink : public ModbusPluginLink {
 public:
-    explicit ScriptedDriver(Events events)
+    explicit ScriptedPluginLink(Events events)
         : m_events(std::move(events))
     {
-        currentDriver = this;
+        currentLink = this;
     }
-    ~ScriptedDriver() override
+    ~ScriptedPluginLink() override
     {
-        if (currentDriver == this)
-            currentDriver = nullptr;
+        if (currentLink == this)
+            currentLink = nullptr;
     }
 
     ModbusLink::State state() const override { return m_state; }
@@ -493,12 +493,12 @@ private:
     QObject m_alive; // its end cancels the answers not yet given
 };
 
-const ModbusModuleApi &scriptedModbusApi()
+const ModbusPluginTable &scriptedModbusApi()
 {
-    static const ModbusModuleApi api { [](const ParGenSettings &, const LiveConnectionSetting &,
-                                           ModbusDriver::Events events) -> ModbusDriver * {
-                                          return new ScriptedDriver(std::move(events));
-                                      },
+    static const ModbusPluginTable api { [](const ModbusEndpoint &,
+                                             ModbusPluginLink::Events events) -> ModbusPluginLink * {
+                                            return new ScriptedPluginLink(std::move(events));
+                                        },
         [] { return QStringList(); } };
     return api;
 }
@@ -512,7 +512,7 @@ TEST_F(LiveRegisterMapTest, TheDevicesFailuresReadInTheUsersLanguage)
         installShippedLanguageFiles(exe.path(), { QStringLiteral("English.lng"), QStringLiteral("Italiano.lng") }));
     DeviceScript script;
     deviceScript = &script;
-    modbus = ModbusModule(&scriptedModbusApi());
+    modbus = ModbusPlugin(&scriptedModbusApi());
     ASSERT_TRUE(window->FormShow());
 
     const auto answer = [](ModbusResult result) { return [result](const ReadRequest &) { return result; }; };
@@ -576,7 +576,7 @@ TEST_F(LiveRegisterMapTest, TheDevicesFailuresReadInTheUsersLanguage)
         { "the device gone with a write outstanding", values, {}, {},
             [&] {
                 write();
-                currentDriver->drop(QStringLiteral("Remote host closed the connection"));
+                currentLink->drop(QStringLiteral("Remote host closed the connection"));
             },
             Where::ErrorBox, QStringLiteral("Il registro 200 non \u00E8 stato scritto: non inviato: connessione persa"),
             QStringLiteral("Register 200 was not written: not sent: connection lost") },

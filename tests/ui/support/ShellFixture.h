@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AppWindows.h"
-#include "ModbusDriverApi.h"
+#include "QtModbusPlugin.h"
 #include "frames/RowClipboard.h"
 #include "image/Clock.h"
 #include "localization/StringTable.h"
@@ -134,7 +134,7 @@ protected:
     ScriptedIcmpEcho icmpEcho;
     ScriptedHttpClient http;
     // The Modbus client linked in, as the command line has it.
-    ModbusModule modbus { &clientModbusApi() };
+    ModbusPlugin modbus { &qtModbusPluginTable() };
     AppContext context { workspace, strings, rowClipboard, prompter, urlOpener, clock, programRunner, icmpEcho, http,
         modbus };
     QStringList log;

@@ -1,6 +1,6 @@
-#include "ModbusDriverApi.h"
+#include "QtModbusPlugin.h"
 
-#include "ModbusClientLink.h"
+#include "QtModbusLink.h"
 
 #include <QSerialPortInfo>
 
@@ -8,10 +8,10 @@ namespace mw {
 
 namespace {
 
-// A ModbusClientLink whose signals become the driver's callbacks.
-class ClientDriver : public ModbusDriver {
+// A QtModbusLink handed over the plug-in's edge: its signals become callbacks.
+class QtPluginLink : public ModbusPluginLink {
 public:
-    ClientDriver(const ModbusEndpoint &endpoint, Events events)
+    QtPluginLink(const ModbusEndpoint &endpoint, Events events)
         : m_link(endpoint)
         , m_events(std::move(events))
     {
@@ -34,14 +34,13 @@ public:
     void writeRegister(quint16 address, quint16 value) override { m_link.writeRegister(address, value); }
 
 private:
-    ModbusClientLink m_link;
+    QtModbusLink m_link;
     Events m_events;
 };
 
-ModbusDriver *createDriver(
-    const ParGenSettings &settings, const LiveConnectionSetting &connection, ModbusDriver::Events events)
+ModbusPluginLink *createLink(const ModbusEndpoint &endpoint, ModbusPluginLink::Events events)
 {
-    return new ClientDriver(modbusEndpointOf(settings, connection), std::move(events));
+    return new QtPluginLink(endpoint, std::move(events));
 }
 
 QStringList serialPorts()
@@ -54,10 +53,10 @@ QStringList serialPorts()
 
 } // namespace
 
-const ModbusModuleApi &clientModbusApi()
+const ModbusPluginTable &qtModbusPluginTable()
 {
-    static const ModbusModuleApi api { &createDriver, &serialPorts };
-    return api;
+    static const ModbusPluginTable table { &createLink, &serialPorts };
+    return table;
 }
 
 } // namespace mw

@@ -1,7 +1,7 @@
-#include "options/LoadedHttpClient.h"
+#include "io/LoadedHttpClient.h"
 #include "FeatureText.h"
+#include "io/HttpPlugin.h"
 #include "io/ModuleLoader.h"
-#include "options/HttpModule.h"
 
 #include <QObject>
 #include <QTimer>
@@ -30,8 +30,8 @@ HttpClient *LoadedHttpClient::client()
     if (m_tried)
         return m_client.get();
     m_tried = true;
-    const auto create = reinterpret_cast<HttpModule::Create>(
-        loadModuleEntry(m_folders, HttpModule::FileBaseName, HttpModule::Entry, Txt::ModuleNetworkNotLoaded, m_error));
+    const auto create = reinterpret_cast<HttpPlugin::Create>(
+        loadModuleEntry(m_folders, HttpPlugin::FileBaseName, HttpPlugin::Entry, Txt::ModuleNetworkNotLoaded, m_error));
     if (!create) {
         qWarning("meldwerk: %s", qUtf8Printable(m_error.english()));
         return nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Phrase.h"
-#include "options/HttpClient.h"
+#include "io/HttpClient.h"
 
 #include <QString>
 #include <QStringList>

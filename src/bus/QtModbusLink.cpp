@@ -1,4 +1,4 @@
-#include "ModbusClientLink.h"
+#include "QtModbusLink.h"
 
 #include "FeatureText.h"
 #include "SerialConnection.h"
@@ -61,7 +61,7 @@ ModbusResult resultOf(const QModbusReply &reply)
 
 } // namespace
 
-ModbusClientLink::ModbusClientLink(const ModbusEndpoint &endpoint, QObject *parent)
+QtModbusLink::QtModbusLink(const ModbusEndpoint &endpoint, QObject *parent)
     : ModbusLink(parent)
     , m_endpoint(endpoint)
 {
@@ -82,7 +82,7 @@ ModbusClientLink::ModbusClientLink(const ModbusEndpoint &endpoint, QObject *pare
     makeClient();
 }
 
-void ModbusClientLink::makeClient()
+void QtModbusLink::makeClient()
 {
     if (m_endpoint.kind == ModbusEndpoint::Kind::Tcp) {
         m_client = std::make_unique<QModbusTcpClient>();
@@ -116,12 +116,12 @@ void ModbusClientLink::makeClient()
         Qt::QueuedConnection);
 }
 
-ModbusClientLink::~ModbusClientLink()
+QtModbusLink::~QtModbusLink()
 {
     dropClient();
 }
 
-void ModbusClientLink::dropClient()
+void QtModbusLink::dropClient()
 {
     // No signal of the client's last moments may reach the link.
     disconnect(m_client.get(), nullptr, this, nullptr);
@@ -129,12 +129,12 @@ void ModbusClientLink::dropClient()
     m_client.reset();
 }
 
-ModbusLink::State ModbusClientLink::state() const
+ModbusLink::State QtModbusLink::state() const
 {
     return m_state;
 }
 
-void ModbusClientLink::connectDevice()
+void QtModbusLink::connectDevice()
 {
     if (m_client->state() != QModbusDevice::UnconnectedState)
         return;
@@ -150,12 +150,12 @@ void ModbusClientLink::connectDevice()
     }
 }
 
-void ModbusClientLink::disconnectDevice()
+void QtModbusLink::disconnectDevice()
 {
     m_client->disconnectDevice();
 }
 
-void ModbusClientLink::read(const ReadRequest &request)
+void QtModbusLink::read(const ReadRequest &request)
 {
     const QModbusDataUnit unit(
         request.function == 4 ? QModbusDataUnit::InputRegisters : QModbusDataUnit::HoldingRegisters, int(request.start),
@@ -184,7 +184,7 @@ void ModbusClientLink::read(const ReadRequest &request)
     connect(reply, &QModbusReply::finished, this, [finish, reply] { finish(reply); });
 }
 
-void ModbusClientLink::writeRegister(quint16 address, quint16 value)
+void QtModbusLink::writeRegister(quint16 address, quint16 value)
 {
     // Function 6 spelled out: the device reacts to single writes (Send on Write).
     const QModbusRequest request(QModbusRequest::WriteSingleRegister, address, value);

@@ -1,23 +1,25 @@
-#include "live/ModbusModule.h"
+#include "live/ModbusPlugin.h"
+
 #include "FeatureText.h"
 #include "io/ModuleLoader.h"
+#include "live/ModbusEndpoint.h"
 
 #include <utility>
 
 namespace mw {
 
-ModbusModule::ModbusModule(const ModbusModuleApi *linked)
+ModbusPlugin::ModbusPlugin(const ModbusPluginTable *linked)
     : m_api(linked)
     , m_tried(true)
 {
 }
 
-ModbusModule::ModbusModule(QStringList folders)
+ModbusPlugin::ModbusPlugin(QStringList folders)
     : m_folders(std::move(folders))
 {
 }
 
-const ModbusModuleApi *ModbusModule::api()
+const ModbusPluginTable *ModbusPlugin::api()
 {
     if (m_tried)
         return m_api;
@@ -28,25 +30,25 @@ const ModbusModuleApi *ModbusModule::api()
     return m_api;
 }
 
-DriverLink::DriverLink(const ModbusModuleApi &api, const ParGenSettings &settings,
+LoadedModbusLink::LoadedModbusLink(const ModbusPluginTable &api, const ParGenSettings &settings,
     const LiveConnectionSetting &connection, QObject *parent)
     : ModbusLink(parent)
 {
-    ModbusDriver::Events events;
+    ModbusPluginLink::Events events;
     events.stateChanged = [this](State state) { emit stateChanged(state); };
     events.readFinished
         = [this](const ReadRequest &request, const ModbusResult &result) { emit readFinished(request, result); };
     events.writeFinished = [this](quint16 address, quint16 value, const ModbusResult &result) {
         emit writeFinished(address, value, result);
     };
-    m_driver.reset(api.createDriver(settings, connection, std::move(events)));
+    m_link.reset(api.createLink(modbusEndpointOf(settings, connection), std::move(events)));
 }
 
-// The driver goes first, so none of its last callbacks reaches a link half
-// taken apart.
-DriverLink::~DriverLink()
+// The plug-in's link goes first, so none of its last callbacks reaches a
+// link half taken apart.
+LoadedModbusLink::~LoadedModbusLink()
 {
-    m_driver.reset();
+    m_link.reset();
 }
 
 } // namespace mw

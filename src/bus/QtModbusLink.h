@@ -13,11 +13,11 @@ namespace mw {
 
 // A ModbusLink over Qt Serial Bus: QModbusTcpClient or QModbusRtuSerialClient.
 // Retries are the poller's business: the client sends each request once.
-class ModbusClientLink : public ModbusLink {
+class QtModbusLink : public ModbusLink {
     Q_OBJECT
 public:
-    explicit ModbusClientLink(const ModbusEndpoint &endpoint, QObject *parent = nullptr);
-    ~ModbusClientLink() override;
+    explicit QtModbusLink(const ModbusEndpoint &endpoint, QObject *parent = nullptr);
+    ~QtModbusLink() override;
 
     const ModbusEndpoint &endpoint() const { return m_endpoint; }
 
