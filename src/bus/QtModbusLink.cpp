@@ -76,8 +76,7 @@ QtModbusLink::QtModbusLink(const ModbusEndpoint &endpoint, QObject *parent)
         dropClient();
         makeClient();
         m_error = Phrase::of(Txt::LiveNoConnectionWithin, m_endpoint.connectTimeoutMs);
-        m_state = State::Disconnected;
-        emit stateChanged(State::Disconnected);
+        reportState(State::Disconnected);
     });
     makeClient();
 }
@@ -98,22 +97,14 @@ void QtModbusLink::makeClient()
         if (error == QModbusDevice::ConnectionError || m_client->state() != QModbusDevice::ConnectedState)
             m_error = m_client->errorString();
     });
-    // Queued: the client changes its state inside connectDevice() (a serial
-    // device that is not there), and a link tells its changes only later.
-    connect(
-        m_client.get(), &QModbusDevice::stateChanged, this,
-        [this](QModbusDevice::State state) {
-            const State mapped = linkState(state);
-            if (mapped == m_state)
-                return;
-            m_state = mapped;
-            if (mapped != State::Connecting)
-                m_connectTimer->stop();
-            if (mapped == State::Connected)
-                m_error = Phrase();
-            emit stateChanged(mapped);
-        },
-        Qt::QueuedConnection);
+    connect(m_client.get(), &QModbusDevice::stateChanged, this, [this](QModbusDevice::State state) {
+        const State mapped = linkState(state);
+        if (mapped != State::Connecting)
+            m_connectTimer->stop();
+        if (mapped == State::Connected)
+            m_error = Phrase();
+        reportState(mapped);
+    });
 }
 
 QtModbusLink::~QtModbusLink()
@@ -129,33 +120,25 @@ void QtModbusLink::dropClient()
     m_client.reset();
 }
 
-ModbusLink::State QtModbusLink::state() const
-{
-    return m_state;
-}
-
-void QtModbusLink::connectDevice()
+void QtModbusLink::openDevice()
 {
     if (m_client->state() != QModbusDevice::UnconnectedState)
         return;
     m_connectTimer->start(std::max(1, m_endpoint.connectTimeoutMs));
     if (!m_client->connectDevice()) {
         // Refused at once (no such serial device): the client may not even
-        // have left its unconnected state, so the caller hears it here.
+        // have left its unconnected state, so the link tells it here.
         m_error = m_client->errorString();
-        QTimer::singleShot(0, this, [this] {
-            if (m_state == State::Disconnected && m_client->state() == QModbusDevice::UnconnectedState)
-                emit stateChanged(State::Disconnected);
-        });
+        reportState(State::Disconnected);
     }
 }
 
-void QtModbusLink::disconnectDevice()
+void QtModbusLink::closeDevice()
 {
     m_client->disconnectDevice();
 }
 
-void QtModbusLink::read(const ReadRequest &request)
+void QtModbusLink::sendRead(const ReadRequest &request)
 {
     const QModbusDataUnit unit(
         request.function == 4 ? QModbusDataUnit::InputRegisters : QModbusDataUnit::HoldingRegisters, int(request.start),
@@ -170,21 +153,20 @@ void QtModbusLink::read(const ReadRequest &request)
                 result.values.append(values.value(i));
         }
         done->deleteLater();
-        emit readFinished(request, result);
+        reportRead(request, result);
     };
     if (!reply) {
-        ModbusResult result { ModbusResult::Status::ConnectionLost, 0, {}, m_client->errorString() };
-        QTimer::singleShot(0, this, [this, request, result] { emit readFinished(request, result); });
+        reportRead(request, { ModbusResult::Status::ConnectionLost, 0, {}, m_client->errorString() });
         return;
     }
     if (reply->isFinished()) {
-        QTimer::singleShot(0, this, [finish, reply] { finish(reply); });
+        finish(reply);
         return;
     }
     connect(reply, &QModbusReply::finished, this, [finish, reply] { finish(reply); });
 }
 
-void QtModbusLink::writeRegister(quint16 address, quint16 value)
+void QtModbusLink::sendWrite(quint16 address, quint16 value)
 {
     // Function 6 spelled out: the device reacts to single writes (Send on Write).
     const QModbusRequest request(QModbusRequest::WriteSingleRegister, address, value);
@@ -192,15 +174,14 @@ void QtModbusLink::writeRegister(quint16 address, quint16 value)
     const auto finish = [this, address, value](QModbusReply *done) {
         const ModbusResult result = resultOf(*done);
         done->deleteLater();
-        emit writeFinished(address, value, result);
+        reportWrite(address, value, result);
     };
     if (!reply) {
-        ModbusResult result { ModbusResult::Status::ConnectionLost, 0, {}, m_client->errorString() };
-        QTimer::singleShot(0, this, [this, address, value, result] { emit writeFinished(address, value, result); });
+        reportWrite(address, value, { ModbusResult::Status::ConnectionLost, 0, {}, m_client->errorString() });
         return;
     }
     if (reply->isFinished()) {
-        QTimer::singleShot(0, this, [finish, reply] { finish(reply); });
+        finish(reply);
         return;
     }
     connect(reply, &QModbusReply::finished, this, [finish, reply] { finish(reply); });

@@ -11,8 +11,9 @@ class QTimer;
 
 namespace mw {
 
-// A ModbusLink over Qt Serial Bus: QModbusTcpClient or QModbusRtuSerialClient.
-// Retries are the poller's business: the client sends each request once.
+// The ModbusLink over Qt Serial Bus: QModbusTcpClient or
+// QModbusRtuSerialClient. Retries are the poller's business: the client sends
+// each request once.
 class QtModbusLink : public ModbusLink {
     Q_OBJECT
 public:
@@ -21,13 +22,14 @@ public:
 
     const ModbusEndpoint &endpoint() const { return m_endpoint; }
 
-    State state() const override;
-    void connectDevice() override;
-    void disconnectDevice() override;
     QString target() const override { return m_endpoint.target(); }
     Phrase problem() const override { return m_error; }
-    void read(const ReadRequest &request) override;
-    void writeRegister(quint16 address, quint16 value) override;
+
+protected:
+    void openDevice() override;
+    void closeDevice() override;
+    void sendRead(const ReadRequest &request) override;
+    void sendWrite(quint16 address, quint16 value) override;
 
 private:
     void makeClient();
@@ -36,7 +38,6 @@ private:
     ModbusEndpoint m_endpoint;
     std::unique_ptr<QModbusClient> m_client;
     QTimer *m_connectTimer = nullptr;
-    State m_state = State::Disconnected;
     Phrase m_error;
 };
 

@@ -25,7 +25,6 @@ public:
             });
     }
 
-    ModbusLink::State state() const override { return m_link.state(); }
     void connectDevice() override { m_link.connectDevice(); }
     void disconnectDevice() override { m_link.disconnectDevice(); }
     QString target() const override { return m_link.target(); }

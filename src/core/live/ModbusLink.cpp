@@ -34,6 +34,84 @@ Txt exceptionName(int code)
 
 } // namespace
 
+void ModbusLink::connectDevice()
+{
+    // So that a link that fails at once still tells a change: Disconnected
+    // again after Connecting.
+    if (m_state == State::Disconnected)
+        reportState(State::Connecting);
+    openDevice();
+}
+
+void ModbusLink::disconnectDevice()
+{
+    closeDevice();
+    // The outstanding request ends with the connection; its ConnectionLost
+    // may still come, and passes as it is.
+    m_busy = false;
+}
+
+void ModbusLink::read(const ReadRequest &request)
+{
+    if (m_busy) {
+        ++m_refused;
+        later([this, request] { emit readFinished(request, refusal()); });
+        return;
+    }
+    m_busy = true;
+    sendRead(request);
+}
+
+void ModbusLink::writeRegister(quint16 address, quint16 value)
+{
+    if (m_busy) {
+        ++m_refused;
+        later([this, address, value] { emit writeFinished(address, value, refusal()); });
+        return;
+    }
+    m_busy = true;
+    sendWrite(address, value);
+}
+
+void ModbusLink::reportState(State state)
+{
+    later([this, state] {
+        if (state == m_state)
+            return;
+        m_state = state;
+        if (state == State::Disconnected)
+            m_busy = false;
+        emit stateChanged(state);
+    });
+}
+
+void ModbusLink::reportRead(const ReadRequest &request, const ModbusResult &result)
+{
+    later([this, request, result] {
+        m_busy = false;
+        emit readFinished(request, result);
+    });
+}
+
+void ModbusLink::reportWrite(quint16 address, quint16 value, const ModbusResult &result)
+{
+    later([this, address, value, result] {
+        m_busy = false;
+        emit writeFinished(address, value, result);
+    });
+}
+
+void ModbusLink::later(std::function<void()> what)
+{
+    // Posted to this object: dropped with it when it goes first.
+    QMetaObject::invokeMethod(this, std::move(what), Qt::QueuedConnection);
+}
+
+ModbusResult ModbusLink::refusal()
+{
+    return { ModbusResult::Status::Error, 0, {}, QStringLiteral("not sent: another request is outstanding") };
+}
+
 Phrase resultPhrase(const ModbusResult &result)
 {
     switch (result.status) {

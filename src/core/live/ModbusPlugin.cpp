@@ -35,12 +35,11 @@ LoadedModbusLink::LoadedModbusLink(const ModbusPluginTable &api, const ParGenSet
     : ModbusLink(parent)
 {
     ModbusPluginLink::Events events;
-    events.stateChanged = [this](State state) { emit stateChanged(state); };
+    events.stateChanged = [this](State state) { reportState(state); };
     events.readFinished
-        = [this](const ReadRequest &request, const ModbusResult &result) { emit readFinished(request, result); };
-    events.writeFinished = [this](quint16 address, quint16 value, const ModbusResult &result) {
-        emit writeFinished(address, value, result);
-    };
+        = [this](const ReadRequest &request, const ModbusResult &result) { reportRead(request, result); };
+    events.writeFinished
+        = [this](quint16 address, quint16 value, const ModbusResult &result) { reportWrite(address, value, result); };
     m_link.reset(api.createLink(modbusEndpointOf(settings, connection), std::move(events)));
 }
 

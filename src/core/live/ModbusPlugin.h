@@ -24,10 +24,11 @@ struct ParGenSettings;
 // not find the other's.
 
 // A link as the plug-in hands it over: ModbusLink's calls as plain virtual
-// functions, its signals as callbacks.
+// functions, its signals as callbacks. LoadedModbusLink holds the rules.
 class ModbusPluginLink {
 public:
-    // On the caller's thread. LoadedModbusLink passes them on as its signals.
+    // On the caller's thread, at any moment: LoadedModbusLink passes them on
+    // as its signals, later.
     struct Events {
         std::function<void(ModbusLink::State)> stateChanged;
         std::function<void(const ReadRequest &, const ModbusResult &)> readFinished;
@@ -35,7 +36,6 @@ public:
     };
 
     virtual ~ModbusPluginLink() = default;
-    virtual ModbusLink::State state() const = 0;
     virtual void connectDevice() = 0;
     virtual void disconnectDevice() = 0;
     virtual QString target() const = 0;
@@ -85,13 +85,14 @@ public:
         const LiveConnectionSetting &connection, QObject *parent = nullptr);
     ~LoadedModbusLink() override;
 
-    State state() const override { return m_link->state(); }
-    void connectDevice() override { m_link->connectDevice(); }
-    void disconnectDevice() override { m_link->disconnectDevice(); }
     QString target() const override { return m_link->target(); }
     Phrase problem() const override { return m_link->problem(); }
-    void read(const ReadRequest &request) override { m_link->read(request); }
-    void writeRegister(quint16 address, quint16 value) override { m_link->writeRegister(address, value); }
+
+protected:
+    void openDevice() override { m_link->connectDevice(); }
+    void closeDevice() override { m_link->disconnectDevice(); }
+    void sendRead(const ReadRequest &request) override { m_link->read(request); }
+    void sendWrite(quint16 address, quint16 value) override { m_link->writeRegister(address, value); }
 
 private:
     std::unique_ptr<ModbusPluginLink> m_link;

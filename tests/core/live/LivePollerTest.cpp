@@ -43,7 +43,8 @@ void runFor(int ms)
 
 // A device the test scripts: it answers through the event loop after
 // `delayMs`, like a device on a line, and can be silent, down, or refuse
-// addresses. It checks that it never gets a request while one is outstanding.
+// addresses. A request that comes while another waits never reaches it
+// (ModbusLink refuses it and counts it in refusedRequests()).
 class ScriptedDevice : public ModbusLink {
 public:
     QHash<int, quint16> holding; // function 3
@@ -54,36 +55,10 @@ public:
     int delayMs = 1;
     int timeoutMs = 30;
 
-    int outstanding = 0;
-    int maxOutstanding = 0;
     QList<ReadRequest> reads;
     QList<std::pair<quint16, quint16>> writes;
     int connects = 0;
 
-    State state() const override { return m_state; }
-    void connectDevice() override
-    {
-        ++connects;
-        setState(State::Connecting);
-        QTimer::singleShot(delayMs, this, [this] {
-            m_error = reachable ? Phrase() : Phrase(QStringLiteral("Connection refused"));
-            setState(reachable ? State::Connected : State::Disconnected);
-        });
-    }
-    void disconnectDevice() override
-    {
-        if (m_state == State::Disconnected)
-            return;
-        m_generation++;
-        if (outstanding > 0) {
-            const ReadRequest lost = reads.last();
-            QTimer::singleShot(0, this, [this, lost] {
-                emit readFinished(lost, { ModbusResult::Status::ConnectionLost, 0, {}, {} });
-            });
-        }
-        outstanding = 0;
-        setState(State::Disconnected);
-    }
     // The device goes away (the cable pulled, the program ended).
     void drop()
     {
@@ -94,9 +69,25 @@ public:
     QString target() const override { return QStringLiteral("scripted"); }
     Phrase problem() const override { return m_error; }
 
-    void read(const ReadRequest &request) override
+protected:
+    void openDevice() override
     {
-        begin();
+        ++connects;
+        QTimer::singleShot(delayMs, this, [this] {
+            m_error = reachable ? Phrase() : Phrase(QStringLiteral("Connection refused"));
+            reportState(reachable ? State::Connected : State::Disconnected);
+        });
+    }
+    void closeDevice() override
+    {
+        m_generation++;
+        if (busy() && !reads.isEmpty())
+            reportRead(reads.last(), { ModbusResult::Status::ConnectionLost, 0, {}, {} });
+        reportState(State::Disconnected);
+    }
+    void sendRead(const ReadRequest &request) override
+    {
+        expectConnected();
         reads.append(request);
         const int generation = m_generation;
         // Whether it is answered is settled when it is sent: a request already
@@ -105,21 +96,19 @@ public:
         QTimer::singleShot(unanswered ? timeoutMs : delayMs, this, [this, request, generation, unanswered] {
             if (generation != m_generation)
                 return;
-            --outstanding;
-            emit readFinished(
+            reportRead(
                 request, unanswered ? ModbusResult { ModbusResult::Status::TimeOut, 0, {}, {} } : answer(request));
         });
     }
-    void writeRegister(quint16 address, quint16 value) override
+    void sendWrite(quint16 address, quint16 value) override
     {
-        begin();
+        expectConnected();
         writes.append({ address, value });
         const int generation = m_generation;
         const bool unanswered = silent;
         QTimer::singleShot(delayMs, this, [this, address, value, generation, unanswered] {
             if (generation != m_generation)
                 return;
-            --outstanding;
             ModbusResult result;
             if (unanswered)
                 result.status = ModbusResult::Status::TimeOut;
@@ -127,17 +116,13 @@ public:
                 result = { ModbusResult::Status::Exception, 2, {}, {} };
             else
                 holding[address] = value;
-            emit writeFinished(address, value, result);
+            reportWrite(address, value, result);
         });
     }
 
 private:
-    void begin()
-    {
-        EXPECT_EQ(m_state, State::Connected);
-        ++outstanding;
-        maxOutstanding = std::max(maxOutstanding, outstanding);
-    }
+    // The poller sends only over a link that is up.
+    void expectConnected() const { EXPECT_EQ(state(), State::Connected); }
     ModbusResult answer(const ReadRequest &r) const
     {
         ModbusResult result;
@@ -148,15 +133,6 @@ private:
         }
         return result;
     }
-    void setState(State state)
-    {
-        if (state == m_state)
-            return;
-        m_state = state;
-        emit stateChanged(state);
-    }
-
-    State m_state = State::Disconnected;
     Phrase m_error;
     int m_generation = 0;
 };
@@ -241,7 +217,8 @@ TEST_F(LivePollerTest, ReadsValuesAndMarksWhatChanged)
     EXPECT_EQ(quint64(pollSignals), changed.polls);
     poller->stop();
     EXPECT_EQ(poller->snapshot().connection, LiveConnection::Stopped);
-    EXPECT_EQ(device.state(), ModbusLink::State::Disconnected);
+    // A link tells its new state later, never inside the call.
+    EXPECT_TRUE(waitFor([&] { return device.state() == ModbusLink::State::Disconnected; }));
 }
 
 TEST_F(LivePollerTest, NeverStartsAPollWhileOneIsOutstanding)
@@ -256,7 +233,7 @@ TEST_F(LivePollerTest, NeverStartsAPollWhileOneIsOutstanding)
     poller->start();
     ASSERT_TRUE(waitPolls(*poller, 4));
     poller->stop();
-    EXPECT_EQ(device.maxOutstanding, 1);
+    EXPECT_EQ(device.refusedRequests(), 0);
     // Each poll sent its three reads in order, none twice.
     const qsizetype full = qsizetype(poller->snapshot().polls) * 3;
     ASSERT_GE(device.reads.size(), full);
@@ -277,7 +254,7 @@ TEST_F(LivePollerTest, TimeOutsAreCountedAndTheValuesKept)
     ASSERT_TRUE(waitFor([&] { return poller->snapshot().timeOuts >= 3; }));
     const LiveSnapshot silent = poller->snapshot();
     // A time-out ends the poll: one unanswered request per poll.
-    EXPECT_EQ(device.reads.size() - readsBefore, qsizetype(silent.timeOuts) + device.outstanding);
+    EXPECT_EQ(device.reads.size() - readsBefore, qsizetype(silent.timeOuts) + (device.busy() ? 1 : 0));
     EXPECT_GE(silent.polls - pollsBefore, silent.timeOuts - 1);
     const LiveValue *first = silent.find(Direction::Receive, 0);
     EXPECT_EQ(first->failure.english(), QStringLiteral("time-out"));
@@ -346,7 +323,7 @@ TEST_F(LivePollerTest, ConnectsAgainWhenTheDeviceComesBack)
     EXPECT_EQ(states,
         QList<LiveConnection>({ LiveConnection::Connecting, LiveConnection::Polling, LiveConnection::Reconnecting,
             LiveConnection::Polling }));
-    EXPECT_EQ(device.maxOutstanding, 1);
+    EXPECT_EQ(device.refusedRequests(), 0);
 }
 
 TEST_F(LivePollerTest, WritesOneTransmitRegisterBetweenReads)
@@ -371,7 +348,7 @@ TEST_F(LivePollerTest, WritesOneTransmitRegisterBetweenReads)
     EXPECT_EQ(device.writes, (QList<std::pair<quint16, quint16>> { { 20, 0x1234 }, { 21, 5 } }));
     EXPECT_EQ(std::get<2>(finished.at(0)), QString());
     EXPECT_EQ(std::get<2>(finished.at(1)), QStringLiteral("exception 2 (illegal data address)"));
-    EXPECT_EQ(device.maxOutstanding, 1);
+    EXPECT_EQ(device.refusedRequests(), 0);
     // The next poll reads the new value back, marked as changed.
     ASSERT_TRUE(waitFor([&] {
         const LiveValue *v = poller->snapshot().find(Direction::Transmit, 20);

@@ -447,27 +447,19 @@ public:
             currentLink = nullptr;
     }
 
-    ModbusLink::State state() const override { return m_state; }
     void connectDevice() override
     {
-        m_state = ModbusLink::State::Connecting;
-        later([this] {
-            m_problem = deviceScript->refusal;
-            tell(m_problem.isEmpty() ? ModbusLink::State::Connected : ModbusLink::State::Disconnected);
-        });
+        m_problem = deviceScript->refusal;
+        tell(m_problem.isEmpty() ? ModbusLink::State::Connected : ModbusLink::State::Disconnected);
     }
     void disconnectDevice() override { drop(Phrase()); }
     QString target() const override { return QStringLiteral("scripted"); }
     Phrase problem() const override { return m_problem; }
-    void read(const ReadRequest &request) override
-    {
-        const ModbusResult result = deviceScript->read(request);
-        later([this, request, result] { m_events.readFinished(request, result); });
-    }
+    void read(const ReadRequest &request) override { m_events.readFinished(request, deviceScript->read(request)); }
     void writeRegister(quint16 address, quint16 value) override
     {
         if (const std::optional<ModbusResult> result = deviceScript->write)
-            later([this, address, value, result] { m_events.writeFinished(address, value, *result); });
+            m_events.writeFinished(address, value, *result);
     }
 
     // The device goes away, saying `problem`.
@@ -480,17 +472,15 @@ public:
     }
 
 private:
-    void later(std::function<void()> what) { QTimer::singleShot(0, &m_alive, std::move(what)); }
     void tell(ModbusLink::State state)
     {
         m_state = state;
-        later([this, state] { m_events.stateChanged(state); });
+        m_events.stateChanged(state);
     }
 
     Events m_events;
     ModbusLink::State m_state = ModbusLink::State::Disconnected;
     Phrase m_problem;
-    QObject m_alive; // its end cancels the answers not yet given
 };
 
 const ModbusPluginTable &scriptedModbusApi()
