@@ -5,7 +5,6 @@
 #include "image/ImageBuilder.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <memory>
 
@@ -42,25 +41,18 @@ int runBuild(CommandLine &cli)
     if (const auto exit = cli.parse())
         return *exit;
 
-    const QStringList positional = cli.positional();
-    if (positional.size() > 1)
-        return cli.usageError(QStringLiteral("unexpected argument \"%1\"").arg(positional[1]));
-    if (positional.isEmpty() || positional[0].isEmpty())
-        return cli.usageError(QStringLiteral("no configuration folder given"));
-    const bool outGiven = cli.parser().isSet(outOption);
-    QString configDir = positional[0];
-    QString outDir = cli.parser().value(outOption);
+    QString configDir;
+    if (const auto exit = cli.folderArgument(configDir))
+        return *exit;
+    const bool outGiven = cli.isSet(outOption);
+    QString outDir = cli.value(outOption);
     if (outGiven && outDir.isEmpty())
         return cli.usageError(QStringLiteral("--out needs a folder"));
-
     // Folders are held without a trailing separator.
-    configDir = QDir::cleanPath(configDir);
     if (outGiven)
         outDir = QDir::cleanPath(outDir);
-    if (!QFileInfo(configDir).isDir()) {
-        return cli.failure(
-            QStringLiteral("the configuration folder \"%1\" does not exist").arg(QDir::toNativeSeparators(configDir)));
-    }
+    if (const auto exit = cli.existingFolder(configDir))
+        return *exit;
 
     QString clockProblem;
     const std::unique_ptr<Clock> clock = buildClock(clockProblem);

@@ -3,8 +3,6 @@
 #include "check/ConfigurationCheck.h"
 #include "localization/StringTable.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,23 +27,6 @@ QString countLine(const ConfigurationCheck &check)
         .arg(warnings == 1 ? QString() : QStringLiteral("s"));
 }
 
-// The folder argument of check and report: cleaned, and a folder.
-std::optional<int> configFolder(CommandLine &cli, QString &folder)
-{
-    const QStringList positional = cli.positional();
-    if (positional.size() > 1)
-        return cli.usageError(QStringLiteral("unexpected argument \"%1\"").arg(positional[1]));
-    if (positional.isEmpty() || positional[0].isEmpty())
-        return cli.usageError(QStringLiteral("no configuration folder given"));
-    folder = QDir::cleanPath(positional[0]);
-    if (!QFileInfo(folder).isDir())
-        return cli.failure(
-            QStringLiteral("the configuration folder \"%1\" does not exist").arg(QDir::toNativeSeparators(folder)));
-    return std::nullopt;
-}
-
-} // namespace
-
 QJsonArray findingsToJson(const Findings &findings)
 {
     QJsonArray array;
@@ -66,10 +47,7 @@ QJsonArray findingsToJson(const Findings &findings)
     return array;
 }
 
-std::optional<int> readConfigFolderArgument(CommandLine &cli, QString &folder)
-{
-    return configFolder(cli, folder);
-}
+} // namespace
 
 int runCheck(CommandLine &cli)
 {
@@ -79,7 +57,7 @@ int runCheck(CommandLine &cli)
     if (const auto exit = cli.parse())
         return *exit;
     QString folder;
-    if (const auto exit = configFolder(cli, folder))
+    if (const auto exit = cli.configFolder(folder))
         return *exit;
 
     StringTable strings;

@@ -50,4 +50,30 @@ const Command *findCommand(const QString &name)
     return nullptr;
 }
 
+CommandLine::Usage usageOf(const Command &command)
+{
+    return { QStringLiteral("meldwerk-cli ") + QLatin1String(command.name), QString::fromUtf8(command.synopsis),
+        QString::fromUtf8(command.summary) };
+}
+
+QString programHelpText()
+{
+    QString text;
+    QString lead = QStringLiteral("usage: ");
+    for (const Command &command : commands()) {
+        QString line = lead + usageOf(command).name + u' ' + QLatin1String(command.synopsis);
+        while (line.endsWith(u' '))
+            line.chop(1);
+        text += line + u'\n';
+        lead = QStringLiteral("       ");
+    }
+    text += lead + QStringLiteral("meldwerk-cli COMMAND --help\n");
+    text += lead + QStringLiteral("meldwerk-cli --help | --version\n\nCommands:\n");
+    QList<QPair<QString, QString>> rows;
+    for (const Command &command : commands())
+        rows.append({ QLatin1String(command.name), QString::fromUtf8(command.summary) });
+    appendColumns(text, rows);
+    return text;
+}
+
 } // namespace mw::cli

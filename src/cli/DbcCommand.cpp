@@ -13,7 +13,6 @@
 #include "workspace/DeviceKind.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace mw::cli {
 
@@ -49,13 +48,13 @@ int runDbcImport(CommandLine &cli)
 
     const QStringList positional = cli.positional();
     if (positional.size() > 2)
-        return cli.usageError(QStringLiteral("unexpected argument \"%1\"").arg(positional[2]));
+        return cli.unexpectedArgument(positional[2]);
     if (positional.size() < 2 || positional[0].isEmpty() || positional[1].isEmpty())
         return cli.usageError(QStringLiteral("a DBC file and a configuration folder are needed"));
-    const bool receive = cli.parser().isSet(receiveOption);
-    const bool transmit = cli.parser().isSet(transmitOption);
+    const bool receive = cli.isSet(receiveOption);
+    const bool transmit = cli.isSet(transmitOption);
     if (receive == transmit)
-        return cli.usageError(QStringLiteral("give either --receive or --transmit"));
+        return cli.eitherOr(QStringLiteral("--receive"), QStringLiteral("--transmit"));
     for (const QCommandLineOption *option : { &messagesOption, &mapOption }) {
         if (cli.count(*option) > 1)
             return cli.usageError(QStringLiteral("--%1 given twice").arg(option->names().first()));
@@ -81,10 +80,8 @@ int runDbcImport(CommandLine &cli)
 
     const QString dbcPath = positional[0];
     const QString configDir = QDir::cleanPath(positional[1]);
-    if (!QFileInfo(configDir).isDir()) {
-        return cli.failure(
-            QStringLiteral("the configuration folder \"%1\" does not exist").arg(QDir::toNativeSeparators(configDir)));
-    }
+    if (const auto exit = cli.existingFolder(configDir))
+        return *exit;
 
     StringTable strings;
     strings.Load_Default_Texts();
@@ -155,15 +152,13 @@ int runDbcExport(CommandLine &cli)
         return *exit;
     const QStringList positional = cli.positional();
     if (positional.size() > 2)
-        return cli.usageError(QStringLiteral("unexpected argument \"%1\"").arg(positional[2]));
+        return cli.unexpectedArgument(positional[2]);
     if (positional.size() < 2 || positional[0].isEmpty() || positional[1].isEmpty())
         return cli.usageError(QStringLiteral("a configuration folder and an output file are needed"));
     const QString configDir = QDir::cleanPath(positional[0]);
     const QString outFile = positional[1];
-    if (!QFileInfo(configDir).isDir()) {
-        return cli.failure(
-            QStringLiteral("the configuration folder \"%1\" does not exist").arg(QDir::toNativeSeparators(configDir)));
-    }
+    if (const auto exit = cli.existingFolder(configDir))
+        return *exit;
 
     // The export takes the frames and registers as they are read; it judges
     // nothing and builds nothing.

@@ -9,8 +9,6 @@
 
 namespace mw::cli {
 
-std::optional<int> readConfigFolderArgument(CommandLine &cli, QString &folder);
-
 int runReport(CommandLine &cli)
 {
     const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("html, csv or json (default html)"),
@@ -23,7 +21,7 @@ int runReport(CommandLine &cli)
     if (const auto exit = cli.parse())
         return *exit;
     QString folder;
-    if (const auto exit = readConfigFolderArgument(cli, folder))
+    if (const auto exit = cli.configFolder(folder))
         return *exit;
     const QString kind = cli.parser().value(format).toLower();
     if (kind != u"html" && kind != u"csv" && kind != u"json")

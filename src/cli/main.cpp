@@ -5,6 +5,7 @@
 
 namespace {
 
+using namespace mw;
 using namespace mw::cli;
 
 int programUsageError(QTextStream &err, const QString &problem)
@@ -32,7 +33,7 @@ int dispatch(QStringList args, QTextStream &out, QTextStream &err)
     const Command *command = findCommand(first);
     if (!command)
         return programUsageError(err, QStringLiteral("unknown command \"%1\"").arg(first));
-    CommandLine cli(*command, args, out, err);
+    CommandLine cli(usageOf(*command), args, out, err);
     return command->run(cli);
 }
 
