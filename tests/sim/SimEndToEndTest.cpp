@@ -270,6 +270,44 @@ TEST(SimEndToEnd, ErrorsAreOneLineAndExit1)
     }
 }
 
+// A malformed command line ends at once with exit code 2 and one line, in
+// Qt's words where Qt's parser found the fault; --help is Qt's help text.
+TEST(SimEndToEnd, UsageErrorsAreOneLineAndExit2)
+{
+    const ConfigFolder folder = basicConfiguration();
+    const QString config = folder.path();
+    const struct {
+        QStringList args;
+        const char *says;
+    } cases[] = {
+        { { QStringLiteral("--bogus"), config }, "meldwerk-sim: Unknown option 'bogus'." },
+        { { config, QStringLiteral("--tcp") }, "meldwerk-sim: Missing value after '--tcp'." },
+        { {}, "meldwerk-sim: give one configuration folder or bin folder (see --help)" },
+        { { config, config }, "meldwerk-sim: give one configuration folder or bin folder (see --help)" },
+        { { config, QStringLiteral("--tcp"), QStringLiteral("70000") },
+            "meldwerk-sim: --tcp needs [HOST:]PORT with a port from 1 to 65535, not \"70000\"" },
+        { { config, QStringLiteral("--tcp"), QStringLiteral(":1502") },
+            "meldwerk-sim: --tcp needs [HOST:]PORT with a port from 1 to 65535, not \":1502\"" },
+        { { config, QStringLiteral("--duration"), QStringLiteral("0") },
+            "meldwerk-sim: --duration needs a number of seconds, not \"0\"" },
+        { { config, QStringLiteral("--speed"), QStringLiteral("fast") },
+            "meldwerk-sim: --speed needs a positive number, not \"fast\"" },
+    };
+    for (const auto &c : cases) {
+        const ToolRun r = run(mw::test::simProgram(), c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.says << ": " << r.err.toStdString();
+        EXPECT_EQ(r.err, QString::fromUtf8(c.says) + u'\n');
+        EXPECT_EQ(r.out, QString());
+    }
+    const ToolRun help = run(mw::test::simProgram(), { QStringLiteral("--help") });
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(
+        help.out.startsWith(QStringLiteral("Usage: %1 [options] CONFIG_DIR|BIN_DIR\n").arg(mw::test::simProgram())))
+        << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QLatin1String("  --tcp <[HOST:]PORT>")));
+    EXPECT_TRUE(help.out.contains(QLatin1String("\nArguments:\n  CONFIG_DIR|BIN_DIR")));
+}
+
 TEST(SimEndToEnd, FramesOnTheVirtualBusAndSendOnWrite)
 {
     const ConfigFolder folder = basicConfiguration();

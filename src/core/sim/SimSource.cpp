@@ -51,4 +51,15 @@ SimSource SimSource::load(const QString &path)
     return source;
 }
 
+SerialLine SimSource::serialLine() const
+{
+    const TParGen_Rec &p = records.ParGen;
+    SerialLine line;
+    line.baudRate = int(p.Ser_Bitrate);
+    line.parity = parityOfCode(p.Ser_Parity);
+    line.stopBits = stopBits;
+    line.slaveAddress = int(p.Dev_Address);
+    return line;
+}
+
 } // namespace mw

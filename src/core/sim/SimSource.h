@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/ImageModel.h"
+#include "settings/SerialLine.h"
 #include "sim/DeviceSwitches.h"
 #include "sim/ImageReader.h"
 
@@ -22,6 +23,10 @@ struct SimSource {
     // file is looked for in the folder above). AppError names the file and
     // where it is damaged, or says what the folder lacks.
     static SimSource load(const QString &path);
+
+    // The Modbus RTU line the image sets up: its baud rate, parity and slave
+    // address, with the stop bits of the settings.
+    SerialLine serialLine() const;
 };
 
 } // namespace mw
