@@ -46,11 +46,10 @@ int runDbcImport(CommandLine &cli)
     if (const auto exit = cli.parse())
         return *exit;
 
-    const QStringList positional = cli.positional();
-    if (positional.size() > 2)
-        return cli.unexpectedArgument(positional[2]);
-    if (positional.size() < 2 || positional[0].isEmpty() || positional[1].isEmpty())
-        return cli.usageError(QStringLiteral("a DBC file and a configuration folder are needed"));
+    QStringList positional;
+    if (const auto exit
+        = cli.arguments(2, QStringLiteral("a DBC file and a configuration folder are needed"), positional))
+        return *exit;
     const bool receive = cli.isSet(receiveOption);
     const bool transmit = cli.isSet(transmitOption);
     if (receive == transmit)
@@ -150,11 +149,10 @@ int runDbcExport(CommandLine &cli)
     cli.addPositional(QStringLiteral("OUT.dbc"), QStringLiteral("the DBC file to write"));
     if (const auto exit = cli.parse())
         return *exit;
-    const QStringList positional = cli.positional();
-    if (positional.size() > 2)
-        return cli.unexpectedArgument(positional[2]);
-    if (positional.size() < 2 || positional[0].isEmpty() || positional[1].isEmpty())
-        return cli.usageError(QStringLiteral("a configuration folder and an output file are needed"));
+    QStringList positional;
+    if (const auto exit
+        = cli.arguments(2, QStringLiteral("a configuration folder and an output file are needed"), positional))
+        return *exit;
     const QString configDir = QDir::cleanPath(positional[0]);
     const QString outFile = positional[1];
     if (const auto exit = cli.existingFolder(configDir))

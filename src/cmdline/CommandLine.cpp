@@ -128,13 +128,21 @@ std::optional<int> CommandLine::configFolder(QString &folder)
     return existingFolder(folder);
 }
 
+std::optional<int> CommandLine::arguments(int n, const QString &missing, QStringList &given)
+{
+    given = positional();
+    if (given.size() > n)
+        return unexpectedArgument(given[n]);
+    if (given.size() < n || std::any_of(given.begin(), given.end(), [](const QString &a) { return a.isEmpty(); }))
+        return usageError(missing);
+    return std::nullopt;
+}
+
 std::optional<int> CommandLine::folderArgument(QString &folder)
 {
-    const QStringList given = positional();
-    if (given.size() > 1)
-        return unexpectedArgument(given[1]);
-    if (given.isEmpty() || given[0].isEmpty())
-        return usageError(QStringLiteral("no configuration folder given"));
+    QStringList given;
+    if (const auto exit = arguments(1, QStringLiteral("no configuration folder given"), given))
+        return exit;
     // Folders are held without a trailing separator.
     folder = QDir::cleanPath(given[0]);
     return std::nullopt;

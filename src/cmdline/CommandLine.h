@@ -55,6 +55,9 @@ public:
     // How many times the option was given.
     int count(const QCommandLineOption &option) const;
 
+    // Exactly `n` positional arguments, none of them empty: "unexpected
+    // argument" for one more, the usage error `missing` for fewer.
+    std::optional<int> arguments(int n, const QString &missing, QStringList &given);
     // The one positional argument, a configuration folder, cleaned: usage
     // errors for none or more, a failure when it is not a folder.
     std::optional<int> configFolder(QString &folder);
