@@ -1,5 +1,7 @@
 #include "live/LivePoller.h"
 
+#include "support/CoreApplication.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -11,15 +13,6 @@
 using namespace mw;
 
 namespace {
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "meldwerk_core_tests";
-    static char *argv[] = { name, nullptr };
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv); // lives as long as the test program
-}
 
 // Runs the event loop until `done` or the time is up.
 bool waitFor(const std::function<bool()> &done, int ms = 5000)
@@ -139,7 +132,7 @@ private:
 
 class LivePollerTest : public ::testing::Test {
 protected:
-    void SetUp() override { ensureApplication(); }
+    void SetUp() override { mw::test::ensureCoreApplication(); }
 
     // Receive 0..2 and 10, transmit 20 and 21; every register holds its
     // address. The device also answers for 3 to 9, which no register maps.

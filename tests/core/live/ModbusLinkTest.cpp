@@ -1,20 +1,12 @@
 #include "live/ModbusLink.h"
 
-#include <QCoreApplication>
+#include "support/CoreApplication.h"
+
 #include <gtest/gtest.h>
 
 using namespace mw;
 
 namespace {
-
-void linkTestApplication()
-{
-    static int argc = 1;
-    static char name[] = "meldwerk_core_tests";
-    static char *argv[] = { name, nullptr };
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv); // lives as long as the test program
-}
 
 // The worst an implementation may do: it connects and answers at once,
 // inside the call, and takes whatever reaches it. It records what that was.
@@ -54,7 +46,7 @@ ReadRequest readAt(quint16 start)
 // it: whatever the implementation does, the link's users see these rules.
 TEST(ModbusLinkRules, TheBaseHoldsThemForAnyImplementation)
 {
-    linkTestApplication();
+    mw::test::ensureCoreApplication();
     HastyLink link;
     QStringList told; // the signals, in order
     bool inCall = false;
