@@ -131,6 +131,17 @@ constexpr int RightX = 423;
 constexpr int RightWidth = 190;
 constexpr int CaptionY = 76;
 
+// A drop-down of the frame's bytes in the right column.
+QComboBox *makeByteList(QWidget *parent, const char *name, int y)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setGeometry(RightX, y, RightWidth, 21);
+    list->setMaxVisibleItems(9);
+    makeGreen(list);
+    return list;
+}
+
 } // namespace
 
 MappingDialog::MappingDialog(MappingSide side, AppContext &context, QWidget *parent)
@@ -140,6 +151,21 @@ MappingDialog::MappingDialog(MappingSide side, AppContext &context, QWidget *par
 {
     setClientSize(QSize(629, 496), false);
 
+    // Created left to right, top to bottom; the find bar last.
+    createFrameList();
+    createRegisterList();
+    createRegisterFields(side);
+    createEditButtons();
+    createButtonBar();
+    connectControls();
+    createEditActions();
+    orderTabs();
+
+    Set_Lang();
+}
+
+void MappingDialog::createFrameList()
+{
     L_CAN_Frame_Desc1 = makeLabel(this, "L_CAN_Frame_Desc1", LeftX, CaptionY);
     L_CAN_Frame_Desc2 = makeLabel(this, "L_CAN_Frame_Desc2", LeftX, CaptionY + 16);
     LB_CAN_Frames = new QListWidget(this);
@@ -147,13 +173,19 @@ MappingDialog::MappingDialog(MappingSide side, AppContext &context, QWidget *par
     LB_CAN_Frames->setGeometry(LeftX, CaptionY + 32, 201, 342);
     auto *tabs = new TabStopDelegate(LB_CAN_Frames);
     LB_CAN_Frames->setItemDelegate(tabs);
+}
 
+void MappingDialog::createRegisterList()
+{
     L_Mod_Reg_Desc1 = makeLabel(this, "L_Mod_Reg_Desc1", MiddleX, CaptionY);
     L_Mod_Reg_Desc2 = makeLabel(this, "L_Mod_Reg_Desc2", MiddleX, CaptionY + 16);
     LB_Modbus_Regs = new QListWidget(this);
     LB_Modbus_Regs->setObjectName(QStringLiteral("LB_Modbus_Regs"));
     LB_Modbus_Regs->setGeometry(MiddleX, CaptionY + 32, 178, 342);
+}
 
+void MappingDialog::createRegisterFields(MappingSide side)
+{
     L_Mod_Ind_Desc1 = makeLabel(this, "L_Mod_Ind_Desc1", RightX, CaptionY);
     L_Mod_Ind_Desc2 = makeLabel(this, "L_Mod_Ind_Desc2", RightX, CaptionY + 16);
     E_Index_Modbus = new QLineEdit(this);
@@ -161,36 +193,37 @@ MappingDialog::MappingDialog(MappingSide side, AppContext &context, QWidget *par
     E_Index_Modbus->setGeometry(RightX, CaptionY + 32, RightWidth, 21);
     makeGreen(E_Index_Modbus);
 
-    const auto byteList = [this](const char *name, int y) {
-        auto *list = new QComboBox(this);
-        list->setObjectName(QLatin1String(name));
-        list->setGeometry(RightX, y, RightWidth, 21);
-        list->setMaxVisibleItems(9);
-        makeGreen(list);
-        return list;
-    };
     L_High_Part_Desc1 = makeLabel(this, "L_High_Part_Desc1", RightX, 140);
     L_High_Part_Desc2 = makeLabel(this, "L_High_Part_Desc2", RightX, 156);
-    CB_Byte_High_Part = byteList("CB_Byte_High_Part", 172);
+    CB_Byte_High_Part = makeByteList(this, "CB_Byte_High_Part", 172);
     L_Low_Part_Desc1 = makeLabel(this, "L_Low_Part_Desc1", RightX, 204);
     L_Low_Part_Desc2 = makeLabel(this, "L_Low_Part_Desc2", RightX, 220);
-    CB_Byte_Low_Part = byteList("CB_Byte_Low_Part", 236);
+    CB_Byte_Low_Part = makeByteList(this, "CB_Byte_Low_Part", 236);
     if (side == MappingSide::Transmit) {
         L_Send_on_Write = makeLabel(this, "L_Send_on_Write", RightX, 268);
-        CB_SendCAN_OnModWrite = byteList("CB_SendCAN_OnModWrite", 284);
+        CB_SendCAN_OnModWrite = makeByteList(this, "CB_SendCAN_OnModWrite", 284);
     }
+}
 
+void MappingDialog::createEditButtons()
+{
     const int half = (RightWidth - 6) / 2;
     Btn_Create = makeButton(this, "Btn_Create", RightX, 322, half);
     Btn_Modify = makeButton(this, "Btn_Modify", RightX + half + 6, 322, half);
     Btn_Delete = makeButton(this, "Btn_Delete", RightX, 356, half);
     Btn_Copy = makeButton(this, "Btn_Copy", RightX, 390, half);
     Btn_Paste = makeButton(this, "Btn_Paste", RightX + half + 6, 390, half);
+}
 
+void MappingDialog::createButtonBar()
+{
     placeButtons(LeftX, LeftX + ButtonWidth + 6);
     Btn_Import = makeButton(P_Button, "Btn_Import", 629 - LeftX - ButtonWidth, ButtonTop, ButtonWidth);
     Btn_Export = makeButton(P_Button, "Btn_Export", 629 - LeftX - 2 * ButtonWidth - 6, ButtonTop, ButtonWidth);
+}
 
+void MappingDialog::connectControls()
+{
     connect(LB_CAN_Frames, &QListWidget::currentRowChanged, this, [this] {
         if (!m_showing)
             LB_CAN_FramesClick();
@@ -205,24 +238,29 @@ MappingDialog::MappingDialog(MappingSide side, AppContext &context, QWidget *par
         if (!m_showing)
             m_editor.setIndexText(text);
     });
-    const auto followList = [this](QComboBox *list, void (MappingEditor::*set)(int)) {
-        connect(list, &QComboBox::currentIndexChanged, this, [this, list, set](int index) {
-            if (m_showing || index < 0)
-                return;
-            (m_editor.*set)(list->itemData(index).toInt());
-            showState();
-        });
-    };
-    followList(CB_Byte_High_Part, &MappingEditor::setHighPart);
-    followList(CB_Byte_Low_Part, &MappingEditor::setLowPart);
+    followByteList(CB_Byte_High_Part, &MappingEditor::setHighPart);
+    followByteList(CB_Byte_Low_Part, &MappingEditor::setLowPart);
     if (CB_SendCAN_OnModWrite)
-        followList(CB_SendCAN_OnModWrite, &MappingEditor::setWrite);
+        followByteList(CB_SendCAN_OnModWrite, &MappingEditor::setWrite);
     for (ImageButton *button : { Btn_Create, Btn_Modify, Btn_Delete, Btn_Copy, Btn_Paste })
         connect(button, &QAbstractButton::clicked, this, [this, button] { Btn_Click(button); });
     connect(Btn_OK, &QAbstractButton::clicked, this, &MappingDialog::Btn_OKClick);
     connect(Btn_Export, &QAbstractButton::clicked, this, &MappingDialog::Btn_ExportClick);
     connect(Btn_Import, &QAbstractButton::clicked, this, &MappingDialog::Btn_ImportClick);
+}
 
+void MappingDialog::followByteList(QComboBox *list, void (MappingEditor::*set)(int))
+{
+    connect(list, &QComboBox::currentIndexChanged, this, [this, list, set](int index) {
+        if (m_showing || index < 0)
+            return;
+        (m_editor.*set)(list->itemData(index).toInt());
+        showState();
+    });
+}
+
+void MappingDialog::createEditActions()
+{
     enableUndo();
     A_Find = addEditAction(QString(), { QKeySequence::Find });
     for (QListWidget *list : { LB_CAN_Frames, LB_Modbus_Regs }) {
@@ -241,7 +279,10 @@ MappingDialog::MappingDialog(MappingSide side, AppContext &context, QWidget *par
         else
             LB_CAN_Frames->setFocus();
     });
+}
 
+void MappingDialog::orderTabs()
+{
     setTabOrder(LB_CAN_Frames, LB_Modbus_Regs);
     setTabOrder(LB_Modbus_Regs, E_Index_Modbus);
     setTabOrder(E_Index_Modbus, CB_Byte_High_Part);
@@ -256,8 +297,6 @@ MappingDialog::MappingDialog(MappingSide side, AppContext &context, QWidget *par
         setTabOrder(last, next);
         last = next;
     }
-
-    Set_Lang();
 }
 
 void MappingDialog::Set_Lang()

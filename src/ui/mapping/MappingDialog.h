@@ -75,6 +75,21 @@ public:
     QAction *A_Find;
 
 private:
+    // The constructor's steps, in the order the controls are created.
+    void createFrameList();
+    void createRegisterList();
+    // The index field and the byte drop-downs (the write trigger on the transmit side).
+    void createRegisterFields(MappingSide side);
+    void createEditButtons();
+    // OK and Cancel, Import and Export.
+    void createButtonBar();
+    void connectControls();
+    // A byte drop-down's choice goes to the editor through `set`.
+    void followByteList(QComboBox *list, void (MappingEditor::*set)(int));
+    // Undo, redo and find in the lists' context menus, and the find bar.
+    void createEditActions();
+    void orderTabs();
+
     // Records a change of the registers since `before` as one undo step;
     // undoing selects `undoFrame`/`undoRegister`, redoing `redoFrame`/`redoRegister`.
     void recordStep(const QString &text, const MappingEditor::Registers &before, int undoFrame, int undoRegister,
