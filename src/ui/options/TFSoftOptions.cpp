@@ -104,28 +104,26 @@ TFSoftOptions::TFSoftOptions(AppContext &context, QWidget *parent)
     PC_Options->setGeometry(0, TitleHeight, 509, 373 - TitleHeight - ButtonBarHeight);
     PC_Options->setDocumentMode(false);
 
+    createLanguagePage();
+    createConnectionPage();
+    createSoftwareSettingsPage();
+    for (QCheckBox *box : { CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size })
+        connect(box, &QAbstractButton::clicked, this, &TFSoftOptions::CB_En_ConClick);
+    addPages();
+    orderTabs();
+
+    Set_Lang();
+}
+
+void TFSoftOptions::createLanguagePage()
+{
     TS_Language = new QWidget;
     TS_Language->setObjectName(QStringLiteral("TS_Language"));
     L_Sel_Lang = new QLabel(TS_Language);
     L_Sel_Lang->setObjectName(QStringLiteral("L_Sel_Lang"));
     L_Sel_Lang->move(12, 11);
-    for (int k = 0; k < SlotCount; ++k) {
-        auto *picture = new ClickableLabel(TS_Language);
-        picture->setObjectName(QStringLiteral("I_L%1").arg(k + 1));
-        picture->setGeometry(QRect(PicturePositions[k], QSize(FlagSide, FlagSide)));
-        picture->setAlignment(Qt::AlignCenter);
-        // The name beside it is the slot's button; the picture is a second
-        // way to click it, not a second stop for the keyboard.
-        picture->setFocusPolicy(Qt::NoFocus);
-        connect(picture, &ClickableLabel::clicked, this, [this, picture] { LangClick(picture); });
-        I_L[size_t(k)] = picture;
-
-        auto *name = new LanguageButton(TS_Language);
-        name->setObjectName(QStringLiteral("L_L%1").arg(k + 1));
-        name->move(NamePositions[k]);
-        connect(name, &QAbstractButton::clicked, this, [this, name] { LangClick(name); });
-        L_L[size_t(k)] = name;
-    }
+    for (int k = 0; k < SlotCount; ++k)
+        createLanguageSlot(k);
     L_Page_Lang = new QLabel(TS_Language);
     L_Page_Lang->setObjectName(QStringLiteral("L_Page_Lang"));
     L_Page_Lang->move(220, 212);
@@ -138,7 +136,29 @@ TFSoftOptions::TFSoftOptions(AppContext &context, QWidget *parent)
     Btn_Next->setIconOnRight(true);
     connect(Btn_Prev, &QAbstractButton::clicked, this, [this] { Btn_NextClick(Btn_Prev); });
     connect(Btn_Next, &QAbstractButton::clicked, this, [this] { Btn_NextClick(Btn_Next); });
+}
 
+void TFSoftOptions::createLanguageSlot(int k)
+{
+    auto *picture = new ClickableLabel(TS_Language);
+    picture->setObjectName(QStringLiteral("I_L%1").arg(k + 1));
+    picture->setGeometry(QRect(PicturePositions[k], QSize(FlagSide, FlagSide)));
+    picture->setAlignment(Qt::AlignCenter);
+    // The name beside it is the slot's button; the picture is a second
+    // way to click it, not a second stop for the keyboard.
+    picture->setFocusPolicy(Qt::NoFocus);
+    connect(picture, &ClickableLabel::clicked, this, [this, picture] { LangClick(picture); });
+    I_L[size_t(k)] = picture;
+
+    auto *name = new LanguageButton(TS_Language);
+    name->setObjectName(QStringLiteral("L_L%1").arg(k + 1));
+    name->move(NamePositions[k]);
+    connect(name, &QAbstractButton::clicked, this, [this, name] { LangClick(name); });
+    L_L[size_t(k)] = name;
+}
+
+void TFSoftOptions::createConnectionPage()
+{
     TS_Con_Options = new QWidget;
     TS_Con_Options->setObjectName(QStringLiteral("TS_Con_Options"));
     CB_En_Con = makeCheckBox(TS_Con_Options, "CB_En_Con", 12, 16);
@@ -161,21 +181,27 @@ TFSoftOptions::TFSoftOptions(AppContext &context, QWidget *parent)
     PB_Check_Update->setTextVisible(false);
     PB_Check_Update->hide();
     connect(Btn_Check_Update, &QAbstractButton::clicked, this, &TFSoftOptions::Btn_Check_UpdateClick);
+}
 
+void TFSoftOptions::createSoftwareSettingsPage()
+{
     TS_Soft_Settings = new QWidget;
     TS_Soft_Settings->setObjectName(QStringLiteral("TS_Soft_Settings"));
     CB_Soft_Set_Jump_Table = makeCheckBox(TS_Soft_Settings, "CB_Soft_Set_Jump_Table", 12, 16);
     CB_DoubleClick_Auto_Size = makeCheckBox(TS_Soft_Settings, "CB_DoubleClick_Auto_Size", 12, 39);
+}
 
-    for (QCheckBox *box : { CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size })
-        connect(box, &QAbstractButton::clicked, this, &TFSoftOptions::CB_En_ConClick);
-
+void TFSoftOptions::addPages()
+{
     PC_Options->addTab(TS_Language, QString());
     PC_Options->addTab(TS_Con_Options, QString());
     PC_Options->addTab(TS_Soft_Settings, QString());
     // The table settings are kept in the settings file but not offered.
     PC_Options->setTabVisible(PC_Options->indexOf(TS_Soft_Settings), false);
+}
 
+void TFSoftOptions::orderTabs()
+{
     setTabOrder(PC_Options, L_L[0]);
     for (int k = 1; k < SlotCount; ++k)
         setTabOrder(L_L[size_t(k - 1)], L_L[size_t(k)]);
@@ -186,8 +212,6 @@ TFSoftOptions::TFSoftOptions(AppContext &context, QWidget *parent)
     setTabOrder(CB_Update, Btn_Check_Update);
     setTabOrder(Btn_Check_Update, Btn_OK);
     setTabOrder(Btn_OK, Btn_Cancel);
-
-    Set_Lang();
 }
 
 void TFSoftOptions::Set_Lang()

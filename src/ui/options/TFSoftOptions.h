@@ -76,6 +76,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The constructor's steps: each page's controls, then the pages into the
+    // tab control and the keyboard's order through them.
+    void createLanguagePage();
+    // Slot k (0 to 5): its flag picture and its name button.
+    void createLanguageSlot(int k);
+    void createConnectionPage();
+    void createSoftwareSettingsPage();
+    void addPages();
+    void orderTabs();
+
     void setChecking(bool checking);
     void showSlotPicture(int slot, const QString &path);
     // The slot (1 to 6) of a picture or name, or 0.
