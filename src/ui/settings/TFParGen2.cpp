@@ -111,74 +111,12 @@ TFParGen2::TFParGen2(AppContext &context, QWidget *parent)
 
     CPG = new CategoryPanelGroup(this);
     CPG->setObjectName(QStringLiteral("CPG"));
-
-    CP_Select_Device = CPG->addPanel(QStringLiteral("CP_Select_Device"));
-    QWidget *body = CP_Select_Device->body();
-    CB_Select_Device_Device = new QComboBox(body);
-    CB_Select_Device_Device->setObjectName(QStringLiteral("CB_Select_Device_Device"));
-    CB_Select_Device_Device->setGeometry(LabelLeft, rowTop(0), 260, FieldHeight);
-    CB_Select_Device_Device->addItems(parGenDeviceEntries());
-
-    CP_CAN = CPG->addPanel(QStringLiteral("CP_CAN"));
-    body = CP_CAN->body();
-    L_CAN_Baudrate = makeLabel(body, "L_CAN_Baudrate", 0);
-    CB_CAN_Baudrate = makeList(body, "CB_CAN_Baudrate", 0, 100, parGenCanBaudrateEntries());
-    L_CAN_Type = makeLabel(body, "L_CAN_Type", 1);
-    CB_CAN_Type = makeList(body, "CB_CAN_Type", 1, 200, parGenCanTypeEntries());
-    L_CAN_TimeOut = makeLabel(body, "L_CAN_TimeOut", 2);
-    E_CAN_TimeOut = makeEdit(body, QStringLiteral("E_CAN_TimeOut"), FieldLeft, 2, 100);
-    L_CAN_Mod_Reg_Timeout = makeLabel(body, "L_CAN_Mod_Reg_Timeout", 3);
-    E_CAN_Mod_Reg_Timeout = makeEdit(body, QStringLiteral("E_CAN_Mod_Reg_Timeout"), FieldLeft, 3, 100);
-
-    CP_Modbus_Slave = CPG->addPanel(QStringLiteral("CP_Modbus_Slave"));
-    body = CP_Modbus_Slave->body();
-    L_ModbusSlave_Serial = makeLabel(body, "L_ModbusSlave_Serial", 0);
-    CB_ModbusSlave_Serial = makeList(body, "CB_ModbusSlave_Serial", 0, 100, parGenSerialEntries());
-    L_ModbusSlave_Baudrate = makeLabel(body, "L_ModbusSlave_Baudrate", 1);
-    CB_ModbusSlave_Baudrate = makeList(body, "CB_ModbusSlave_Baudrate", 1, 100, parGenSerialBaudrateEntries());
-    L_ModbusSlave_Parity = makeLabel(body, "L_ModbusSlave_Parity", 2);
-    CB_ModbusSlave_Parity = makeList(body, "CB_ModbusSlave_Parity", 2, 100, parGenParityEntries());
-    L_ModbusSlave_StopBits = makeLabel(body, "L_ModbusSlave_StopBits", 3);
-    CB_ModbusSlave_StopBits = makeList(body, "CB_ModbusSlave_StopBits", 3, 100, parGenStopBitsEntries());
-    // Its own row below the stop bits; Move_GroupBoxs moves it up into theirs.
-    L_ModbusSlave_IDDevice = makeLabel(body, "L_ModbusSlave_IDDevice", 4);
-    E_ModbusSlave_IDDevice = makeEdit(body, QStringLiteral("E_ModbusSlave_IDDevice"), FieldLeft, 4, 60);
-    CB_ModbusSlave_ReadInput = makeCheck(body, "CB_ModbusSlave_ReadInput", rowTop(5));
-    CB_ModbusSlave_CancelDataAfterRead = makeCheck(body, "CB_ModbusSlave_CancelDataAfterRead", rowTop(6));
-    CB_ModbusSlave_NoCancelIfReadInputReg = makeCheck(body, "CB_ModbusSlave_NoCancelIfReadInputReg", rowTop(7));
-
-    CP_Ethernet = CPG->addPanel(QStringLiteral("CP_Ethernet"));
-    body = CP_Ethernet->body();
-    L_Ethernet_IP = makeLabel(body, "L_Ethernet_IP", 0);
-    E_Ethernet_IP = makeAddressRow(body, QStringLiteral("E_Ethernet_IP"), 0);
-    L_Ethernet_SM = makeLabel(body, "L_Ethernet_SM", 1);
-    E_Ethernet_SM = makeAddressRow(body, QStringLiteral("E_Ethernet_SM"), 1);
-    CB_Ethernet_En_GAT = makeCheck(body, "CB_Ethernet_En_GAT", rowTop(2) + 2);
-    E_Ethernet_GAT = makeAddressRow(body, QStringLiteral("E_Ethernet_GAT"), 2);
-    L_Ethernet_TCP_Port = makeLabel(body, "L_Ethernet_TCP_Port", 3);
-    E_Ethernet_TCP_Port = makeEdit(body, QStringLiteral("E_Ethernet_TCP_Port"), FieldLeft, 3, 60);
-    L_Ethernet_UDP_Port = makeLabel(body, "L_Ethernet_UDP_Port", 4);
-    E_Ethernet_UDP_Port = makeEdit(body, QStringLiteral("E_Ethernet_UDP_Port"), FieldLeft, 4, 60);
-
-    // The labels name their fields for screen readers as well.
-    const std::pair<QLabel *, QWidget *> buddies[]
-        = { { L_CAN_Baudrate, CB_CAN_Baudrate }, { L_CAN_Type, CB_CAN_Type }, { L_CAN_TimeOut, E_CAN_TimeOut },
-              { L_CAN_Mod_Reg_Timeout, E_CAN_Mod_Reg_Timeout }, { L_ModbusSlave_Serial, CB_ModbusSlave_Serial },
-              { L_ModbusSlave_Baudrate, CB_ModbusSlave_Baudrate }, { L_ModbusSlave_Parity, CB_ModbusSlave_Parity },
-              { L_ModbusSlave_StopBits, CB_ModbusSlave_StopBits }, { L_ModbusSlave_IDDevice, E_ModbusSlave_IDDevice },
-              { L_Ethernet_IP, E_Ethernet_IP[0] }, { L_Ethernet_SM, E_Ethernet_SM[0] },
-              { L_Ethernet_TCP_Port, E_Ethernet_TCP_Port }, { L_Ethernet_UDP_Port, E_Ethernet_UDP_Port } };
-    for (const auto &[label, field] : buddies)
-        label->setBuddy(field);
-
-    for (QLineEdit *field : addressChain())
-        field->installEventFilter(this);
-    // The wheel scrolls the group wherever the pointer is inside it, also over
-    // a list, which would otherwise change its entry.
-    watchWheel(CPG->viewport());
-    for (QWidget *w : CPG->widget()->findChildren<QWidget *>())
-        watchWheel(w);
-    watchWheel(CPG->widget());
+    createDevicePanel();
+    createCanPanel();
+    createModbusSlavePanel();
+    createEthernetPanel();
+    setLabelBuddies();
+    watchAddressKeysAndWheel();
 
     connect(CB_Select_Device_Device, &QComboBox::currentIndexChanged, this, [this] { Move_GroupBoxs(); });
     connect(Btn_OK, &QAbstractButton::clicked, this, &TFParGen2::Btn_OKClick);
@@ -195,6 +133,92 @@ TFParGen2::TFParGen2(AppContext &context, QWidget *parent)
     Set_Lang();
     Move_GroupBoxs();
     layoutClient();
+}
+
+void TFParGen2::createDevicePanel()
+{
+    CP_Select_Device = CPG->addPanel(QStringLiteral("CP_Select_Device"));
+    QWidget *body = CP_Select_Device->body();
+    CB_Select_Device_Device = new QComboBox(body);
+    CB_Select_Device_Device->setObjectName(QStringLiteral("CB_Select_Device_Device"));
+    CB_Select_Device_Device->setGeometry(LabelLeft, rowTop(0), 260, FieldHeight);
+    CB_Select_Device_Device->addItems(parGenDeviceEntries());
+}
+
+void TFParGen2::createCanPanel()
+{
+    CP_CAN = CPG->addPanel(QStringLiteral("CP_CAN"));
+    QWidget *body = CP_CAN->body();
+    L_CAN_Baudrate = makeLabel(body, "L_CAN_Baudrate", 0);
+    CB_CAN_Baudrate = makeList(body, "CB_CAN_Baudrate", 0, 100, parGenCanBaudrateEntries());
+    L_CAN_Type = makeLabel(body, "L_CAN_Type", 1);
+    CB_CAN_Type = makeList(body, "CB_CAN_Type", 1, 200, parGenCanTypeEntries());
+    L_CAN_TimeOut = makeLabel(body, "L_CAN_TimeOut", 2);
+    E_CAN_TimeOut = makeEdit(body, QStringLiteral("E_CAN_TimeOut"), FieldLeft, 2, 100);
+    L_CAN_Mod_Reg_Timeout = makeLabel(body, "L_CAN_Mod_Reg_Timeout", 3);
+    E_CAN_Mod_Reg_Timeout = makeEdit(body, QStringLiteral("E_CAN_Mod_Reg_Timeout"), FieldLeft, 3, 100);
+}
+
+void TFParGen2::createModbusSlavePanel()
+{
+    CP_Modbus_Slave = CPG->addPanel(QStringLiteral("CP_Modbus_Slave"));
+    QWidget *body = CP_Modbus_Slave->body();
+    L_ModbusSlave_Serial = makeLabel(body, "L_ModbusSlave_Serial", 0);
+    CB_ModbusSlave_Serial = makeList(body, "CB_ModbusSlave_Serial", 0, 100, parGenSerialEntries());
+    L_ModbusSlave_Baudrate = makeLabel(body, "L_ModbusSlave_Baudrate", 1);
+    CB_ModbusSlave_Baudrate = makeList(body, "CB_ModbusSlave_Baudrate", 1, 100, parGenSerialBaudrateEntries());
+    L_ModbusSlave_Parity = makeLabel(body, "L_ModbusSlave_Parity", 2);
+    CB_ModbusSlave_Parity = makeList(body, "CB_ModbusSlave_Parity", 2, 100, parGenParityEntries());
+    L_ModbusSlave_StopBits = makeLabel(body, "L_ModbusSlave_StopBits", 3);
+    CB_ModbusSlave_StopBits = makeList(body, "CB_ModbusSlave_StopBits", 3, 100, parGenStopBitsEntries());
+    // Its own row below the stop bits; Move_GroupBoxs moves it up into theirs.
+    L_ModbusSlave_IDDevice = makeLabel(body, "L_ModbusSlave_IDDevice", 4);
+    E_ModbusSlave_IDDevice = makeEdit(body, QStringLiteral("E_ModbusSlave_IDDevice"), FieldLeft, 4, 60);
+    CB_ModbusSlave_ReadInput = makeCheck(body, "CB_ModbusSlave_ReadInput", rowTop(5));
+    CB_ModbusSlave_CancelDataAfterRead = makeCheck(body, "CB_ModbusSlave_CancelDataAfterRead", rowTop(6));
+    CB_ModbusSlave_NoCancelIfReadInputReg = makeCheck(body, "CB_ModbusSlave_NoCancelIfReadInputReg", rowTop(7));
+}
+
+void TFParGen2::createEthernetPanel()
+{
+    CP_Ethernet = CPG->addPanel(QStringLiteral("CP_Ethernet"));
+    QWidget *body = CP_Ethernet->body();
+    L_Ethernet_IP = makeLabel(body, "L_Ethernet_IP", 0);
+    E_Ethernet_IP = makeAddressRow(body, QStringLiteral("E_Ethernet_IP"), 0);
+    L_Ethernet_SM = makeLabel(body, "L_Ethernet_SM", 1);
+    E_Ethernet_SM = makeAddressRow(body, QStringLiteral("E_Ethernet_SM"), 1);
+    CB_Ethernet_En_GAT = makeCheck(body, "CB_Ethernet_En_GAT", rowTop(2) + 2);
+    E_Ethernet_GAT = makeAddressRow(body, QStringLiteral("E_Ethernet_GAT"), 2);
+    L_Ethernet_TCP_Port = makeLabel(body, "L_Ethernet_TCP_Port", 3);
+    E_Ethernet_TCP_Port = makeEdit(body, QStringLiteral("E_Ethernet_TCP_Port"), FieldLeft, 3, 60);
+    L_Ethernet_UDP_Port = makeLabel(body, "L_Ethernet_UDP_Port", 4);
+    E_Ethernet_UDP_Port = makeEdit(body, QStringLiteral("E_Ethernet_UDP_Port"), FieldLeft, 4, 60);
+}
+
+void TFParGen2::setLabelBuddies()
+{
+    // The labels name their fields for screen readers as well.
+    const std::pair<QLabel *, QWidget *> buddies[]
+        = { { L_CAN_Baudrate, CB_CAN_Baudrate }, { L_CAN_Type, CB_CAN_Type }, { L_CAN_TimeOut, E_CAN_TimeOut },
+              { L_CAN_Mod_Reg_Timeout, E_CAN_Mod_Reg_Timeout }, { L_ModbusSlave_Serial, CB_ModbusSlave_Serial },
+              { L_ModbusSlave_Baudrate, CB_ModbusSlave_Baudrate }, { L_ModbusSlave_Parity, CB_ModbusSlave_Parity },
+              { L_ModbusSlave_StopBits, CB_ModbusSlave_StopBits }, { L_ModbusSlave_IDDevice, E_ModbusSlave_IDDevice },
+              { L_Ethernet_IP, E_Ethernet_IP[0] }, { L_Ethernet_SM, E_Ethernet_SM[0] },
+              { L_Ethernet_TCP_Port, E_Ethernet_TCP_Port }, { L_Ethernet_UDP_Port, E_Ethernet_UDP_Port } };
+    for (const auto &[label, field] : buddies)
+        label->setBuddy(field);
+}
+
+void TFParGen2::watchAddressKeysAndWheel()
+{
+    for (QLineEdit *field : addressChain())
+        field->installEventFilter(this);
+    // The wheel scrolls the group wherever the pointer is inside it, also over
+    // a list, which would otherwise change its entry.
+    watchWheel(CPG->viewport());
+    for (QWidget *w : CPG->widget()->findChildren<QWidget *>())
+        watchWheel(w);
+    watchWheel(CPG->widget());
 }
 
 void TFParGen2::watchWheel(QWidget *widget)

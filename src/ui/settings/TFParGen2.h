@@ -104,6 +104,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Creation step 1: each panel with its controls, in panel order.
+    void createDevicePanel();
+    void createCanPanel();
+    void createModbusSlavePanel();
+    void createEthernetPanel();
+    void setLabelBuddies();
+    // The "." in the address fields and the wheel over the panel group come
+    // to eventFilter.
+    void watchAddressKeysAndWheel();
     // Creation step 2: shows the panels for the device entry in their order.
     void Order_TAB_Panels_41830();
     void watchWheel(QWidget *widget);
