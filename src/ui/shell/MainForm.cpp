@@ -93,6 +93,28 @@ MainForm::MainForm(AppContext &context, const QString &exeDir, QWidget *parent)
 
 void MainForm::createControls()
 {
+    // The order of creation is also the keyboard's order for the controls orderTabs leaves out.
+    createTitleLabels();
+    createUpdateLink();
+    createTitleButtons();
+    createStepLabels();
+    createStepButtons();
+    orderTabs();
+    for (ImageButton *button :
+        { Btn_New, Btn_Open, Btn_Close, Btn_Map, Btn_Info, Btn_Opz, Btn_Prm_Gen, Btn_Receive_COB, Btn_Rec_Define_COB,
+            Btn_Transmit_COB, Btn_Tra_Define_COB, Btn_COB_Request, Btn_COB_Setting, Btn_CreateBin }) {
+        connect(button, &QAbstractButton::clicked, this, [this, button] { Btn_COB_RequestClick(button); });
+    }
+    createFooter();
+
+    Timer_Update = new QTimer(this);
+    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
+    Timer_Update->setInterval(FirstUpdateCheckMs);
+    connect(Timer_Update, &QTimer::timeout, this, &MainForm::Timer_UpdateTimer);
+}
+
+void MainForm::createTitleLabels()
+{
     L_SW_Code = makeLabel(this, "L_SW_Code", 16, 8);
     L_SW_Code->setFont(AppStyle::codeFont());
     AppStyle::makeGrey(L_SW_Code, false);
@@ -108,7 +130,10 @@ void MainForm::createControls()
     AppStyle::makeGrey(L_Name_Conf, false);
     L_Name_Conf_L2 = makeLabel(this, "L_Name_Conf_L2", 87, 88);
     AppStyle::makeGrey(L_Name_Conf_L2, false);
+}
 
+void MainForm::createUpdateLink()
+{
     // The new-version link; its text is long, so it wraps before the title buttons.
     LL_Update = makeLabel(this, "LL_Update", 208, 19);
     LL_Update->setTextFormat(Qt::RichText);
@@ -118,7 +143,10 @@ void MainForm::createControls()
     LL_Update->setFixedWidth(458 - 8 - 208);
     LL_Update->hide();
     connect(LL_Update, &QLabel::linkActivated, this, &MainForm::LL_UpdateLinkClick);
+}
 
+void MainForm::createTitleButtons()
+{
     const auto titleButton = [this](const char *name, IconPainter::Icon icon, int x) {
         auto *button = new ImageButton(ImageButton::Kind::Title, icon, this);
         button->setObjectName(QString::fromLatin1(name));
@@ -129,7 +157,10 @@ void MainForm::createControls()
     Btn_Info = titleButton("Btn_Info", IconPainter::Icon::Information, 516);
     Btn_Opz = titleButton("Btn_Opz", IconPainter::Icon::Options, 574);
     Btn_Close = titleButton("Btn_Close", IconPainter::Icon::Close, 632);
+}
 
+void MainForm::createStepLabels()
+{
     // Each step label stands 16 pixels below the top of its row of buttons.
     const int rowTops[8] = { 112, 156, 200, 244, 288, 332, 376, 420 };
     QLabel **steps[8] = { &L_Step_1, &L_Step_2, &L_Step_3, &L_Step_4, &L_Step_5, &L_Step_6, &L_Step_7, &L_Step_8 };
@@ -140,7 +171,10 @@ void MainForm::createControls()
         label->setVisible(i < 5);
         *steps[i] = label;
     }
+}
 
+void MainForm::createStepButtons()
+{
     const auto stepButton = [this](const char *name, IconPainter::Icon icon, int x, int y) {
         auto *button = new ImageButton(ImageButton::Kind::Step, icon, this);
         button->setObjectName(QString::fromLatin1(name));
@@ -161,7 +195,10 @@ void MainForm::createControls()
     // The Modbus TCP request tables are not part of this device's workflow.
     Btn_COB_Request->hide();
     Btn_COB_Setting->hide();
+}
 
+void MainForm::orderTabs()
+{
     // Tab order follows the workflow.
     setTabOrder(Btn_New, Btn_Open);
     setTabOrder(Btn_Open, Btn_Prm_Gen);
@@ -174,13 +211,10 @@ void MainForm::createControls()
     setTabOrder(Btn_Map, Btn_Info);
     setTabOrder(Btn_Info, Btn_Opz);
     setTabOrder(Btn_Opz, Btn_Close);
+}
 
-    for (ImageButton *button :
-        { Btn_New, Btn_Open, Btn_Close, Btn_Map, Btn_Info, Btn_Opz, Btn_Prm_Gen, Btn_Receive_COB, Btn_Rec_Define_COB,
-            Btn_Transmit_COB, Btn_Tra_Define_COB, Btn_COB_Request, Btn_COB_Setting, Btn_CreateBin }) {
-        connect(button, &QAbstractButton::clicked, this, [this, button] { Btn_COB_RequestClick(button); });
-    }
-
+void MainForm::createFooter()
+{
     L_Tellvane = new ClickableLabel(this);
     L_Tellvane->setObjectName(QStringLiteral("L_Tellvane"));
     L_Tellvane->move(565, L_Step_5->y());
@@ -194,11 +228,6 @@ void MainForm::createControls()
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setGeometry(10, Btn_CreateBin->y() + 51, 674, 1);
     setFixedSize(ClientWidth, Btn_CreateBin->y() + 152);
-
-    Timer_Update = new QTimer(this);
-    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
-    Timer_Update->setInterval(FirstUpdateCheckMs);
-    connect(Timer_Update, &QTimer::timeout, this, &MainForm::Timer_UpdateTimer);
 }
 
 void MainForm::registerDialog(Dialog id, DialogFactory create, int languageRank)

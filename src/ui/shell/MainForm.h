@@ -131,7 +131,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Creates the window's controls with the steps below, in their order.
     void createControls();
+    // The software code and description, the caption before the configuration's name, and the name in its frame.
+    void createTitleLabels();
+    void createUpdateLink();
+    void createTitleButtons();
+    void createStepLabels();
+    void createStepButtons();
+    void orderTabs();
+    // The maker's address, the separator line and the window height below the steps.
+    void createFooter();
     // Shows which configuration is open (entries 11 and the name, or 9 and 10).
     void showConfiguration();
     // The update timer runs exactly when both internet options are on.
