@@ -1,7 +1,7 @@
 #include "frames/FrameLayout.h"
 
 #include "config/ConfigurationFiles.h"
-#include "localization/TextId.h"
+#include "localization/Text.h"
 
 namespace mw {
 

@@ -2,7 +2,7 @@
 
 #include "AppError.h"
 #include "FeatureText.h"
-#include "localization/DefaultTexts.h"
+#include "localization/Text.h"
 #include "text/TextUtil.h"
 
 #include <QDir>

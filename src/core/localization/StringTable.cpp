@@ -1,8 +1,8 @@
 #include "localization/StringTable.h"
 
 #include "io/FileIO.h"
-#include "localization/DefaultTexts.h"
 #include "localization/LanguageFile.h"
+#include "localization/Text.h"
 
 #include <QFileInfo>
 #include <algorithm>

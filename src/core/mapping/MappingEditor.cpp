@@ -1,7 +1,7 @@
 #include "mapping/MappingEditor.h"
 
 #include "localization/StringTable.h"
-#include "localization/TextId.h"
+#include "localization/Text.h"
 #include "text/TextUtil.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "io/FileIO.h"
 #include "localization/StringTable.h"
-#include "localization/TextId.h"
+#include "localization/Text.h"
 
 #include <QDir>
 #include <QFileInfo>

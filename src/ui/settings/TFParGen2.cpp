@@ -2,7 +2,7 @@
 
 #include "AppError.h"
 #include "localization/StringTable.h"
-#include "localization/TextId.h"
+#include "localization/Text.h"
 #include "settings/CategoryPanel.h"
 #include "shell/Prompter.h"
 #include "widgets/ImageButton.h"

@@ -4,7 +4,7 @@
 #include "check/ConfigurationCheck.h"
 #include "frames/RowClipboard.h"
 #include "localization/StringTable.h"
-#include "localization/TextId.h"
+#include "localization/Text.h"
 #include "options/VersionCheck.h"
 #include "shell/AppContext.h"
 #include "shell/DialogFrame.h"

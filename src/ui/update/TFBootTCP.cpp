@@ -2,7 +2,7 @@
 
 #include "AppError.h"
 #include "localization/StringTable.h"
-#include "localization/TextId.h"
+#include "localization/Text.h"
 #include "shell/AppContext.h"
 #include "shell/Prompter.h"
 #include "update/DeviceUpdate.h"

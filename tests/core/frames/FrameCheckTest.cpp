@@ -1,6 +1,6 @@
 #include "frames/FrameCheck.h"
 #include "localization/StringTable.h"
-#include "localization/TextId.h"
+#include "localization/Text.h"
 
 #include <gtest/gtest.h>
 

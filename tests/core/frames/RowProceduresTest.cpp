@@ -1,6 +1,6 @@
 #include "frames/RowProcedures.h"
 #include "frames/RowClipboard.h"
-#include "localization/TextId.h"
+#include "localization/Text.h"
 
 #include <gtest/gtest.h>
 

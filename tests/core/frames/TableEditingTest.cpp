@@ -6,7 +6,7 @@
 #include "frames/FrameTable.h"
 #include "frames/GridTsv.h"
 #include "localization/StringTable.h"
-#include "localization/TextId.h"
+#include "localization/Text.h"
 
 #include "support/ConfigFolder.h"
 

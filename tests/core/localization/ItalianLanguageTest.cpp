@@ -21,15 +21,15 @@ const QString SourceDir = mw::test::sourceDir();
 const QStringList ShownWindows { "Main", "NewProject", "OpenConf", "Options", "BootTcp", "RecFrames", "RecMap",
     "TraFrames", "TraMap", "Rows", "Frames", "ParGen" };
 
-// Name -> entry number of every named text.
+// Name -> entry number of every named text, from the list itself.
 std::map<QString, int> namedEntries()
 {
-    const QString header
-        = QString::fromUtf8(readWholeFile(SourceDir + QStringLiteral("/src/core/localization/TextId.h")));
-    static const QRegularExpression entry(QStringLiteral(R"(^\s+(\w+) = (\d+),)"), QRegularExpression::MultilineOption);
     std::map<QString, int> entries;
-    for (const QRegularExpressionMatch &m : entry.globalMatch(header))
-        entries[m.captured(1)] = m.captured(2).toInt();
+#define MW_TEXT(name, number, english) entries[QStringLiteral(#name)] = number;
+#define MW_UNNAMED_TEXT(number, english)
+#include "localization/Texts.inc"
+#undef MW_UNNAMED_TEXT
+#undef MW_TEXT
     return entries;
 }
 
@@ -64,7 +64,7 @@ bool hasOuterBlank(const QString &text)
 TEST(ItalianLanguageTest, EveryShownEntryIsTranslatedAndKeepsItsOuterBlanks)
 {
     const std::map<QString, int> named = namedEntries();
-    ASSERT_GT(named.size(), 600u) << "TextId.h was read";
+    ASSERT_GT(named.size(), 600u) << "the names of the list";
     const std::map<int, QString> italian = fileEntries(SourceDir + QStringLiteral("/resources/LANGUAGE/Italiano.lng"));
     // The same word in both languages.
     const QStringList international { "OK", "N", "Cob-ID", "RTR", "Ping", "Firmware", "Byte ", " / ", "?", "Timer (ms)",
