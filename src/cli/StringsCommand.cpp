@@ -114,7 +114,7 @@ int runStrings(CommandLine &cli)
         }
     }
     for (int n = 0; n < table.count(); ++n)
-        cli.out << n << '\t' << jsonString(table.text(n)) << '\n';
+        cli.out << n << '\t' << jsonString(table.textAt(n)) << '\n';
     cli.out.flush();
     if (cli.out.status() != QTextStream::Ok)
         return cli.failure(QStringLiteral("cannot write to standard output"));

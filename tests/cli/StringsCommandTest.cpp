@@ -57,7 +57,7 @@ TEST(StringsCommand, PrintsEveryEntryAsAJsonString)
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson("[" + line.mid(tab + 1) + "]", &error);
         ASSERT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
-        EXPECT_EQ(doc.array().at(0).toString(), StringTable::defaultText(n)) << "entry " << n;
+        EXPECT_EQ(doc.array().at(0).toString(), StringTable::defaultTextAt(n)) << "entry " << n;
     }
 }
 

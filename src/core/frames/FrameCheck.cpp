@@ -33,7 +33,7 @@ QString FrameCheckResult::message(const StringTable &strings) const
 }
 
 void frameRowFaults(const TextGrid &grid, const FrameLayout &layout, int canType, int r,
-    const std::function<bool(int column, int reason)> &refuse)
+    const std::function<bool(int column, Text reason)> &refuse)
 {
     const int cobIdCol = layout.column(FrameField::CobId);
     const int dimCol = layout.column(FrameField::Dimension);
@@ -102,7 +102,7 @@ FrameCheckResult Controllo_dati(const TextGrid &grid, const FrameLayout &layout,
     const int frames = frameRowCount(grid, layout);
     FrameCheckResult first;
     for (int r = 1; r <= frames && first.ok; ++r) {
-        frameRowFaults(grid, layout, canType, r, [&](int column, int reason) {
+        frameRowFaults(grid, layout, canType, r, [&](int column, Text reason) {
             first = FrameCheckResult { false, r, column, layout.errorPrefix, reason };
             return false;
         });
@@ -115,7 +115,7 @@ QList<FrameCheckResult> frameTableFaults(const TextGrid &grid, const FrameLayout
     QList<FrameCheckResult> faults;
     const int frames = frameRowCount(grid, layout);
     for (int r = 1; r <= frames; ++r) {
-        frameRowFaults(grid, layout, canType, r, [&](int column, int reason) {
+        frameRowFaults(grid, layout, canType, r, [&](int column, Text reason) {
             faults.append(FrameCheckResult { false, r, column, layout.errorPrefix, reason });
             return true;
         });

@@ -16,8 +16,8 @@ struct FrameCheckResult {
     bool ok = true;
     int row = 0; // data row, 1-based
     int column = 0; // grid column of the faulty cell
-    int prefix = 0; // string-table entry in front of the row number ("Error row ")
-    int reason = 0; // string-table entry after it
+    Text prefix {}; // the text in front of the row number ("Error row ")
+    Text reason {}; // the text after it
 
     // The message as the user reads it: prefix, row number, reason.
     QString message(const StringTable &strings) const;
@@ -30,11 +30,11 @@ struct FrameCheckResult {
 FrameCheckResult Controllo_dati(const TextGrid &grid, const FrameLayout &layout, int canType);
 
 // The rules of that check for one data row, in the order the check tests
-// them: `refuse` hears the column and reason entry of each refused cell and
+// them: `refuse` hears the column and the reason of each refused cell and
 // returns false to stop. A rule that needs a value refused before (the
 // default values need a valid dimension) is not tested.
 void frameRowFaults(const TextGrid &grid, const FrameLayout &layout, int canType, int row,
-    const std::function<bool(int column, int reason)> &refuse);
+    const std::function<bool(int column, Text reason)> &refuse);
 
 // Every cell the check would refuse, row by row over the rows it checks;
 // the first of each row is the one the check names for that row.

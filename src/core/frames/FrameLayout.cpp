@@ -21,10 +21,10 @@ FrameLayout receiveBasic()
     l.direction = FrameDirection::Receive;
     l.variant = FrameVariant::Basic;
     l.columns = {
-        { F::Number, K::Fixed, RecFramesN, 40, nullptr, A::Fixed, {} },
-        { F::CobId, K::Text, RecFramesCobID, 100, "CobID", A::Required, {} },
-        { F::Dimension, K::Text, RecFramesDimension, 100, "Dimensin", A::Required, {} },
-        { F::Mnemonic, K::Text, RecFramesMnemonic, 380, "Mnemonic", A::Required, {} },
+        { F::Number, K::Fixed, Text::RecFramesN, 40, nullptr, A::Fixed, {} },
+        { F::CobId, K::Text, Text::RecFramesCobID, 100, "CobID", A::Required, {} },
+        { F::Dimension, K::Text, Text::RecFramesDimension, 100, "Dimensin", A::Required, {} },
+        { F::Mnemonic, K::Text, Text::RecFramesMnemonic, 380, "Mnemonic", A::Required, {} },
     };
     l.written = {
         { "CobID", S::Column, 1, {} },
@@ -36,17 +36,17 @@ FrameLayout receiveBasic()
     l.readsCanType = true;
     l.canTypeWithoutSettings = 0;
     l.clientSize = QSize(700, 337);
-    l.windowTitle = RecFramesReceiveCANFrames;
-    l.description = RecFramesReceiveCANFramesDefinition;
-    l.ok = RecFramesOK;
-    l.cancel = RecFramesCancel;
-    l.deleteRow = RecFramesDeleteRow;
-    l.insertRow = RecFramesInsertRow;
-    l.deleteQuestion = RecFramesAreYouSureDeleteRow;
-    l.errorPrefix = RecFramesErrorRow;
-    l.cobId11 = RecFramesCobIDMustBetween0;
-    l.cobId29 = RecFramesCobIDMustBetween0x00000000;
-    l.dimension = RecFramesDimensionMustBetween18;
+    l.windowTitle = Text::RecFramesReceiveCANFrames;
+    l.description = Text::RecFramesReceiveCANFramesDefinition;
+    l.ok = Text::RecFramesOK;
+    l.cancel = Text::RecFramesCancel;
+    l.deleteRow = Text::RecFramesDeleteRow;
+    l.insertRow = Text::RecFramesInsertRow;
+    l.deleteQuestion = Text::RecFramesAreYouSureDeleteRow;
+    l.errorPrefix = Text::RecFramesErrorRow;
+    l.cobId11 = Text::RecFramesCobIDMustBetween0;
+    l.cobId29 = Text::RecFramesCobIDMustBetween0x00000000;
+    l.dimension = Text::RecFramesDimensionMustBetween18;
     return l;
 }
 
@@ -56,15 +56,15 @@ FrameLayout receiveExtended()
     l.direction = FrameDirection::Receive;
     l.variant = FrameVariant::Extended;
     l.columns = {
-        { F::Number, K::Fixed, RecFramesN146, 40, nullptr, A::Fixed, {} },
-        { F::CobId, K::Text, RecFramesCobID147, 100, "CobID", A::Required, {} },
-        { F::Type, K::List, RecFramesType, 100, "CobType", A::FromCanType, {} },
-        { F::Dimension, K::Text, RecFramesDimension149, 99, "Dimensin", A::Required, {} },
-        { F::TimeOut, K::Text, RecFramesTimeOut150, 100, "TimeOut_Time", A::Fixed, QStringLiteral("0") },
-        { F::Rtr, K::CheckBox, FramesRTR, 31, "RTR", A::Fixed, N },
-        { F::TimeRtr, K::Text, FramesTimeRTR, 79, "TimeRTR", A::Fixed, {} },
-        { F::DefaultValues, K::Text, FramesDefaultValues, 140, "DefaultValues", A::Fixed, {} },
-        { F::Mnemonic, K::Text, RecFramesMnemonic151, 195, "Mnemonic", A::Required, {} },
+        { F::Number, K::Fixed, Text::RecFramesN146, 40, nullptr, A::Fixed, {} },
+        { F::CobId, K::Text, Text::RecFramesCobID147, 100, "CobID", A::Required, {} },
+        { F::Type, K::List, Text::RecFramesType, 100, "CobType", A::FromCanType, {} },
+        { F::Dimension, K::Text, Text::RecFramesDimension149, 99, "Dimensin", A::Required, {} },
+        { F::TimeOut, K::Text, Text::RecFramesTimeOut150, 100, "TimeOut_Time", A::Fixed, QStringLiteral("0") },
+        { F::Rtr, K::CheckBox, Text::FramesRTR, 31, "RTR", A::Fixed, N },
+        { F::TimeRtr, K::Text, Text::FramesTimeRTR, 79, "TimeRTR", A::Fixed, {} },
+        { F::DefaultValues, K::Text, Text::FramesDefaultValues, 140, "DefaultValues", A::Fixed, {} },
+        { F::Mnemonic, K::Text, Text::RecFramesMnemonic151, 195, "Mnemonic", A::Required, {} },
     };
     l.written = {
         { "CobID", S::Column, 1, {} },
@@ -82,24 +82,24 @@ FrameLayout receiveExtended()
     // Without settings no type is known; any value but 1 reads as 11-bit.
     l.canTypeWithoutSettings = -1;
     l.clientSize = QSize(910, 337);
-    l.windowTitle = RecFramesReceiveCANFrames140;
-    l.description = RecFramesReceiveCANFramesDefinition141;
-    l.ok = RecFramesOK142;
-    l.cancel = RecFramesCancel143;
-    l.deleteRow = RecFramesDeleteRow144;
-    l.insertRow = RecFramesInsertRow145;
-    l.copyRow = FramesCopyRow;
-    l.pasteRow = FramesPasteRow;
-    l.deleteQuestion = RecFramesAreYouSureDeleteRow158;
-    l.errorPrefix = RecFramesErrorRow152;
-    l.typeBlank = RecFramesTypeMustOr20A;
-    l.cobId29 = RecFramesCobIDMustBetween0x00000000154;
-    l.cobId11 = RecFramesCobIDMustBetween0155;
-    l.dimension = RecFramesDimensionMustBetween18156;
-    l.timeOut = RecFramesTimeOutMustBetween0100000000ms;
-    l.timeRtr = FramesTimeRTRMustBetween1;
-    l.defaultValueBad = FramesDefaultValuesLeastByteNot;
-    l.defaultValueCount = FramesDefaultValuesDimensionCANFrame;
+    l.windowTitle = Text::RecFramesReceiveCANFrames140;
+    l.description = Text::RecFramesReceiveCANFramesDefinition141;
+    l.ok = Text::RecFramesOK142;
+    l.cancel = Text::RecFramesCancel143;
+    l.deleteRow = Text::RecFramesDeleteRow144;
+    l.insertRow = Text::RecFramesInsertRow145;
+    l.copyRow = Text::FramesCopyRow;
+    l.pasteRow = Text::FramesPasteRow;
+    l.deleteQuestion = Text::RecFramesAreYouSureDeleteRow158;
+    l.errorPrefix = Text::RecFramesErrorRow152;
+    l.typeBlank = Text::RecFramesTypeMustOr20A;
+    l.cobId29 = Text::RecFramesCobIDMustBetween0x00000000154;
+    l.cobId11 = Text::RecFramesCobIDMustBetween0155;
+    l.dimension = Text::RecFramesDimensionMustBetween18156;
+    l.timeOut = Text::RecFramesTimeOutMustBetween0100000000ms;
+    l.timeRtr = Text::FramesTimeRTRMustBetween1;
+    l.defaultValueBad = Text::FramesDefaultValuesLeastByteNot;
+    l.defaultValueCount = Text::FramesDefaultValuesDimensionCANFrame;
     return l;
 }
 
@@ -109,11 +109,11 @@ FrameLayout transmitBasic()
     l.direction = FrameDirection::Transmit;
     l.variant = FrameVariant::Basic;
     l.columns = {
-        { F::Number, K::Fixed, TraFramesN, 40, nullptr, A::Fixed, {} },
-        { F::CobId, K::Text, TraFramesCobID, 100, "CobID", A::Required, {} },
-        { F::Dimension, K::Text, TraFramesDimension, 100, "Dimensin", A::Required, {} },
-        { F::Rtr, K::CheckBox, FramesRTR494, 32, "RTR", A::Fixed, N },
-        { F::Mnemonic, K::Text, TraFramesMnemonic, 400, "Mnemonic", A::Required, {} },
+        { F::Number, K::Fixed, Text::TraFramesN, 40, nullptr, A::Fixed, {} },
+        { F::CobId, K::Text, Text::TraFramesCobID, 100, "CobID", A::Required, {} },
+        { F::Dimension, K::Text, Text::TraFramesDimension, 100, "Dimensin", A::Required, {} },
+        { F::Rtr, K::CheckBox, Text::FramesRTR494, 32, "RTR", A::Fixed, N },
+        { F::Mnemonic, K::Text, Text::TraFramesMnemonic, 400, "Mnemonic", A::Required, {} },
     };
     l.written = {
         { "CobID", S::Column, 1, {} },
@@ -129,17 +129,17 @@ FrameLayout transmitBasic()
     l.readsCanType = true;
     l.canTypeWithoutSettings = 0;
     l.clientSize = QSize(700, 337);
-    l.windowTitle = TraFramesTransmitCANFrames;
-    l.description = TraFramesTransmitCANFramesDefinition;
-    l.ok = TraFramesOK;
-    l.cancel = TraFramesCancel;
-    l.deleteRow = TraFramesDeleteRow;
-    l.insertRow = TraFramesInsertRow;
-    l.deleteQuestion = TraFramesAreYouSureDeleteRow;
-    l.errorPrefix = TraFramesErrorRow;
-    l.cobId11 = TraFramesCobIDMustBetween0;
-    l.cobId29 = TraFramesCobIDMustBetween0x00000000;
-    l.dimension = TraFramesDimensionMustBetween18;
+    l.windowTitle = Text::TraFramesTransmitCANFrames;
+    l.description = Text::TraFramesTransmitCANFramesDefinition;
+    l.ok = Text::TraFramesOK;
+    l.cancel = Text::TraFramesCancel;
+    l.deleteRow = Text::TraFramesDeleteRow;
+    l.insertRow = Text::TraFramesInsertRow;
+    l.deleteQuestion = Text::TraFramesAreYouSureDeleteRow;
+    l.errorPrefix = Text::TraFramesErrorRow;
+    l.cobId11 = Text::TraFramesCobIDMustBetween0;
+    l.cobId29 = Text::TraFramesCobIDMustBetween0x00000000;
+    l.dimension = Text::TraFramesDimensionMustBetween18;
     return l;
 }
 
@@ -151,16 +151,16 @@ FrameLayout transmitExtended()
     // The type of a row without one is 11-bit whatever the configuration says:
     // this table does not read the communication settings.
     l.columns = {
-        { F::Number, K::Fixed, TraFramesN203, 40, nullptr, A::Fixed, {} },
-        { F::CobId, K::Text, TraFramesCobID204, 100, "CobID", A::Required, {} },
-        { F::Type, K::List, TraFramesType, 100, "CobType", A::Fixed, FrameType11 },
-        { F::Dimension, K::Text, TraFramesDimension206, 100, "Dimensin", A::Required, {} },
-        { F::Rtr, K::CheckBox, TraFramesRTR, 31, "RTR", A::Fixed, N },
-        { F::OnChange, K::CheckBox, TraFramesChange, 75, "OnChange", A::Fixed, N },
-        { F::OnTimer, K::CheckBox, TraFramesTimer, 66, "OnTimer", A::Fixed, N },
-        { F::Timer, K::Text, TraFramesTimerMs, 100, "Timer", A::Fixed, QStringLiteral("0") },
-        { F::DefaultValues, K::Text, FramesDefaultValues489, 140, "DefaultValues", A::Fixed, {} },
-        { F::Mnemonic, K::Text, TraFramesMnemonic211, 130, "Mnemonic", A::Required, {} },
+        { F::Number, K::Fixed, Text::TraFramesN203, 40, nullptr, A::Fixed, {} },
+        { F::CobId, K::Text, Text::TraFramesCobID204, 100, "CobID", A::Required, {} },
+        { F::Type, K::List, Text::TraFramesType, 100, "CobType", A::Fixed, FrameType11 },
+        { F::Dimension, K::Text, Text::TraFramesDimension206, 100, "Dimensin", A::Required, {} },
+        { F::Rtr, K::CheckBox, Text::TraFramesRTR, 31, "RTR", A::Fixed, N },
+        { F::OnChange, K::CheckBox, Text::TraFramesChange, 75, "OnChange", A::Fixed, N },
+        { F::OnTimer, K::CheckBox, Text::TraFramesTimer, 66, "OnTimer", A::Fixed, N },
+        { F::Timer, K::Text, Text::TraFramesTimerMs, 100, "Timer", A::Fixed, QStringLiteral("0") },
+        { F::DefaultValues, K::Text, Text::FramesDefaultValues489, 140, "DefaultValues", A::Fixed, {} },
+        { F::Mnemonic, K::Text, Text::TraFramesMnemonic211, 130, "Mnemonic", A::Required, {} },
     };
     l.written = {
         { "CobID", S::Column, 1, {} },
@@ -178,23 +178,23 @@ FrameLayout transmitExtended()
     l.readsCanType = false;
     l.canTypeWithoutSettings = 0;
     l.clientSize = QSize(910, 337);
-    l.windowTitle = TraFramesTransmitCANFrames197;
-    l.description = TraFramesTransmitCANFramesDefinition198;
-    l.ok = TraFramesOK199;
-    l.cancel = TraFramesCancel200;
-    l.deleteRow = TraFramesDeleteRow201;
-    l.insertRow = TraFramesInsertRow202;
-    l.copyRow = FramesCopyRow487;
-    l.pasteRow = FramesPasteRow488;
-    l.deleteQuestion = TraFramesAreYouSureDeleteRow218;
-    l.errorPrefix = TraFramesErrorRow212;
-    l.typeBlank = TraFramesTypeMustOr20A;
-    l.cobId29 = TraFramesCobIDMustBetween0x00000000214;
-    l.cobId11 = TraFramesCobIDMustBetween0215;
-    l.dimension = TraFramesDimensionMustBetween18216;
-    l.timer = TraFramesTimerMsMustBetween0;
-    l.defaultValueBad = FramesDefaultValuesLeastByteNot490;
-    l.defaultValueCount = FramesDefaultValuesDimensionCANFrame491;
+    l.windowTitle = Text::TraFramesTransmitCANFrames197;
+    l.description = Text::TraFramesTransmitCANFramesDefinition198;
+    l.ok = Text::TraFramesOK199;
+    l.cancel = Text::TraFramesCancel200;
+    l.deleteRow = Text::TraFramesDeleteRow201;
+    l.insertRow = Text::TraFramesInsertRow202;
+    l.copyRow = Text::FramesCopyRow487;
+    l.pasteRow = Text::FramesPasteRow488;
+    l.deleteQuestion = Text::TraFramesAreYouSureDeleteRow218;
+    l.errorPrefix = Text::TraFramesErrorRow212;
+    l.typeBlank = Text::TraFramesTypeMustOr20A;
+    l.cobId29 = Text::TraFramesCobIDMustBetween0x00000000214;
+    l.cobId11 = Text::TraFramesCobIDMustBetween0215;
+    l.dimension = Text::TraFramesDimensionMustBetween18216;
+    l.timer = Text::TraFramesTimerMsMustBetween0;
+    l.defaultValueBad = Text::FramesDefaultValuesLeastByteNot490;
+    l.defaultValueCount = Text::FramesDefaultValuesDimensionCANFrame491;
     return l;
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/ConfigurationTerms.h"
 #include "frames/TextGrid.h"
+#include "localization/Text.h"
 
 #include <QList>
 #include <QSize>
@@ -43,7 +44,7 @@ enum class WhenAbsent {
 struct FrameColumn {
     FrameField field;
     ColumnKind kind;
-    int title; // string-table entry
+    Text title;
     int width;
     const char *attribute; // the attribute it is read from; nullptr for the row number
     WhenAbsent whenAbsent = WhenAbsent::Fixed;
@@ -78,26 +79,27 @@ struct FrameLayout {
     int canTypeWithoutSettings;
     QSize clientSize;
 
-    // Texts by string-table entry; 0 where the variant has no such text.
-    int windowTitle;
-    int description;
-    int ok;
-    int cancel;
-    int deleteRow;
-    int insertRow;
-    int copyRow;
-    int pasteRow;
-    int deleteQuestion;
-    int errorPrefix;
-    int typeBlank;
-    int cobId29;
-    int cobId11;
-    int dimension;
-    int timeOut;
-    int timeRtr;
-    int timer;
-    int defaultValueBad;
-    int defaultValueCount;
+    // The texts of the window and its check; entry 0 where the variant has
+    // no such text (it is never shown).
+    Text windowTitle;
+    Text description;
+    Text ok;
+    Text cancel;
+    Text deleteRow;
+    Text insertRow;
+    Text copyRow;
+    Text pasteRow;
+    Text deleteQuestion;
+    Text errorPrefix;
+    Text typeBlank;
+    Text cobId29;
+    Text cobId11;
+    Text dimension;
+    Text timeOut;
+    Text timeRtr;
+    Text timer;
+    Text defaultValueBad;
+    Text defaultValueCount;
 
     bool extended() const { return variant == FrameVariant::Extended; }
     bool hasRowClipboard() const { return extended(); }

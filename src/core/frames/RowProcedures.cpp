@@ -48,16 +48,16 @@ bool rowInUse(const TextGrid &grid, int row)
 PasteResult Paste_Row(TextGrid &grid, int row, bool copied, const RowClipboard &clipboard, const PastePrompts &prompts)
 {
     if (!copied) {
-        prompts.error(RowsErrorCopyValidRowBefore);
+        prompts.error(Text::RowsErrorCopyValidRowBefore);
         return PasteResult::NotCopied;
     }
     if (clipboard.cells().size() != grid.colCount() - 1) {
-        prompts.error(RowsErrorCopyValuesCopyValid);
+        prompts.error(Text::RowsErrorCopyValuesCopyValid);
         return PasteResult::WrongCount;
     }
     if (row < 1 || row >= grid.rowCount())
         return PasteResult::Declined;
-    if (rowInUse(grid, row) && !prompts.question(RowsRowAlreadyUsedDoYou))
+    if (rowInUse(grid, row) && !prompts.question(Text::RowsRowAlreadyUsedDoYou))
         return PasteResult::Declined;
     // The row keeps its identity: it is the same frame with new values.
     grid.setRowTexts(row, clipboard.cells());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frames/TextGrid.h"
+#include "localization/Text.h"
 
 #include <QString>
 #include <QStringView>
@@ -23,10 +24,10 @@ void Insert_Row(int row, TextGrid &grid, bool mark);
 // Replaces the clipboard with the texts of columns 1 to colCount() - 1 of `row`.
 void Copy_Row(const TextGrid &grid, int row, RowClipboard &clipboard);
 
-// What a paste asks the user and tells them, by string-table entry.
+// What a paste asks the user and tells them.
 struct PastePrompts {
-    std::function<void(int text)> error;
-    std::function<bool(int text)> question; // true for Yes
+    std::function<void(Text text)> error;
+    std::function<bool(Text text)> question; // true for Yes
 };
 
 enum class PasteResult {

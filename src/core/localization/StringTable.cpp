@@ -23,12 +23,12 @@ void StringTable::Load_Default_Texts()
         m_featureTexts.append(QString::fromUtf16(entry.english));
 }
 
-QString StringTable::text(int n) const
+QString StringTable::textAt(int n) const
 {
     return n >= 0 && n < m_texts.size() ? m_texts.at(n) : QString();
 }
 
-QString StringTable::defaultText(int n)
+QString StringTable::defaultTextAt(int n)
 {
     return n >= 0 && n < Size ? QString::fromUtf16(kDefaultTexts[size_t(n)]) : QString();
 }

@@ -2,6 +2,7 @@
 
 #include "FeatureText.h"
 #include "Phrase.h"
+#include "localization/Text.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,7 @@ namespace mw {
 // a plain-text language file. Entry numbers are fixed across versions.
 class StringTable {
 public:
-    static constexpr int Size = 800;
+    static constexpr int Size = TextCount;
 
     // Empty until Load_Default_Texts or Load_Language runs.
     StringTable() = default;
@@ -32,9 +33,13 @@ public:
     // missing. A file that cannot be read leaves the defaults; never throws.
     void Load_Language(QString &currentLanguage, const QString &languageDir);
 
-    // Entry n (0..799). An index outside the table gives an empty text.
-    QString text(int n) const;
-    QString operator[](int n) const { return text(n); }
+    // The numbered text `id`; empty until the defaults are loaded.
+    QString text(Text id) const { return textAt(int(id)); }
+    QString operator[](Text id) const { return text(id); }
+    // Entry n (0..799) by its number, where the number comes from outside
+    // the program (a language file, the command line, a walk over every
+    // entry). A number outside the table gives an empty text.
+    QString textAt(int n) const;
 
     // The keyed text `id`; empty until the defaults are loaded.
     QString text(Txt id) const;
@@ -50,8 +55,10 @@ public:
     // (logs, the command line) and for callers that were handed no table.
     static const StringTable &english();
 
-    // The built-in English text of entry n.
-    static QString defaultText(int n);
+    // The built-in English text of `id`, and of entry n by its number (empty
+    // outside the table).
+    static QString defaultText(Text id) { return defaultTextAt(int(id)); }
+    static QString defaultTextAt(int n);
     static QString defaultText(Txt id);
     // The key a language file names the text `id` by.
     static QString key(Txt id);

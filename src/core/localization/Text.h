@@ -7,7 +7,10 @@ namespace mw {
 // The 800 numbered user-interface texts, named after the window that shows
 // them. The numbers are fixed for good: language files refer to a text by
 // number. The list is Texts.inc; it makes both the names and the defaults.
-enum Text : int {
+// Scoped, so that no plain number passes for a text: where a number does come
+// from outside (a language file, the command line), StringTable::textAt
+// takes it.
+enum class Text : int {
 #define MW_TEXT(name, number, english) name = number,
 #define MW_UNNAMED_TEXT(number, english)
 #include "localization/Texts.inc"

@@ -11,67 +11,67 @@ namespace mw {
 namespace {
 
 constexpr MappingTexts ReceiveTexts {
-    RecMapDefineReceiveCANFrames,
-    RecMapDefineModbusRegistersReceiveCAN,
-    RecMapListReceiveCANFrames,
-    RecMapCobIDType,
-    RecMapListModbusRegisters,
-    RecMapRelativePGNSelected,
-    RecMapCreateModifyModbusRegister,
-    RecMapIndexModbusRegister,
-    RecMapSelectBytePutHigh,
-    RecMapPartModbusRegister,
-    RecMapSelectBytePutLow,
-    RecMapPartModbusRegister170,
-    RecMapCreate,
-    RecMapModify,
-    RecMapDelete,
-    RecMapCopy,
-    RecMapPaste,
-    RecMapOK,
-    RecMapCancel,
-    RecMapCsvExport,
-    RecMapCsvImport,
-    RecMapErrorIndexModbusRegisterMust,
-    RecMapErrorIndexModbusRegisterAlready,
-    RecMapCsvImportFunctionCancelAllModbus,
-    RecMapNone,
-    RecMapByte,
-    -1,
-    -1,
-    -1,
+    Text::RecMapDefineReceiveCANFrames,
+    Text::RecMapDefineModbusRegistersReceiveCAN,
+    Text::RecMapListReceiveCANFrames,
+    Text::RecMapCobIDType,
+    Text::RecMapListModbusRegisters,
+    Text::RecMapRelativePGNSelected,
+    Text::RecMapCreateModifyModbusRegister,
+    Text::RecMapIndexModbusRegister,
+    Text::RecMapSelectBytePutHigh,
+    Text::RecMapPartModbusRegister,
+    Text::RecMapSelectBytePutLow,
+    Text::RecMapPartModbusRegister170,
+    Text::RecMapCreate,
+    Text::RecMapModify,
+    Text::RecMapDelete,
+    Text::RecMapCopy,
+    Text::RecMapPaste,
+    Text::RecMapOK,
+    Text::RecMapCancel,
+    Text::RecMapCsvExport,
+    Text::RecMapCsvImport,
+    Text::RecMapErrorIndexModbusRegisterMust,
+    Text::RecMapErrorIndexModbusRegisterAlready,
+    Text::RecMapCsvImportFunctionCancelAllModbus,
+    Text::RecMapNone,
+    Text::RecMapByte,
+    std::nullopt,
+    std::nullopt,
+    std::nullopt,
 };
 
 constexpr MappingTexts TransmitTexts {
-    TraMapDefineTransmitCANFrames,
-    TraMapDefineModbusRegistersTransmitCAN,
-    TraMapListTransmitCANFrames,
-    TraMapCobIDType,
-    TraMapListModbusRegisters,
-    TraMapRelativePGNSelected,
-    TraMapCreateModifyModbusRegister,
-    TraMapIndexModbusRegister,
-    TraMapSelectBytePutHigh,
-    TraMapPartModbusRegister,
-    TraMapSelectBytePutLow,
-    TraMapPartModbusRegister230,
-    TraMapCreate,
-    TraMapModify,
-    TraMapDelete,
-    TraMapCopy,
-    TraMapPaste,
-    TraMapOK,
-    TraMapCancel,
-    TraMapCsvExport,
-    TraMapCsvImport,
-    TraMapErrorIndexModbusRegisterMust,
-    TraMapErrorIndexModbusRegisterAlready,
-    TraMapCsvImportFunctionCancelAllModbus,
-    TraMapNone,
-    TraMapByte,
-    TraMapSendCANFrameModbusWrite,
-    TraMapFalse,
-    TraMapTrue,
+    Text::TraMapDefineTransmitCANFrames,
+    Text::TraMapDefineModbusRegistersTransmitCAN,
+    Text::TraMapListTransmitCANFrames,
+    Text::TraMapCobIDType,
+    Text::TraMapListModbusRegisters,
+    Text::TraMapRelativePGNSelected,
+    Text::TraMapCreateModifyModbusRegister,
+    Text::TraMapIndexModbusRegister,
+    Text::TraMapSelectBytePutHigh,
+    Text::TraMapPartModbusRegister,
+    Text::TraMapSelectBytePutLow,
+    Text::TraMapPartModbusRegister230,
+    Text::TraMapCreate,
+    Text::TraMapModify,
+    Text::TraMapDelete,
+    Text::TraMapCopy,
+    Text::TraMapPaste,
+    Text::TraMapOK,
+    Text::TraMapCancel,
+    Text::TraMapCsvExport,
+    Text::TraMapCsvImport,
+    Text::TraMapErrorIndexModbusRegisterMust,
+    Text::TraMapErrorIndexModbusRegisterAlready,
+    Text::TraMapCsvImportFunctionCancelAllModbus,
+    Text::TraMapNone,
+    Text::TraMapByte,
+    Text::TraMapSendCANFrameModbusWrite,
+    Text::TraMapFalse,
+    Text::TraMapTrue,
 };
 
 } // namespace
@@ -347,7 +347,7 @@ std::vector<MappingEditor::ByteItem> MappingEditor::lowItems(const StringTable &
     return byteItems(strings, m_low);
 }
 
-int MappingEditor::messageEntry(Result result) const
+std::optional<Text> MappingEditor::messageEntry(Result result) const
 {
     const MappingTexts &t = mappingTexts(m_side);
     switch (result) {
@@ -356,7 +356,7 @@ int MappingEditor::messageEntry(Result result) const
     case Result::IndexInUse:
         return t.indexInUse;
     default:
-        return 0;
+        return std::nullopt;
     }
 }
 

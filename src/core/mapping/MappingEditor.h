@@ -1,9 +1,11 @@
 #pragma once
 
+#include "localization/Text.h"
 #include "mapping/MappingCsv.h"
 #include "mapping/MappingModel.h"
 
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace mw {
@@ -19,14 +21,14 @@ struct MappingCopyBuffer {
     int ACopy_Write = 0;
 };
 
-// The string-table entries of one side's editor.
+// The texts of one side's editor.
 struct MappingTexts {
-    int title, description, frameListCaption, frameListColumns, registerListCaption, registerListCaption2;
-    int indexCaption1, indexCaption2, highCaption1, highCaption2, lowCaption1, lowCaption2;
-    int create, modify, remove, copy, paste, ok, cancel, exportCsv, importCsv;
-    int indexRange, indexInUse, importQuestion, none, byte;
-    // Transmit only (-1 on the receive side).
-    int sendOnWrite, sendFalse, sendTrue;
+    Text title, description, frameListCaption, frameListColumns, registerListCaption, registerListCaption2;
+    Text indexCaption1, indexCaption2, highCaption1, highCaption2, lowCaption1, lowCaption2;
+    Text create, modify, remove, copy, paste, ok, cancel, exportCsv, importCsv;
+    Text indexRange, indexInUse, importQuestion, none, byte;
+    // Transmit only (none on the receive side).
+    std::optional<Text> sendOnWrite, sendFalse, sendTrue;
 };
 const MappingTexts &mappingTexts(MappingSide side);
 
@@ -104,8 +106,8 @@ public:
     std::vector<ByteItem> highItems(const StringTable &strings) const;
     std::vector<ByteItem> lowItems(const StringTable &strings) const;
 
-    // Message entry for a refused action (0 for Done and Ignored).
-    int messageEntry(Result result) const;
+    // The message of a refused action (none for Done and Ignored).
+    std::optional<Text> messageEntry(Result result) const;
 
     // Import: replaces every register by what the file holds and resets the
     // selection. Throws AppError naming the file when it cannot be read; the

@@ -100,18 +100,19 @@ QString LanguageChooser::languageOfSlot(int k) const
 
 QString LanguageChooser::selectedText(const StringTable &strings) const
 {
-    return strings[OptionsSelectedLanguage] + Language_In_Use;
+    return strings[Text::OptionsSelectedLanguage] + Language_In_Use;
 }
 
 QString LanguageChooser::pageText(const StringTable &strings) const
 {
-    return strings[OptionsPage] + QString::number(Show_Page) + strings[OptionsBlank] + QString::number(pageCount());
+    return strings[Text::OptionsPage] + QString::number(Show_Page) + strings[Text::OptionsBlank]
+        + QString::number(pageCount());
 }
 
 QString LanguageChooser::changeQuestion(const StringTable &strings, const QString &newLanguage) const
 {
-    return strings[OptionsDoYouWantChangeLanguage] + Language_In_Use + strings[OptionsTo] + newLanguage
-        + strings[OptionsBlank56];
+    return strings[Text::OptionsDoYouWantChangeLanguage] + Language_In_Use + strings[Text::OptionsTo] + newLanguage
+        + strings[Text::OptionsBlank56];
 }
 
 void loadLanguageTexts(StringTable &strings, const QString &language, const QString &languageDir)

@@ -48,19 +48,19 @@ bool ProjectFolders::canRemember(const QString &name)
     return xml::canStore(name);
 }
 
-int ProjectFolders::messageEntry(CreateResult result)
+std::optional<Text> ProjectFolders::messageEntry(CreateResult result)
 {
     switch (result) {
     case CreateResult::Created:
-        return 0;
+        return std::nullopt;
     case CreateResult::Empty:
-        return 32;
+        return Text::NewProjectErrorNameProjectNotValid32;
     case CreateResult::Exists:
-        return 31;
+        return Text::NewProjectErrorNameProjectNotValid31;
     case CreateResult::Failed:
-        return 30;
+        return Text::NewProjectErrorNameProjectNotValid;
     }
-    return 30;
+    return Text::NewProjectErrorNameProjectNotValid;
 }
 
 QStringList ProjectFolders::list(const QString &projectsDir)

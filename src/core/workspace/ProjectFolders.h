@@ -1,7 +1,10 @@
 #pragma once
 
+#include "localization/Text.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace mw {
 
@@ -10,7 +13,7 @@ namespace mw {
 class ProjectFolders {
 public:
     // The outcome of creating a configuration folder; each refusal has its own
-    // message entry (see messageEntry).
+    // message (see messageEntry).
     enum class CreateResult {
         Created,
         Empty, // no name typed
@@ -36,8 +39,8 @@ public:
     // nothing else an XML file cannot hold.
     static bool canRemember(const QString &name);
 
-    // The string-table entry that tells the user about a refusal; 0 for Created.
-    static int messageEntry(CreateResult result);
+    // The text that tells the user about a refusal; none for Created.
+    static std::optional<Text> messageEntry(CreateResult result);
 
     // The names of the folders inside projectsDir (files are ignored), in the
     // order Windows Explorer shows them: by name, ignoring letter case. A

@@ -380,8 +380,8 @@ void FrameTableDialog::Btn_PasteRowClick()
 {
     ASG->commitEdit();
     const int row = ASG->currentGridRow();
-    const PastePrompts prompts { [this](int text) { m_prompter.error(m_strings[text]); },
-        [this](int text) { return m_prompter.question(m_strings[text]); } };
+    const PastePrompts prompts { [this](Text text) { m_prompter.error(m_strings[text]); },
+        [this](Text text) { return m_prompter.question(m_strings[text]); } };
     const FrameTable::State before = m_table.state();
     if (Paste_Row(m_table.grid(), row, Do_Copy, m_context.rowClipboard, prompts) == PasteResult::Pasted) {
         recordStep(m_strings[Txt::StepPasteRow], before, row, ASG->currentGridColumn());

@@ -353,13 +353,13 @@ void MappingDialog::Set_Lang()
         { Btn_Create, Btn_Modify, Btn_Delete, Btn_Copy, Btn_Paste, Btn_OK, Btn_Cancel, Btn_Export, Btn_Import })
         button->setAccessibleName(button->text());
 
-    if (CB_SendCAN_OnModWrite) {
-        setCaption(L_Send_on_Write, m_strings[t.sendOnWrite]);
+    if (CB_SendCAN_OnModWrite) { // transmit only, as its texts
+        setCaption(L_Send_on_Write, m_strings[*t.sendOnWrite]);
         CB_SendCAN_OnModWrite->setAccessibleName(L_Send_on_Write->text());
         m_showing = true;
         CB_SendCAN_OnModWrite->clear();
-        CB_SendCAN_OnModWrite->addItem(m_strings[t.sendFalse], 0);
-        CB_SendCAN_OnModWrite->addItem(m_strings[t.sendTrue], 1);
+        CB_SendCAN_OnModWrite->addItem(m_strings[*t.sendFalse], 0);
+        CB_SendCAN_OnModWrite->addItem(m_strings[*t.sendTrue], 1);
         m_showing = false;
         m_editor.setWrite(0);
     }
@@ -436,8 +436,8 @@ void MappingDialog::LB_Modbus_RegsClick()
 
 void MappingDialog::showMessage(MappingEditor::Result result)
 {
-    if (const int entry = m_editor.messageEntry(result); entry != 0)
-        m_prompter.error(m_strings[entry]);
+    if (const std::optional<Text> entry = m_editor.messageEntry(result))
+        m_prompter.error(m_strings[*entry]);
 }
 
 void MappingDialog::recordStep(const QString &text, const MappingEditor::Registers &before, int undoFrame,

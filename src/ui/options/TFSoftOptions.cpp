@@ -216,22 +216,23 @@ void TFSoftOptions::orderTabs()
 
 void TFSoftOptions::Set_Lang()
 {
-    setWindowTitle(m_strings[OptionsSoftwareOptions]);
-    setDescription(m_strings[OptionsSoftwareOptions39]);
-    PC_Options->setTabText(PC_Options->indexOf(TS_Language), m_strings[OptionsLanguage]);
-    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), m_strings[OptionsConnectionOptions]);
-    PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings), m_strings[OptionsSoftwareSettings]);
-    fitLabel(L_Sel_Lang, m_strings[OptionsSelectedLanguage]);
-    fitLabel(L_Page_Lang, m_strings[OptionsPage] + QStringLiteral("1") + m_strings[OptionsBlank] + QStringLiteral("1"));
-    setButtonText(Btn_Prev, m_strings[OptionsPrevious]);
-    setButtonText(Btn_Next, m_strings[OptionsNext]);
-    setCheckBoxText(CB_En_Con, m_strings[OptionsEnableInternetConnection]);
-    setCheckBoxText(CB_Update, m_strings[OptionsCheckSoftwareUpdateStartProgram]);
-    setButtonText(Btn_Check_Update, m_strings[OptionsCheckAvailableUpdate]);
-    setButtonText(Btn_OK, m_strings[OptionsOK]);
-    setButtonText(Btn_Cancel, m_strings[OptionsCancel]);
-    setCheckBoxText(CB_Soft_Set_Jump_Table, m_strings[OptionsJumpIntoNextFieldTables]);
-    setCheckBoxText(CB_DoubleClick_Auto_Size, m_strings[OptionsEnableAutoSizeTableColumns]);
+    setWindowTitle(m_strings[Text::OptionsSoftwareOptions]);
+    setDescription(m_strings[Text::OptionsSoftwareOptions39]);
+    PC_Options->setTabText(PC_Options->indexOf(TS_Language), m_strings[Text::OptionsLanguage]);
+    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), m_strings[Text::OptionsConnectionOptions]);
+    PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings), m_strings[Text::OptionsSoftwareSettings]);
+    fitLabel(L_Sel_Lang, m_strings[Text::OptionsSelectedLanguage]);
+    fitLabel(L_Page_Lang,
+        m_strings[Text::OptionsPage] + QStringLiteral("1") + m_strings[Text::OptionsBlank] + QStringLiteral("1"));
+    setButtonText(Btn_Prev, m_strings[Text::OptionsPrevious]);
+    setButtonText(Btn_Next, m_strings[Text::OptionsNext]);
+    setCheckBoxText(CB_En_Con, m_strings[Text::OptionsEnableInternetConnection]);
+    setCheckBoxText(CB_Update, m_strings[Text::OptionsCheckSoftwareUpdateStartProgram]);
+    setButtonText(Btn_Check_Update, m_strings[Text::OptionsCheckAvailableUpdate]);
+    setButtonText(Btn_OK, m_strings[Text::OptionsOK]);
+    setButtonText(Btn_Cancel, m_strings[Text::OptionsCancel]);
+    setCheckBoxText(CB_Soft_Set_Jump_Table, m_strings[Text::OptionsJumpIntoNextFieldTables]);
+    setCheckBoxText(CB_DoubleClick_Auto_Size, m_strings[Text::OptionsEnableAutoSizeTableColumns]);
 }
 
 void TFSoftOptions::showEvent(QShowEvent *event)
@@ -380,12 +381,12 @@ void TFSoftOptions::Btn_Check_UpdateClick()
             LL_Check_Update->setTextFormat(Qt::RichText);
             LL_Check_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                          .arg(MakerSite::downloadPage().toString(QUrl::FullyEncoded).toHtmlEscaped(),
-                                             m_strings[OptionsNewVersionAvailableClickHere].toHtmlEscaped()));
-            LL_Check_Update->setAccessibleName(m_strings[OptionsNewVersionAvailableClickHere]);
+                                             m_strings[Text::OptionsNewVersionAvailableClickHere].toHtmlEscaped()));
+            LL_Check_Update->setAccessibleName(m_strings[Text::OptionsNewVersionAvailableClickHere]);
         } else {
             LL_Check_Update->setTextFormat(Qt::PlainText);
-            LL_Check_Update->setText(m_strings[OptionsNoUpdateAvailable]);
-            LL_Check_Update->setAccessibleName(m_strings[OptionsNoUpdateAvailable]);
+            LL_Check_Update->setText(m_strings[Text::OptionsNoUpdateAvailable]);
+            LL_Check_Update->setAccessibleName(m_strings[Text::OptionsNoUpdateAvailable]);
         }
         LL_Check_Update->adjustSize();
         LL_Check_Update->show();

@@ -122,10 +122,10 @@ TFParGen2::TFParGen2(AppContext &context, QWidget *parent)
     connect(Btn_OK, &QAbstractButton::clicked, this, &TFParGen2::Btn_OKClick);
 
     // Creation step 2: the panels in their order, headers numbered once.
-    CP_Select_Device->setCaption(QStringLiteral("1. ") + m_strings[ParGenSelectDevice]);
-    CP_CAN->setCaption(QStringLiteral("2. ") + m_strings[ParGenCAN]);
-    CP_Modbus_Slave->setCaption(QStringLiteral("3. ") + m_strings[ParGenModbusSlave]);
-    CP_Ethernet->setCaption(QStringLiteral("4. ") + m_strings[ParGenEthernet]);
+    CP_Select_Device->setCaption(QStringLiteral("1. ") + m_strings[Text::ParGenSelectDevice]);
+    CP_CAN->setCaption(QStringLiteral("2. ") + m_strings[Text::ParGenCAN]);
+    CP_Modbus_Slave->setCaption(QStringLiteral("3. ") + m_strings[Text::ParGenModbusSlave]);
+    CP_Ethernet->setCaption(QStringLiteral("4. ") + m_strings[Text::ParGenEthernet]);
     Order_TAB_Panels_41830();
 
     // Step 3.
@@ -246,12 +246,12 @@ void TFParGen2::Order_TAB_Panels_41830()
 void TFParGen2::Set_Lang()
 {
     const StringTable &s = m_strings;
-    setWindowTitle(s[ParGenSetCommunication]);
-    setDescription(s[ParGenSetCommunicationSetting]);
-    Btn_OK->setText(s[ParGenOK]);
-    Btn_OK->setHint(s[ParGenConfirmSaveCurrentConfiguration]);
-    Btn_Cancel->setText(s[ParGenCancel]);
-    Btn_Cancel->setHint(s[ParGenExitDiscardCurrentConfiguration]);
+    setWindowTitle(s[Text::ParGenSetCommunication]);
+    setDescription(s[Text::ParGenSetCommunicationSetting]);
+    Btn_OK->setText(s[Text::ParGenOK]);
+    Btn_OK->setHint(s[Text::ParGenConfirmSaveCurrentConfiguration]);
+    Btn_Cancel->setText(s[Text::ParGenCancel]);
+    Btn_Cancel->setHint(s[Text::ParGenExitDiscardCurrentConfiguration]);
 
     const auto describe = [](QWidget *field, const QString &name, const QString &hint) {
         field->setToolTip(hint);
@@ -274,39 +274,47 @@ void TFParGen2::Set_Lang()
     };
 
     // The list has no label of its own: its panel's title names it.
-    describe(CB_Select_Device_Device, s[ParGenSelectDevice], s[ParGenSelectDeviceHardwareType]);
+    describe(CB_Select_Device_Device, s[Text::ParGenSelectDevice], s[Text::ParGenSelectDeviceHardwareType]);
 
-    labelled(L_CAN_Baudrate, CB_CAN_Baudrate, ParGenBaudrate679, ParGenSelectBaudrateUseCANPort);
-    labelled(L_CAN_Type, CB_CAN_Type, ParGenType, ParGenSelectTypeCAN20A);
-    labelled(L_CAN_TimeOut, E_CAN_TimeOut, ParGenTimeOutDataMs, ParGenInsertTimeOutDataExpressedMilliseconds);
-    labelled(L_CAN_Mod_Reg_Timeout, E_CAN_Mod_Reg_Timeout, ParGenModbusRegisterTimeOut,
-        ParGenInsertModbusRegisterUndestandIf);
+    labelled(L_CAN_Baudrate, CB_CAN_Baudrate, Text::ParGenBaudrate679, Text::ParGenSelectBaudrateUseCANPort);
+    labelled(L_CAN_Type, CB_CAN_Type, Text::ParGenType, Text::ParGenSelectTypeCAN20A);
+    labelled(
+        L_CAN_TimeOut, E_CAN_TimeOut, Text::ParGenTimeOutDataMs, Text::ParGenInsertTimeOutDataExpressedMilliseconds);
+    labelled(L_CAN_Mod_Reg_Timeout, E_CAN_Mod_Reg_Timeout, Text::ParGenModbusRegisterTimeOut,
+        Text::ParGenInsertModbusRegisterUndestandIf);
 
-    labelled(L_ModbusSlave_Serial, CB_ModbusSlave_Serial, ParGenSerial, ParGenSelectSerialUseModbusProtocol);
-    labelled(L_ModbusSlave_Baudrate, CB_ModbusSlave_Baudrate, ParGenBaudrate, ParGenSelectBaudrateUseSerial);
-    labelled(L_ModbusSlave_Parity, CB_ModbusSlave_Parity, ParGenParity, ParGenSelectParityUseSerial);
-    labelled(L_ModbusSlave_StopBits, CB_ModbusSlave_StopBits, ParGenStopBits, ParGenSelectStopBitsUseSerial);
-    labelled(L_ModbusSlave_IDDevice, E_ModbusSlave_IDDevice, ParGenIDDevice, ParGenInsertIDDeviceModbusSlave);
-    check(CB_ModbusSlave_ReadInput, ParGenReadInputRegisterStatusFunction, ParGenEnableDisableInputRegisterStatus);
-    check(CB_ModbusSlave_CancelDataAfterRead, ParGenCancelDataAfterRead, ParGenEnableDisableCancelDataAfter);
-    check(CB_ModbusSlave_NoCancelIfReadInputReg, ParGenNoCancelIfReadInput, ParGenEnableDisableCancelDataOnly);
+    labelled(
+        L_ModbusSlave_Serial, CB_ModbusSlave_Serial, Text::ParGenSerial, Text::ParGenSelectSerialUseModbusProtocol);
+    labelled(
+        L_ModbusSlave_Baudrate, CB_ModbusSlave_Baudrate, Text::ParGenBaudrate, Text::ParGenSelectBaudrateUseSerial);
+    labelled(L_ModbusSlave_Parity, CB_ModbusSlave_Parity, Text::ParGenParity, Text::ParGenSelectParityUseSerial);
+    labelled(
+        L_ModbusSlave_StopBits, CB_ModbusSlave_StopBits, Text::ParGenStopBits, Text::ParGenSelectStopBitsUseSerial);
+    labelled(
+        L_ModbusSlave_IDDevice, E_ModbusSlave_IDDevice, Text::ParGenIDDevice, Text::ParGenInsertIDDeviceModbusSlave);
+    check(CB_ModbusSlave_ReadInput, Text::ParGenReadInputRegisterStatusFunction,
+        Text::ParGenEnableDisableInputRegisterStatus);
+    check(
+        CB_ModbusSlave_CancelDataAfterRead, Text::ParGenCancelDataAfterRead, Text::ParGenEnableDisableCancelDataAfter);
+    check(CB_ModbusSlave_NoCancelIfReadInputReg, Text::ParGenNoCancelIfReadInput,
+        Text::ParGenEnableDisableCancelDataOnly);
 
-    L_Ethernet_IP->setText(s[ParGenIPAddress688]);
+    L_Ethernet_IP->setText(s[Text::ParGenIPAddress688]);
     L_Ethernet_IP->adjustSize();
-    addressRow(E_Ethernet_IP, ParGenIPAddress688,
-        { ParGenInsertFirstByteIPAddress689, ParGenInsertSecondByteIPAddress690, ParGenInsertThirdByteIPAddress691,
-            ParGenInsertFourthByteIPAddress692 });
-    L_Ethernet_SM->setText(s[ParGenSubNetMask693]);
+    addressRow(E_Ethernet_IP, Text::ParGenIPAddress688,
+        { Text::ParGenInsertFirstByteIPAddress689, Text::ParGenInsertSecondByteIPAddress690,
+            Text::ParGenInsertThirdByteIPAddress691, Text::ParGenInsertFourthByteIPAddress692 });
+    L_Ethernet_SM->setText(s[Text::ParGenSubNetMask693]);
     L_Ethernet_SM->adjustSize();
-    addressRow(E_Ethernet_SM, ParGenSubNetMask693,
-        { ParGenInsertFirstByteSubNetMask694, ParGenInsertSecondByteSubNetMask695, ParGenInsertThirdByteSubNetMask696,
-            ParGenInsertFourthByteSubNetMask697 });
-    check(CB_Ethernet_En_GAT, ParGenGateway698, ParGenEnableDisableDefaultGateway699);
-    addressRow(E_Ethernet_GAT, ParGenGateway698,
-        { ParGenInsertFirstByteDefaultGateway700, ParGenInsertSecondByteDefaultGateway701,
-            ParGenInsertThirdByteDefaultGateway702, ParGenInsertFourthByteDefaultGateway703 });
-    labelled(L_Ethernet_TCP_Port, E_Ethernet_TCP_Port, ParGenTCPPort, ParGenInsertTCPPortCommunication);
-    labelled(L_Ethernet_UDP_Port, E_Ethernet_UDP_Port, ParGenUDPPort, ParGenInsertUDPPortCommunication);
+    addressRow(E_Ethernet_SM, Text::ParGenSubNetMask693,
+        { Text::ParGenInsertFirstByteSubNetMask694, Text::ParGenInsertSecondByteSubNetMask695,
+            Text::ParGenInsertThirdByteSubNetMask696, Text::ParGenInsertFourthByteSubNetMask697 });
+    check(CB_Ethernet_En_GAT, Text::ParGenGateway698, Text::ParGenEnableDisableDefaultGateway699);
+    addressRow(E_Ethernet_GAT, Text::ParGenGateway698,
+        { Text::ParGenInsertFirstByteDefaultGateway700, Text::ParGenInsertSecondByteDefaultGateway701,
+            Text::ParGenInsertThirdByteDefaultGateway702, Text::ParGenInsertFourthByteDefaultGateway703 });
+    labelled(L_Ethernet_TCP_Port, E_Ethernet_TCP_Port, Text::ParGenTCPPort, Text::ParGenInsertTCPPortCommunication);
+    labelled(L_Ethernet_UDP_Port, E_Ethernet_UDP_Port, Text::ParGenUDPPort, Text::ParGenInsertUDPPortCommunication);
 
     // Check boxes changed their width with the texts; the panels keep their heights.
     Move_GroupBoxs();

@@ -262,35 +262,37 @@ QDialog *MainForm::existingDialog(Dialog id) const
 
 void MainForm::Set_Lang()
 {
-    setLabelText(L_Begin, m_strings[MainBegin]);
+    setLabelText(L_Begin, m_strings[Text::MainBegin]);
     QLabel *steps[8] = { L_Step_1, L_Step_2, L_Step_3, L_Step_4, L_Step_5, L_Step_6, L_Step_7, L_Step_8 };
+    const Text stepTexts[8] = { Text::MainStep1, Text::MainStep2, Text::MainStep3, Text::MainStep4, Text::MainStep5,
+        Text::MainStep6, Text::MainStep7, Text::MainStep8 };
     for (int i = 0; i < 8; ++i)
-        setLabelText(steps[i], m_strings[MainStep1 + i]);
+        setLabelText(steps[i], m_strings[stepTexts[i]]);
     // A window beyond the string table's: its hint is fixed English.
     Btn_Map->setHint(m_strings[Txt::MapTitle]);
-    Btn_Info->setHint(m_strings[MainInformation]);
-    Btn_Opz->setHint(m_strings[MainOptions]);
-    Btn_Close->setHint(m_strings[MainCloseConfigurator]);
-    Btn_New->setText(m_strings[MainNewConfiguration]);
-    Btn_Open->setText(m_strings[MainOpenConfiguration]);
-    Btn_CreateBin->setText(m_strings[MainUpdateDevice]);
-    Btn_Prm_Gen->setText(m_strings[MainSetCommunication]);
-    Btn_Receive_COB->setText(m_strings[MainReceiveCOB]);
-    Btn_Rec_Define_COB->setText(m_strings[MainDefineCOB]);
-    Btn_Transmit_COB->setText(m_strings[MainTransmitCOB]);
-    Btn_Tra_Define_COB->setText(m_strings[MainDefineCOB24]);
-    Btn_COB_Request->setText(m_strings[MainCOBRequest]);
-    Btn_COB_Setting->setText(m_strings[MainCOBSetting]);
-    Btn_New->setHint(m_strings[MainCreateNewConfigurationDevice]);
-    Btn_Open->setHint(m_strings[MainOpenExistsConfiguration]);
-    Btn_CreateBin->setHint(m_strings[MainUpdateActualFirmwareOrConfiguration]);
-    Btn_Prm_Gen->setHint(m_strings[MainSetMainParametersProtocols]);
-    Btn_Receive_COB->setHint(m_strings[MainSetCANFramesInterceptStore]);
-    Btn_Rec_Define_COB->setHint(m_strings[MainSetModbusRegistersUsedRead]);
-    Btn_Transmit_COB->setHint(m_strings[MainSetCANFramesSendNetwork]);
-    Btn_Tra_Define_COB->setHint(m_strings[MainSetModbusRegistersUsedWrite]);
-    Btn_COB_Request->setHint(m_strings[MainSetCANFramesSendRead]);
-    Btn_COB_Setting->setHint(m_strings[MainSetCANFramesSendWrite]);
+    Btn_Info->setHint(m_strings[Text::MainInformation]);
+    Btn_Opz->setHint(m_strings[Text::MainOptions]);
+    Btn_Close->setHint(m_strings[Text::MainCloseConfigurator]);
+    Btn_New->setText(m_strings[Text::MainNewConfiguration]);
+    Btn_Open->setText(m_strings[Text::MainOpenConfiguration]);
+    Btn_CreateBin->setText(m_strings[Text::MainUpdateDevice]);
+    Btn_Prm_Gen->setText(m_strings[Text::MainSetCommunication]);
+    Btn_Receive_COB->setText(m_strings[Text::MainReceiveCOB]);
+    Btn_Rec_Define_COB->setText(m_strings[Text::MainDefineCOB]);
+    Btn_Transmit_COB->setText(m_strings[Text::MainTransmitCOB]);
+    Btn_Tra_Define_COB->setText(m_strings[Text::MainDefineCOB24]);
+    Btn_COB_Request->setText(m_strings[Text::MainCOBRequest]);
+    Btn_COB_Setting->setText(m_strings[Text::MainCOBSetting]);
+    Btn_New->setHint(m_strings[Text::MainCreateNewConfigurationDevice]);
+    Btn_Open->setHint(m_strings[Text::MainOpenExistsConfiguration]);
+    Btn_CreateBin->setHint(m_strings[Text::MainUpdateActualFirmwareOrConfiguration]);
+    Btn_Prm_Gen->setHint(m_strings[Text::MainSetMainParametersProtocols]);
+    Btn_Receive_COB->setHint(m_strings[Text::MainSetCANFramesInterceptStore]);
+    Btn_Rec_Define_COB->setHint(m_strings[Text::MainSetModbusRegistersUsedRead]);
+    Btn_Transmit_COB->setHint(m_strings[Text::MainSetCANFramesSendNetwork]);
+    Btn_Tra_Define_COB->setHint(m_strings[Text::MainSetModbusRegistersUsedWrite]);
+    Btn_COB_Request->setHint(m_strings[Text::MainSetCANFramesSendRead]);
+    Btn_COB_Setting->setHint(m_strings[Text::MainSetCANFramesSendWrite]);
 }
 
 void MainForm::Change_Language()
@@ -314,7 +316,7 @@ void MainForm::Change_Language()
 void MainForm::showConfiguration()
 {
     if (m_workspace.hasOpenProject()) {
-        setLabelText(L_Name_Conf, m_strings[MainOpenedConfigurationConverter]);
+        setLabelText(L_Name_Conf, m_strings[Text::MainOpenedConfigurationConverter]);
         // A long name is shortened in the middle rather than running off the
         // window; the whole name stays in the tooltip.
         const int room = ClientWidth - 10 - L_Name_Conf_L2->x();
@@ -323,8 +325,8 @@ void MainForm::showConfiguration()
         setLabelText(L_Name_Conf_L2, shown);
         L_Name_Conf_L2->setToolTip(shown == name ? QString() : name);
     } else {
-        setLabelText(L_Name_Conf, m_strings[MainNoneConfigurationOpened]);
-        setLabelText(L_Name_Conf_L2, m_strings[MainUseStep1OpenOrCreate]);
+        setLabelText(L_Name_Conf, m_strings[Text::MainNoneConfigurationOpened]);
+        setLabelText(L_Name_Conf_L2, m_strings[Text::MainUseStep1OpenOrCreate]);
         L_Name_Conf_L2->setToolTip(QString());
     }
 }
@@ -413,7 +415,7 @@ void MainForm::Btn_COB_RequestClick(QObject *sender)
             if (sender != this->*action.button)
                 continue;
             if (action.needsProject && !m_workspace.hasOpenProject()) {
-                m_prompter.error(m_strings[MainErrorProjectNotValid]);
+                m_prompter.error(m_strings[Text::MainErrorProjectNotValid]);
                 return;
             }
             action.run(*this);
@@ -481,8 +483,8 @@ void MainForm::showUpdateLink(bool newer)
     if (newer) {
         LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                .arg(MakerSite::downloadPage().toString(QUrl::FullyEncoded).toHtmlEscaped(),
-                                   m_strings[MainNewVersionAvailableClickHere].toHtmlEscaped()));
-        LL_Update->setAccessibleName(m_strings[MainNewVersionAvailableClickHere]);
+                                   m_strings[Text::MainNewVersionAvailableClickHere].toHtmlEscaped()));
+        LL_Update->setAccessibleName(m_strings[Text::MainNewVersionAvailableClickHere]);
         LL_Update->adjustSize();
         LL_Update->show();
     } else {

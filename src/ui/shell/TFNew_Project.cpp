@@ -36,17 +36,17 @@ TFNew_Project::TFNew_Project(AppContext &context, QWidget *parent)
 
 void TFNew_Project::Set_Lang()
 {
-    setWindowTitle(m_strings[NewProjectCreateNewConfiguration]);
-    setDescription(m_strings[NewProjectCreateNewConfiguration26]);
-    Label1->setText(m_strings[NewProjectNameNewConfiguration]);
+    setWindowTitle(m_strings[Text::NewProjectCreateNewConfiguration]);
+    setDescription(m_strings[Text::NewProjectCreateNewConfiguration26]);
+    Label1->setText(m_strings[Text::NewProjectNameNewConfiguration]);
     Label1->adjustSize();
-    Btn_OK->setText(m_strings[NewProjectOK]);
-    Btn_Cancel->setText(m_strings[NewProjectCancel]);
-    E_New_Proj->setToolTip(m_strings[NewProjectInsertHereNameNewConfiguration]);
-    E_New_Proj->setAccessibleName(m_strings[NewProjectNameNewConfiguration]);
-    E_New_Proj->setAccessibleDescription(m_strings[NewProjectInsertHereNameNewConfiguration]);
-    Btn_OK->setHint(m_strings[NewProjectConfirmNameNewConfiguration]);
-    Btn_Cancel->setHint(m_strings[NewProjectExitWithoutCreateNewConfiguration]);
+    Btn_OK->setText(m_strings[Text::NewProjectOK]);
+    Btn_Cancel->setText(m_strings[Text::NewProjectCancel]);
+    E_New_Proj->setToolTip(m_strings[Text::NewProjectInsertHereNameNewConfiguration]);
+    E_New_Proj->setAccessibleName(m_strings[Text::NewProjectNameNewConfiguration]);
+    E_New_Proj->setAccessibleDescription(m_strings[Text::NewProjectInsertHereNameNewConfiguration]);
+    Btn_OK->setHint(m_strings[Text::NewProjectConfirmNameNewConfiguration]);
+    Btn_Cancel->setHint(m_strings[Text::NewProjectExitWithoutCreateNewConfiguration]);
 }
 
 void TFNew_Project::FormShow()
@@ -86,7 +86,7 @@ void TFNew_Project::Btn_OKClick()
     const QString name = E_New_Proj->text();
     const ProjectFolders::CreateResult result = ProjectFolders::create(m_workspace.ProjectsDir, name);
     if (result != ProjectFolders::CreateResult::Created) {
-        m_prompter.error(m_strings[ProjectFolders::messageEntry(result)]);
+        m_prompter.error(m_strings[*ProjectFolders::messageEntry(result)]);
         E_New_Proj->setFocus();
         return;
     }

@@ -54,17 +54,17 @@ TFOpenConf::TFOpenConf(AppContext &context, QWidget *parent)
 
 void TFOpenConf::Set_Lang()
 {
-    setWindowTitle(m_strings[OpenConfOpenConfiguration]);
-    setDescription(m_strings[OpenConfOpenExistingConfiguration]);
-    Label1->setText(m_strings[OpenConfListAvaliableConfigurations]);
+    setWindowTitle(m_strings[Text::OpenConfOpenConfiguration]);
+    setDescription(m_strings[Text::OpenConfOpenExistingConfiguration]);
+    Label1->setText(m_strings[Text::OpenConfListAvaliableConfigurations]);
     Label1->adjustSize();
-    Btn_OK->setText(m_strings[OpenConfOK]);
-    Btn_Cancel->setText(m_strings[OpenConfCancel]);
-    ListBox1->setToolTip(m_strings[OpenConfSelectFromThisListConfiguration]);
-    ListBox1->setAccessibleName(m_strings[OpenConfListAvaliableConfigurations]);
-    ListBox1->setAccessibleDescription(m_strings[OpenConfSelectFromThisListConfiguration]);
-    Btn_OK->setHint(m_strings[OpenConfConfirmConfigurationOpen]);
-    Btn_Cancel->setHint(m_strings[OpenConfExitWithoutOpenConfiguration]);
+    Btn_OK->setText(m_strings[Text::OpenConfOK]);
+    Btn_Cancel->setText(m_strings[Text::OpenConfCancel]);
+    ListBox1->setToolTip(m_strings[Text::OpenConfSelectFromThisListConfiguration]);
+    ListBox1->setAccessibleName(m_strings[Text::OpenConfListAvaliableConfigurations]);
+    ListBox1->setAccessibleDescription(m_strings[Text::OpenConfSelectFromThisListConfiguration]);
+    Btn_OK->setHint(m_strings[Text::OpenConfConfirmConfigurationOpen]);
+    Btn_Cancel->setHint(m_strings[Text::OpenConfExitWithoutOpenConfiguration]);
 }
 
 void TFOpenConf::layoutClient()

@@ -118,45 +118,45 @@ TFBootTCP::TFBootTCP(AppContext &context, QWidget *parent)
 
 void TFBootTCP::Set_Lang()
 {
-    setWindowTitle(m_strings[BootTcpUpdateFirmwareFromEthernerUDP]);
-    setDescription(m_strings[BootTcpUpdateFirmwareFromEthernerUDP]);
+    setWindowTitle(m_strings[Text::BootTcpUpdateFirmwareFromEthernerUDP]);
+    setDescription(m_strings[Text::BootTcpUpdateFirmwareFromEthernerUDP]);
     // The table holds only the start of this caption; the device's name completes it.
-    L_IP_Address->setText(m_strings[BootTcpInsertIPAddress] + m_workspace.SoftwareCode);
+    L_IP_Address->setText(m_strings[Text::BootTcpInsertIPAddress] + m_workspace.SoftwareCode);
     L_IP_Address->adjustSize();
-    L_Ping->setText(m_strings[BootTcpCheckConnectionDevice]);
+    L_Ping->setText(m_strings[Text::BootTcpCheckConnectionDevice]);
     L_Ping->adjustSize();
-    Btn_Ping->setText(m_strings[BootTcpPing]);
-    Btn_Cancel->setText(m_strings[BootTcpCancel]);
-    Btn_Next->setText(m_strings[BootTcpNext]);
-    L_Options->setText(m_strings[BootTcpUpdateDeviceOptions]);
+    Btn_Ping->setText(m_strings[Text::BootTcpPing]);
+    Btn_Cancel->setText(m_strings[Text::BootTcpCancel]);
+    Btn_Next->setText(m_strings[Text::BootTcpNext]);
+    L_Options->setText(m_strings[Text::BootTcpUpdateDeviceOptions]);
     L_Options->adjustSize();
-    CB_Firmware->setText(m_strings[BootTcpFirmware]);
-    CB_Read_Firm->setText(m_strings[BootTcpReadFirmwareWhenFinish]);
-    CB_Conf->setText(m_strings[BootTcpConfiguration]);
-    CB_Read_Conf->setText(m_strings[BootTcpReadConfigurationWhenFinish]);
+    CB_Firmware->setText(m_strings[Text::BootTcpFirmware]);
+    CB_Read_Firm->setText(m_strings[Text::BootTcpReadFirmwareWhenFinish]);
+    CB_Conf->setText(m_strings[Text::BootTcpConfiguration]);
+    CB_Read_Conf->setText(m_strings[Text::BootTcpReadConfigurationWhenFinish]);
     for (QCheckBox *box : { CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf })
         box->adjustSize();
-    Btn_Update->setText(m_strings[BootTcpExecuteUpdateFirmware]);
+    Btn_Update->setText(m_strings[Text::BootTcpExecuteUpdateFirmware]);
 
-    const Text fieldHints[4] = { BootTcpInsertFirstByteIPAddress, BootTcpInsertSecondByteIPAddress,
-        BootTcpInsertThirdByteIPAddress, BootTcpInsertFourthByteIPAddress };
+    const Text fieldHints[4] = { Text::BootTcpInsertFirstByteIPAddress, Text::BootTcpInsertSecondByteIPAddress,
+        Text::BootTcpInsertThirdByteIPAddress, Text::BootTcpInsertFourthByteIPAddress };
     QLineEdit *fields[4] = { E_IP1, E_IP2, E_IP3, E_IP4 };
     for (int i = 0; i < 4; ++i) {
         fields[i]->setToolTip(m_strings[fieldHints[i]]);
         fields[i]->setAccessibleName(m_strings[Txt::BootIpAddress].arg(i + 1));
         fields[i]->setAccessibleDescription(m_strings[fieldHints[i]]);
     }
-    Btn_Ping->setHint(m_strings[BootTcpSearchDeviceUsingPingCommand]);
-    Btn_Cancel->setHint(m_strings[BootTcpExitWithoutUpdateDevice]);
-    Btn_Next->setHint(m_strings[BootTcpConfirmComPortContinueUpdate]);
-    const std::pair<QCheckBox *, Text> boxHints[]
-        = { { CB_Firmware, BootTcpUpdateFirmwareDevice }, { CB_Read_Firm, BootTcpCheckFirmwareJustWritten },
-              { CB_Conf, BootTcpUpdateConfigurationDevice }, { CB_Read_Conf, BootTcpCheckFirmwareJustWritten477 } };
+    Btn_Ping->setHint(m_strings[Text::BootTcpSearchDeviceUsingPingCommand]);
+    Btn_Cancel->setHint(m_strings[Text::BootTcpExitWithoutUpdateDevice]);
+    Btn_Next->setHint(m_strings[Text::BootTcpConfirmComPortContinueUpdate]);
+    const std::pair<QCheckBox *, Text> boxHints[] = { { CB_Firmware, Text::BootTcpUpdateFirmwareDevice },
+        { CB_Read_Firm, Text::BootTcpCheckFirmwareJustWritten }, { CB_Conf, Text::BootTcpUpdateConfigurationDevice },
+        { CB_Read_Conf, Text::BootTcpCheckFirmwareJustWritten477 } };
     for (const auto &[box, hint] : boxHints) {
         box->setToolTip(m_strings[hint]);
         box->setAccessibleDescription(m_strings[hint]);
     }
-    Btn_Update->setHint(m_strings[BootTcpStartUpdateProcess]);
+    Btn_Update->setHint(m_strings[Text::BootTcpStartUpdateProcess]);
 }
 
 void TFBootTCP::showPage(int page)
@@ -246,14 +246,14 @@ void TFBootTCP::LbButton1Click()
     case PingOutcome::Verdict::Found:
         ping_ = 1;
         Esegui_Ping = true;
-        showPingResult(m_strings[BootTcpDeviceFound], true);
+        showPingResult(m_strings[Text::BootTcpDeviceFound], true);
         break;
     case PingOutcome::Verdict::NotFound:
         ping_ = 2;
-        showPingResult(m_strings[BootTcpDeviceNotFound], false);
+        showPingResult(m_strings[Text::BootTcpDeviceNotFound], false);
         break;
     case PingOutcome::Verdict::Error:
-        showPingResult(m_strings[BootTcpErrorCheckIpAddress], false);
+        showPingResult(m_strings[Text::BootTcpErrorCheckIpAddress], false);
         LPing->setToolTip(m_strings.say(outcome.error));
         break;
     }
@@ -262,7 +262,7 @@ void TFBootTCP::LbButton1Click()
 void TFBootTCP::LbButton2Click()
 {
     if (!Esegui_Ping) {
-        m_prompter.error(m_strings[BootTcpDeviceNotFoundNetwork]);
+        m_prompter.error(m_strings[Text::BootTcpDeviceNotFoundNetwork]);
         return;
     }
     showPage(2);

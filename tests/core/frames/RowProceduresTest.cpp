@@ -1,6 +1,7 @@
 #include "frames/RowProcedures.h"
 #include "frames/RowClipboard.h"
 #include "localization/Text.h"
+#include "support/TextPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -72,11 +73,11 @@ TEST(RowProcedures, InsertLosesTheLastRowAndEmptiesTheNewOne)
 struct PasteFixture : ::testing::Test {
     TextGrid grid = smallGrid();
     RowClipboard clipboard;
-    QList<int> errors;
-    QList<int> questions;
+    QList<Text> errors;
+    QList<Text> questions;
     bool answer = false;
-    PastePrompts prompts { [this](int t) { errors.append(t); },
-        [this](int t) {
+    PastePrompts prompts { [this](Text t) { errors.append(t); },
+        [this](Text t) {
             questions.append(t);
             return answer;
         } };
@@ -86,7 +87,7 @@ TEST_F(PasteFixture, WithoutCopyInThisOpeningIsRefusedEvenWhenTheClipboardHoldsA
 {
     clipboard.setCells({ "a", "Y", "b" });
     EXPECT_EQ(Paste_Row(grid, 1, false, clipboard, prompts), PasteResult::NotCopied);
-    EXPECT_EQ(errors, QList<int> { RowsErrorCopyValidRowBefore });
+    EXPECT_EQ(errors, QList<Text> { Text::RowsErrorCopyValidRowBefore });
     EXPECT_EQ(grid.rowTexts(1), (QStringList { "", "", "" }));
 }
 
@@ -94,7 +95,7 @@ TEST_F(PasteFixture, ARowOfAnotherTableDoesNotFit)
 {
     clipboard.setCells({ "a", "b" });
     EXPECT_EQ(Paste_Row(grid, 1, true, clipboard, prompts), PasteResult::WrongCount);
-    EXPECT_EQ(errors, QList<int> { RowsErrorCopyValuesCopyValid });
+    EXPECT_EQ(errors, QList<Text> { Text::RowsErrorCopyValuesCopyValid });
 }
 
 TEST_F(PasteFixture, CheckBoxesAloneDoNotMakeARowUsed)
@@ -118,7 +119,7 @@ TEST_F(PasteFixture, AUsedRowIsOverwrittenOnlyAfterYes)
     const TextGrid::RowId id2 = grid.rowId(2);
     answer = false;
     EXPECT_EQ(Paste_Row(grid, 2, true, clipboard, prompts), PasteResult::Declined);
-    EXPECT_EQ(questions, QList<int> { RowsRowAlreadyUsedDoYou });
+    EXPECT_EQ(questions, QList<Text> { Text::RowsRowAlreadyUsedDoYou });
     EXPECT_EQ(grid.cell(2, 1), "id2");
     answer = true;
     EXPECT_EQ(Paste_Row(grid, 2, true, clipboard, prompts), PasteResult::Pasted);

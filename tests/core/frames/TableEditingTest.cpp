@@ -9,6 +9,7 @@
 #include "localization/Text.h"
 
 #include "support/ConfigFolder.h"
+#include "support/TextPrinter.h"
 
 #include <QMap>
 #include <QSet>

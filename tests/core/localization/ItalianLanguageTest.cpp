@@ -79,7 +79,7 @@ TEST(ItalianLanguageTest, EveryShownEntryIsTranslatedAndKeepsItsOuterBlanks)
         SCOPED_TRACE(QStringLiteral("%1 = %2").arg(name).arg(number).toStdString());
         const auto found = italian.find(number);
         ASSERT_NE(found, italian.end()) << "missing in Italiano.lng";
-        const QString english = StringTable::defaultText(number);
+        const QString english = StringTable::defaultTextAt(number);
         EXPECT_FALSE(found->second.trimmed().isEmpty());
         if (!international.contains(english)) {
             EXPECT_NE(found->second, english) << "left in English";
@@ -138,10 +138,11 @@ TEST(ItalianLanguageTest, LoadsAsTheProgramLoadsIt)
     QString language = QStringLiteral("Italiano");
     strings.Load_Language(language, mw::test::binDir() + QStringLiteral("/LANGUAGE"));
     EXPECT_EQ(language, QStringLiteral("Italiano")) << "shipped beside the program";
-    EXPECT_EQ(strings[0], QStringLiteral("Inizio"));
-    EXPECT_EQ(strings[42], QStringLiteral("Lingua selezionata : "));
-    EXPECT_EQ(strings[31], QStringLiteral("Errore! Il nome del progetto non è valido perché la cartella esiste già"));
-    EXPECT_EQ(strings[90], QStringLiteral("Set Communication")) << "a window never shown keeps its English text";
+    EXPECT_EQ(strings.textAt(0), QStringLiteral("Inizio"));
+    EXPECT_EQ(strings.textAt(42), QStringLiteral("Lingua selezionata : "));
+    EXPECT_EQ(
+        strings.textAt(31), QStringLiteral("Errore! Il nome del progetto non è valido perché la cartella esiste già"));
+    EXPECT_EQ(strings.textAt(90), QStringLiteral("Set Communication")) << "a window never shown keeps its English text";
     EXPECT_EQ(strings[Txt::MapTitle], QStringLiteral("Mappa dei registri"));
 }
 

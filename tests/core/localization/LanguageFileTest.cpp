@@ -218,7 +218,7 @@ TEST(LanguageFile, TemplateHoldsEveryDefaultThatIsNotABlank)
     for (QStringView line : lines.mid(1)) {
         if (const std::optional<LanguageLine> parsed = parseLanguageLine(line, 800)) {
             EXPECT_TRUE(keys.isEmpty()) << "numbered line after a keyed one: " << line.toString().toStdString();
-            EXPECT_EQ(parsed->text, StringTable::defaultText(parsed->number));
+            EXPECT_EQ(parsed->text, StringTable::defaultTextAt(parsed->number));
             numbers << parsed->number;
             continue;
         }
@@ -235,7 +235,7 @@ TEST(LanguageFile, TemplateHoldsEveryDefaultThatIsNotABlank)
     EXPECT_EQ(keys, expectedKeys);
     QList<int> expected;
     for (int n = 0; n < 800; ++n) {
-        if (StringTable::defaultText(n) != u" ")
+        if (StringTable::defaultTextAt(n) != u" ")
             expected << n;
     }
     EXPECT_EQ(numbers, expected);

@@ -45,22 +45,23 @@ void expectDefaults(const StringTable &table)
 {
     ASSERT_EQ(table.count(), 800);
     for (int n = 0; n < 800; ++n)
-        ASSERT_EQ(table.text(n), StringTable::defaultText(n)) << "entry " << n;
+        ASSERT_EQ(table.textAt(n), StringTable::defaultTextAt(n)) << "entry " << n;
 }
 
 TEST(StringTable, DefaultsHoldTheListedTexts)
 {
     const StringTable table = defaults();
     ASSERT_EQ(table.count(), 800);
-    EXPECT_EQ(table[0], QStringLiteral("Begin"));
-    EXPECT_EQ(table[9], QStringLiteral("None Configuration Opened "));
-    EXPECT_EQ(table[44], QStringLiteral(" / "));
-    EXPECT_EQ(table[384], QStringLiteral("!! CAN Type must be \"CAN 2.0A (11 bits)\" or \"CAN 2.0B (29 bits)\""));
-    EXPECT_EQ(table[495], QStringLiteral(" "));
-    EXPECT_EQ(table[708], QStringLiteral(" "));
-    EXPECT_EQ(table[799], QStringLiteral(" "));
-    EXPECT_EQ(table.text(800), QString());
-    EXPECT_EQ(table.text(-1), QString());
+    EXPECT_EQ(table.textAt(0), QStringLiteral("Begin"));
+    EXPECT_EQ(table.textAt(9), QStringLiteral("None Configuration Opened "));
+    EXPECT_EQ(table.textAt(44), QStringLiteral(" / "));
+    EXPECT_EQ(
+        table.textAt(384), QStringLiteral("!! CAN Type must be \"CAN 2.0A (11 bits)\" or \"CAN 2.0B (29 bits)\""));
+    EXPECT_EQ(table.textAt(495), QStringLiteral(" "));
+    EXPECT_EQ(table.textAt(708), QStringLiteral(" "));
+    EXPECT_EQ(table.textAt(799), QStringLiteral(" "));
+    EXPECT_EQ(table.textAt(800), QString());
+    EXPECT_EQ(table.textAt(-1), QString());
 }
 
 TEST(StringTable, TheNumberedDefaultsAreTheListedOnes)
@@ -69,7 +70,7 @@ TEST(StringTable, TheNumberedDefaultsAreTheListedOnes)
     // of them changes this digest.
     QCryptographicHash digest(QCryptographicHash::Sha256);
     for (int n = 0; n < StringTable::Size; ++n) {
-        digest.addData(StringTable::defaultText(n).toUtf8());
+        digest.addData(StringTable::defaultTextAt(n).toUtf8());
         digest.addData(QByteArrayView("\0", 1));
     }
     EXPECT_EQ(digest.result().toHex(), QByteArray("85d6b5720230ca82d46665fb1c23884b79107f3e7dc2d27a65214a516ad9117b"));
@@ -102,7 +103,7 @@ TEST(StringTable, KeyedLinesOverlayTheirTextsAndMissingOnesStayEnglish)
         "Byte %1 \xB6\r\nTXT no.such.key =ignored\r\nTXT map.close =\r\n");
     StringTable table = defaults();
     table.Read_Language_File(withKeys);
-    EXPECT_EQ(table[12], QStringLiteral("Opzioni"));
+    EXPECT_EQ(table.textAt(12), QStringLiteral("Opzioni"));
     EXPECT_EQ(table[Txt::MapTitle], QStringLiteral("Mappa dei registri"));
     EXPECT_EQ(table[Txt::MapByte], QStringLiteral("Byte %1 "));
     EXPECT_EQ(table[Txt::MapClose], QStringLiteral("Close")) << "an empty text keeps the entry";
@@ -115,7 +116,7 @@ TEST(StringTable, KeyedLinesOverlayTheirTextsAndMissingOnesStayEnglish)
         SCOPED_TRACE(language);
         QString name = QString::fromLatin1(language);
         table.Load_Language(name, dir.path());
-        EXPECT_EQ(table[12], QStringLiteral("Opzioni"));
+        EXPECT_EQ(table.textAt(12), QStringLiteral("Opzioni"));
         for (int i = 0; i < FeatureTextCount; ++i) {
             const Txt id = Txt(i);
             if (name == u"Old" || (id != Txt::MapTitle && id != Txt::MapByte))
@@ -131,10 +132,10 @@ TEST(StringTable, ReadOverlaysOnlyTheEntriesTheFileNames)
     table.Read_Language_File(dir.write("a.lng", "STR12 = Optionen\r\nSTR5 = first\r\nSTR5 = second\r\n"));
     table.Read_Language_File(dir.write("b.lng", "STR13 = Schliessen\r\n"));
 
-    EXPECT_EQ(table[12], QStringLiteral("Optionen")); // kept from the first file
-    EXPECT_EQ(table[5], QStringLiteral("second")); // the later line wins
-    EXPECT_EQ(table[13], QStringLiteral("Schliessen"));
-    EXPECT_EQ(table[14], QStringLiteral("Close Configurator"));
+    EXPECT_EQ(table.textAt(12), QStringLiteral("Optionen")); // kept from the first file
+    EXPECT_EQ(table.textAt(5), QStringLiteral("second")); // the later line wins
+    EXPECT_EQ(table.textAt(13), QStringLiteral("Schliessen"));
+    EXPECT_EQ(table.textAt(14), QStringLiteral("Close Configurator"));
 }
 
 struct EncodingCase {
@@ -145,9 +146,9 @@ struct EncodingCase {
 
 TEST(StringTable, ReadsEveryEncodingAndLineEnd)
 {
-    const QString dflt13 = StringTable::defaultText(13);
-    const QString dflt14 = StringTable::defaultText(14);
-    const QString dflt15 = StringTable::defaultText(15);
+    const QString dflt13 = StringTable::defaultTextAt(13);
+    const QString dflt14 = StringTable::defaultTextAt(14);
+    const QString dflt15 = StringTable::defaultTextAt(15);
     const EncodingCase cases[] = {
         { "utf-8 with mark, CR LF",
             QByteArray("\xEF\xBB\xBFSTR12 = Gr\xC3\xB6\xC3\x9F"
@@ -177,8 +178,8 @@ TEST(StringTable, ReadsEveryEncodingAndLineEnd)
         SCOPED_TRACE(c.name);
         StringTable table = defaults();
         table.Read_Language_File(dir.write(QStringLiteral("case.lng"), c.bytes));
-        EXPECT_EQ((QStringList { table[12], table[13], table[14], table[15] }), c.expected);
-        EXPECT_EQ(table[0], QStringLiteral("Begin"));
+        EXPECT_EQ((QStringList { table.textAt(12), table.textAt(13), table.textAt(14), table.textAt(15) }), c.expected);
+        EXPECT_EQ(table.textAt(0), QStringLiteral("Begin"));
     }
 }
 
@@ -201,9 +202,9 @@ TEST(StringTable, UnreadableFilesThrowAndLeaveTheTableAsItWas)
         } catch (const AppError &e) {
             EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.message().toStdString();
         }
-        EXPECT_EQ(table[20], QStringLiteral("Kommunikation"));
-        EXPECT_EQ(table[12], StringTable::defaultText(12));
-        EXPECT_EQ(table[13], StringTable::defaultText(13));
+        EXPECT_EQ(table.textAt(20), QStringLiteral("Kommunikation"));
+        EXPECT_EQ(table.textAt(12), StringTable::defaultTextAt(12));
+        EXPECT_EQ(table.textAt(13), StringTable::defaultTextAt(13));
     }
 }
 
@@ -283,7 +284,7 @@ struct LoadCase {
 
 TEST(StringTable, LoadLanguagePicksTheFileOrFallsBackToEnglish)
 {
-    const QString dflt20 = StringTable::defaultText(20);
+    const QString dflt20 = StringTable::defaultTextAt(20);
     const LoadCase cases[] = {
         { "own file", { "Deutsch.lng", "English.lng" }, "Deutsch", "Deutsch", "Deutsch" },
         { "missing, English there", { "English.lng" }, "Klingon", "English", "English" },
@@ -312,8 +313,8 @@ TEST(StringTable, LoadLanguagePicksTheFileOrFallsBackToEnglish)
         table.Load_Language(language, languageDir);
         EXPECT_EQ(language, c.expectedLanguage);
         ASSERT_EQ(table.count(), 800);
-        EXPECT_EQ(table[20], c.expected20);
-        EXPECT_EQ(table[21], StringTable::defaultText(21));
+        EXPECT_EQ(table.textAt(20), c.expected20);
+        EXPECT_EQ(table.textAt(21), StringTable::defaultTextAt(21));
     }
 }
 
@@ -325,12 +326,12 @@ TEST(StringTable, EveryLoadStartsFromTheDefaults)
     StringTable table;
     QString language = QStringLiteral("Deutsch");
     table.Load_Language(language, dir.path());
-    EXPECT_EQ(table[20], QStringLiteral("Kommunikation"));
+    EXPECT_EQ(table.textAt(20), QStringLiteral("Kommunikation"));
 
     language = QStringLiteral("Francais");
     table.Load_Language(language, dir.path());
-    EXPECT_EQ(table[20], QStringLiteral("Set Communication"));
-    EXPECT_EQ(table[21], QStringLiteral("Reception"));
+    EXPECT_EQ(table.textAt(20), QStringLiteral("Set Communication"));
+    EXPECT_EQ(table.textAt(21), QStringLiteral("Reception"));
 }
 
 TEST(StringTable, BrokenLanguageFileKeepsTheDefaults)
@@ -387,8 +388,8 @@ TEST(StringTable, ShippedEnglishFileChangesNothing)
     scrambled.Read_Language_File(deployedEnglishFile());
     for (int n = 0; n < 800; ++n) {
         const QString expected
-            = StringTable::defaultText(n) == u" " ? QStringLiteral("scrambled") : StringTable::defaultText(n);
-        ASSERT_EQ(scrambled[n], expected) << "entry " << n;
+            = StringTable::defaultTextAt(n) == u" " ? QStringLiteral("scrambled") : StringTable::defaultTextAt(n);
+        ASSERT_EQ(scrambled.textAt(n), expected) << "entry " << n;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "mapping/MappingFile.h"
 
 #include "core/mapping/MappingTestSupport.h"
+#include "support/TextPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,8 @@ TEST_F(MappingEditorTest, IndexIsRefusedOutsideTheRangeAndWhenAnotherRegisterHas
     EXPECT_EQ(create(1, "0x64", 0, 0), Result::IndexInUse);
     EXPECT_EQ(create(0, "100", 0, 0), Result::IndexInUse);
     EXPECT_EQ(create(2, "65535", 0, 0), Result::Done);
-    EXPECT_EQ(editor.messageEntry(Result::IndexOutOfRange), 178);
-    EXPECT_EQ(editor.messageEntry(Result::IndexInUse), 179);
+    EXPECT_EQ(editor.messageEntry(Result::IndexOutOfRange), Text::RecMapErrorIndexModbusRegisterMust);
+    EXPECT_EQ(editor.messageEntry(Result::IndexInUse), Text::RecMapErrorIndexModbusRegisterAlready);
 
     // Modify: the register's own index does not count, another's does.
     editor.LB_CAN_FramesClick(0);
@@ -218,8 +219,8 @@ TEST(MappingEditorTransmit, SendFlagFollowsTheHiddenListRules)
     // An index of the receive mapping is no concern here; within transmit it is.
     editor.setIndexText("301");
     EXPECT_EQ(editor.Add_Mod_Reg(), Result::IndexInUse);
-    EXPECT_EQ(editor.messageEntry(Result::IndexInUse), 242);
-    EXPECT_EQ(editor.messageEntry(Result::IndexOutOfRange), 241);
+    EXPECT_EQ(editor.messageEntry(Result::IndexInUse), Text::TraMapErrorIndexModbusRegisterAlready);
+    EXPECT_EQ(editor.messageEntry(Result::IndexOutOfRange), Text::TraMapErrorIndexModbusRegisterMust);
     EXPECT_EQ(mappingFileData(editor.Lista_CAN_Frame(), MappingSide::Transmit),
         R"(<TInfoCob><row Index="301" NrPdo="1" PosComp="18" Send_on_Write="1"/>)"
         R"(<row Index="302" NrPdo="2" PosComp="18" Send_on_Write="1"/>)"

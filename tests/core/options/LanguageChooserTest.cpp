@@ -144,10 +144,10 @@ TEST_F(LanguageChooserTest, LoadingTextsLeavesTheCallersLanguageAlone)
 {
     folder.write(QStringLiteral("Italiano.lng"), "STR0 =Inizio\r\n");
     loadLanguageTexts(strings, QStringLiteral("Italiano"), dir());
-    EXPECT_EQ(strings[0], QStringLiteral("Inizio"));
+    EXPECT_EQ(strings.textAt(0), QStringLiteral("Inizio"));
     // A file removed after listing: the English defaults, no matter what was loaded before.
     loadLanguageTexts(strings, QStringLiteral("Gone"), dir());
-    EXPECT_EQ(strings[0], QStringLiteral("Begin"));
+    EXPECT_EQ(strings.textAt(0), QStringLiteral("Begin"));
 }
 
 TEST(UpdateCheckBoxTest, UpdateNeedsInternetAndTheManualCheckNeedsBoth)

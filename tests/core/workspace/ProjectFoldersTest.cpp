@@ -1,5 +1,6 @@
 #include "workspace/ProjectFolders.h"
 #include "support/TempDir.h"
+#include "support/TextPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,9 +76,9 @@ TEST(ProjectFoldersTest, FolderThatCannotBeMadeIsFailed)
 
 TEST(ProjectFoldersTest, EachRefusalHasItsOwnMessage)
 {
-    EXPECT_EQ(ProjectFolders::messageEntry(Result::Empty), 32);
-    EXPECT_EQ(ProjectFolders::messageEntry(Result::Exists), 31);
-    EXPECT_EQ(ProjectFolders::messageEntry(Result::Failed), 30);
+    EXPECT_EQ(ProjectFolders::messageEntry(Result::Empty), Text::NewProjectErrorNameProjectNotValid32);
+    EXPECT_EQ(ProjectFolders::messageEntry(Result::Exists), Text::NewProjectErrorNameProjectNotValid31);
+    EXPECT_EQ(ProjectFolders::messageEntry(Result::Failed), Text::NewProjectErrorNameProjectNotValid);
 }
 
 TEST(ProjectFoldersTest, ListsFoldersOnlyByNameIgnoringCase)

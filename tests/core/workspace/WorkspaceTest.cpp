@@ -374,8 +374,8 @@ TEST(StartUp, PreparesLoadsTheLanguageAndReopensTheRememberedConfiguration)
     Workspace ws;
     StringTable strings;
     EXPECT_EQ(startUp(ws, strings, dir.path()), QStringList());
-    EXPECT_EQ(strings[0], QStringLiteral("Anfang"));
-    EXPECT_EQ(strings[1], QStringLiteral("Step 1"));
+    EXPECT_EQ(strings.textAt(0), QStringLiteral("Anfang"));
+    EXPECT_EQ(strings.textAt(1), QStringLiteral("Step 1"));
     EXPECT_EQ(ws.ProjectDir, ws.ProjectsDir + QDir::separator() + QStringLiteral("Kiln"));
     // The paths follow ProjectDir without a further call.
     EXPECT_EQ(ws.ParGenFile(), ws.ProjectDir + QDir::separator() + QStringLiteral("ParGen.xml"));
@@ -385,7 +385,7 @@ TEST(StartUp, PreparesLoadsTheLanguageAndReopensTheRememberedConfiguration)
     const QStringList problems = startUp(ws, strings, dir.path());
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].contains(QStringLiteral("Meldwerk.xml.bad"))) << problems[0].toStdString();
-    EXPECT_EQ(strings[0], QStringLiteral("Begin"));
+    EXPECT_EQ(strings.textAt(0), QStringLiteral("Begin"));
     EXPECT_TRUE(ws.ProjectDir.isEmpty());
 }
 

@@ -95,10 +95,10 @@ TEST_F(MappingDialogTest, ReceiveCreateAndOkWritesTheMapping)
         EXPECT_EQ(receive->E_Index_Modbus->text(), "");
         fill(receive, "100", 0, 3);
         click(receive->Btn_Create);
-        EXPECT_EQ(prompter.errors(), QStringList({ strings[179] }));
+        EXPECT_EQ(prompter.errors(), QStringList({ strings[Text::RecMapErrorIndexModbusRegisterAlready] }));
         fill(receive, "abc", 0, 3);
         click(receive->Btn_Create);
-        EXPECT_EQ(prompter.errors().value(1), strings[178]);
+        EXPECT_EQ(prompter.errors().value(1), strings[Text::RecMapErrorIndexModbusRegisterMust]);
         fill(receive, "101", 0, 3);
         click(receive->Btn_Create);
         EXPECT_EQ(items(receive->LB_Modbus_Regs), QStringList({ "101; None; Byte 3;" }));
@@ -314,7 +314,7 @@ TEST_F(MappingDialogTest, CopyBufferLastsFromOneOpeningToTheNext)
         // Pasting creates nothing; the copied index is still in use.
         EXPECT_EQ(transmit->LB_Modbus_Regs->count(), 0);
         click(transmit->Btn_Create);
-        EXPECT_EQ(prompter.errors(), QStringList({ strings[242] }));
+        EXPECT_EQ(prompter.errors(), QStringList({ strings[Text::TraMapErrorIndexModbusRegisterAlready] }));
         click(transmit->Btn_Cancel);
     });
     click(mainForm->Btn_Tra_Define_COB);
@@ -327,8 +327,10 @@ TEST_F(MappingDialogTest, ControlsAreNamedAndCaptionsFit)
         EXPECT_EQ(d->LB_CAN_Frames->size(), QSize(201, 342));
         EXPECT_EQ(d->LB_Modbus_Regs->size(), QSize(178, 342));
         const bool rec = d == receive;
-        EXPECT_EQ(d->windowTitle(), strings[rec ? 159 : 219]);
-        EXPECT_EQ(d->LB_CAN_Frames->accessibleName(), strings[rec ? 161 : 221]);
+        EXPECT_EQ(
+            d->windowTitle(), strings[rec ? Text::RecMapDefineReceiveCANFrames : Text::TraMapDefineTransmitCANFrames]);
+        EXPECT_EQ(d->LB_CAN_Frames->accessibleName(),
+            strings[rec ? Text::RecMapListReceiveCANFrames : Text::TraMapListTransmitCANFrames]);
         EXPECT_EQ(d->LB_Modbus_Regs->accessibleName(), "List of Modbus Registers Relative to the PGN Selected");
         EXPECT_EQ(d->E_Index_Modbus->accessibleName(), "Index of Modbus Register");
         EXPECT_EQ(

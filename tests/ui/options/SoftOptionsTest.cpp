@@ -309,7 +309,7 @@ TEST_F(SoftOptionsTest, CheckByHandShowsBusyCanBeClosedAndShowsTheAnswer)
     EXPECT_FALSE(options->PB_Check_Update->isVisible());
     EXPECT_TRUE(options->Btn_Check_Update->isEnabled());
     EXPECT_TRUE(options->LL_Check_Update->isVisible());
-    EXPECT_TRUE(options->LL_Check_Update->text().contains(strings[52]));
+    EXPECT_TRUE(options->LL_Check_Update->text().contains(strings[Text::OptionsNewVersionAvailableClickHere]));
     const QString download = QStringLiteral("https://www.tellvane.com/Home/download/download.asp#HD41830");
     EXPECT_TRUE(options->LL_Check_Update->text().contains(download));
     emit options->LL_Check_Update->linkActivated(download);

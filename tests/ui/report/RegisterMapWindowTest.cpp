@@ -127,7 +127,7 @@ TEST_F(RegisterMapWindowTest, NeedsAnOpenConfiguration)
     workspace.openProject(QString());
     QTest::mouseClick(mainForm->Btn_Map, Qt::LeftButton);
     ASSERT_EQ(prompter.errors().size(), 1);
-    EXPECT_EQ(prompter.errors()[0], strings[18]);
+    EXPECT_EQ(prompter.errors()[0], strings[Text::MainErrorProjectNotValid]);
 }
 
 // Not a check: pictures of the main window and the map for the README, into

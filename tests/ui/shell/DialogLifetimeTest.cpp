@@ -34,7 +34,7 @@ protected:
     {
         QList<LanguageLine> lines;
         for (int n = 0; n < StringTable::Size; ++n)
-            lines.append({ n, QStringLiteral("de:") + StringTable::defaultText(n) });
+            lines.append({ n, QStringLiteral("de:") + StringTable::defaultTextAt(n) });
         exe.write(QStringLiteral("LANGUAGE/Deutsch.lng"), writeLanguageFile(QStringLiteral("Deutsch"), lines));
         workspace.settings().CurrentLanguage = QStringLiteral("Deutsch");
         strings.Load_Language(workspace.settings().CurrentLanguage, workspace.LanguageDir);
@@ -110,7 +110,7 @@ TEST_F(DialogLifetimeTest, DialogsMadeBeforeAndAfterALanguageSwitchAllShowTheNew
                 << frame->L_SW_Desc->text().toStdString();
         }
     }
-    EXPECT_EQ(mainForm->Btn_New->text(), QStringLiteral("de:") + StringTable::defaultText(15));
+    EXPECT_EQ(mainForm->Btn_New->text(), QStringLiteral("de:") + StringTable::defaultText(Text::MainNewConfiguration));
 }
 
 TEST_F(DialogLifetimeTest, BroadcastKeepsItsOrderAndSkipsDialogsNotMadeYet)

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
+#include <optional>
 
 using namespace mw;
 using namespace mw::test;
@@ -160,31 +161,31 @@ TEST_F(MainFormTest, CaptionsHintsAndNamesComeFromTheStringTable)
     start();
     const struct {
         ImageButton *button;
-        int caption; // -1: picture only
-        int hint;
+        std::optional<Text> caption; // none: picture only
+        Text hint;
     } buttons[] = {
-        { mainForm->Btn_Info, -1, 12 },
-        { mainForm->Btn_Opz, -1, 13 },
-        { mainForm->Btn_Close, -1, 14 },
-        { mainForm->Btn_New, 15, 253 },
-        { mainForm->Btn_Open, 16, 254 },
-        { mainForm->Btn_CreateBin, 17, 255 },
-        { mainForm->Btn_Prm_Gen, 20, 256 },
-        { mainForm->Btn_Receive_COB, 21, 257 },
-        { mainForm->Btn_Rec_Define_COB, 22, 258 },
-        { mainForm->Btn_Transmit_COB, 23, 259 },
-        { mainForm->Btn_Tra_Define_COB, 24, 260 },
-        { mainForm->Btn_COB_Request, 251, 261 },
-        { mainForm->Btn_COB_Setting, 252, 262 },
+        { mainForm->Btn_Info, std::nullopt, Text::MainInformation },
+        { mainForm->Btn_Opz, std::nullopt, Text::MainOptions },
+        { mainForm->Btn_Close, std::nullopt, Text::MainCloseConfigurator },
+        { mainForm->Btn_New, Text::MainNewConfiguration, Text::MainCreateNewConfigurationDevice },
+        { mainForm->Btn_Open, Text::MainOpenConfiguration, Text::MainOpenExistsConfiguration },
+        { mainForm->Btn_CreateBin, Text::MainUpdateDevice, Text::MainUpdateActualFirmwareOrConfiguration },
+        { mainForm->Btn_Prm_Gen, Text::MainSetCommunication, Text::MainSetMainParametersProtocols },
+        { mainForm->Btn_Receive_COB, Text::MainReceiveCOB, Text::MainSetCANFramesInterceptStore },
+        { mainForm->Btn_Rec_Define_COB, Text::MainDefineCOB, Text::MainSetModbusRegistersUsedRead },
+        { mainForm->Btn_Transmit_COB, Text::MainTransmitCOB, Text::MainSetCANFramesSendNetwork },
+        { mainForm->Btn_Tra_Define_COB, Text::MainDefineCOB24, Text::MainSetModbusRegistersUsedWrite },
+        { mainForm->Btn_COB_Request, Text::MainCOBRequest, Text::MainSetCANFramesSendRead },
+        { mainForm->Btn_COB_Setting, Text::MainCOBSetting, Text::MainSetCANFramesSendWrite },
     };
     for (const auto &b : buttons) {
         const std::string name = b.button->objectName().toStdString();
         EXPECT_EQ(b.button->toolTip(), strings[b.hint]) << name;
-        if (b.caption < 0) {
+        if (!b.caption) {
             EXPECT_TRUE(b.button->text().isEmpty()) << name;
             EXPECT_EQ(b.button->accessibleName(), strings[b.hint]) << name;
         } else {
-            EXPECT_EQ(b.button->text(), strings[b.caption]) << name;
+            EXPECT_EQ(b.button->text(), strings[*b.caption]) << name;
         }
     }
     EXPECT_EQ(mainForm->Btn_New->toolTip(), QStringLiteral("Create a new configuration for the device"));
@@ -216,10 +217,10 @@ TEST_F(MainFormTest, RemovedRememberedConfigurationOpensNothingButKeepsItsName)
     start();
     EXPECT_TRUE(workspace.ProjectDir.isEmpty());
     EXPECT_EQ(workspace.settings().ProjectName, QStringLiteral("Gone"));
-    EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[9]);
-    EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), strings[10]);
+    EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[Text::MainNoneConfigurationOpened]);
+    EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), strings[Text::MainUseStep1OpenOrCreate]);
     click(mainForm->Btn_Receive_COB);
-    EXPECT_EQ(prompter.errors(), QStringList { strings[18] });
+    EXPECT_EQ(prompter.errors(), QStringList { strings[Text::MainErrorProjectNotValid] });
 
     mainForm->close();
     EXPECT_TRUE(exe.read(QStringLiteral("Meldwerk.xml")).contains("<projectname>Gone</projectname>"));
@@ -232,7 +233,7 @@ TEST_F(MainFormTest, RememberedNameLeavingProjectsIsNeverOpened)
     rememberProject(QStringLiteral("../outside"));
     start();
     EXPECT_TRUE(workspace.ProjectDir.isEmpty());
-    EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[9]);
+    EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[Text::MainNoneConfigurationOpened]);
 }
 
 TEST_F(MainFormTest, ClosingWritesTheSettingsFileByButtonAndByWindow)
@@ -417,9 +418,9 @@ TEST_F(MainFormTest, VersionCheckAnswersInTheBackgroundAndShowsTheDownloadLink)
 
     http.answer("VER. 2.002");
     EXPECT_TRUE(mainForm->LL_Update->isVisible());
-    EXPECT_TRUE(mainForm->LL_Update->text().contains(strings[19]));
+    EXPECT_TRUE(mainForm->LL_Update->text().contains(strings[Text::MainNewVersionAvailableClickHere]));
     EXPECT_TRUE(mainForm->LL_Update->text().contains(download));
-    EXPECT_EQ(mainForm->LL_Update->accessibleName(), strings[19]);
+    EXPECT_EQ(mainForm->LL_Update->accessibleName(), strings[Text::MainNewVersionAvailableClickHere]);
     EXPECT_LE(mainForm->LL_Update->geometry().right(), mainForm->Btn_Info->x()) << "wraps before the buttons";
     emit mainForm->LL_Update->linkActivated(download);
     ASSERT_EQ(urlOpener.opened.size(), 1);

@@ -60,15 +60,15 @@ TEST_F(NewProjectTest, RefusedNamesKeepTheDialogOpenWithTheTypedName)
     const QStringList before = exeEntries();
     const struct {
         QString name;
-        int entry;
+        Text entry;
     } cases[] = {
-        { QString(), 32 },
-        { QStringLiteral("Existing"), 31 },
-        { QStringLiteral(".."), 30 },
-        { QStringLiteral("."), 30 },
-        { QStringLiteral("../Escaped"), 30 },
-        { QStringLiteral("Existing/Inner"), 30 },
-        { QStringLiteral("a\\b"), 30 },
+        { QString(), Text::NewProjectErrorNameProjectNotValid32 },
+        { QStringLiteral("Existing"), Text::NewProjectErrorNameProjectNotValid31 },
+        { QStringLiteral(".."), Text::NewProjectErrorNameProjectNotValid },
+        { QStringLiteral("."), Text::NewProjectErrorNameProjectNotValid },
+        { QStringLiteral("../Escaped"), Text::NewProjectErrorNameProjectNotValid },
+        { QStringLiteral("Existing/Inner"), Text::NewProjectErrorNameProjectNotValid },
+        { QStringLiteral("a\\b"), Text::NewProjectErrorNameProjectNotValid },
     };
     newProject->show();
     for (const auto &c : cases) {
@@ -81,7 +81,7 @@ TEST_F(NewProjectTest, RefusedNamesKeepTheDialogOpenWithTheTypedName)
         EXPECT_EQ(newProject->E_New_Proj->text(), c.name);
         EXPECT_TRUE(workspace.ProjectDir.isEmpty());
     }
-    EXPECT_EQ(strings[32], QStringLiteral("Error! Name Project is not valid"));
+    EXPECT_EQ(strings[Text::NewProjectErrorNameProjectNotValid32], QStringLiteral("Error! Name Project is not valid"));
     // Nothing was made anywhere, inside PROJECTS or beside it.
     EXPECT_EQ(exeEntries(), before);
     EXPECT_EQ(
@@ -169,7 +169,7 @@ TEST_F(NewProjectTest, NameWithAControlCharacterIsRefusedWithEntry30AndCreatesNo
         newProject->E_New_Proj->setText(name);
         prompter.clear();
         newProject->Btn_OKClick();
-        EXPECT_EQ(prompter.errors(), QStringList { strings[30] });
+        EXPECT_EQ(prompter.errors(), QStringList { strings[Text::NewProjectErrorNameProjectNotValid] });
         EXPECT_TRUE(newProject->isVisible());
         EXPECT_EQ(newProject->E_New_Proj->text(), name);
     }
@@ -194,7 +194,7 @@ TEST_F(NewProjectTest, BlankNameSurvivesARestart)
     EXPECT_TRUE(prompter.errors().isEmpty()) << prompter.errors().join(u'\n').toStdString();
     EXPECT_EQ(workspace.settings().ProjectName, QStringLiteral("   "));
     EXPECT_EQ(workspace.ProjectDir, QDir::toNativeSeparators(projectPath(QStringLiteral("   "))));
-    EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[11]);
+    EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[Text::MainOpenedConfigurationConverter]);
 }
 
 } // namespace

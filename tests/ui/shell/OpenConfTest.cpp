@@ -51,7 +51,7 @@ TEST_F(OpenConfTest, WithNoneOpenTheFirstFolderIsChosenAndFilesAreNotListed)
     EXPECT_EQ(workspace.settings().ProjectName, QStringLiteral("first"));
     EXPECT_EQ(workspace.ProjectDir, QDir::toNativeSeparators(projectPath(QStringLiteral("first"))));
     EXPECT_EQ(workspace.RCobDefFile(), QDir::toNativeSeparators(projectPath(QStringLiteral("first/RCobDef.xml"))));
-    EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[11]);
+    EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[Text::MainOpenedConfigurationConverter]);
     EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), QStringLiteral("first"));
 }
 
@@ -98,14 +98,15 @@ TEST_F(OpenConfTest, ConfirmingAnEmptyListLeavesNoConfigurationOpen)
 
     EXPECT_TRUE(workspace.settings().ProjectName.isEmpty());
     EXPECT_TRUE(workspace.ProjectDir.isEmpty());
-    EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[9]);
-    EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), strings[10]);
+    EXPECT_EQ(mainForm->L_Name_Conf->text(), strings[Text::MainNoneConfigurationOpened]);
+    EXPECT_EQ(mainForm->L_Name_Conf_L2->text(), strings[Text::MainUseStep1OpenOrCreate]);
     for (QAbstractButton *b : { static_cast<QAbstractButton *>(mainForm->Btn_Prm_Gen),
              static_cast<QAbstractButton *>(mainForm->Btn_Rec_Define_COB),
              static_cast<QAbstractButton *>(mainForm->Btn_CreateBin) }) {
         prompter.clear();
         QTest::mouseClick(b, Qt::LeftButton);
-        EXPECT_EQ(prompter.errors(), QStringList { strings[18] }) << b->objectName().toStdString();
+        EXPECT_EQ(prompter.errors(), QStringList { strings[Text::MainErrorProjectNotValid] })
+            << b->objectName().toStdString();
     }
     EXPECT_TRUE(shownDialogs().isEmpty());
 }

@@ -88,7 +88,7 @@ TEST_F(BootTcpTest, PingDecidesWhetherNextMayGoOn)
 {
     open();
     click(dialog->Btn_Next);
-    EXPECT_EQ(prompter.errors(), QStringList { strings[BootTcpDeviceNotFoundNetwork] });
+    EXPECT_EQ(prompter.errors(), QStringList { strings[Text::BootTcpDeviceNotFoundNetwork] });
     EXPECT_FALSE(dialog->onOptionsPage());
 
     const struct {
