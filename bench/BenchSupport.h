@@ -20,7 +20,7 @@ inline void writeFile(const QString &path, const QByteArray &data)
 // The receive table with 29-bit identifiers, the largest layout.
 inline const FrameLayout &layout()
 {
-    return FrameLayout::of(FrameDirection::Receive, FrameVariant::Extended);
+    return FrameLayout::of(Direction::Receive, FrameVariant::Extended);
 }
 
 } // namespace mw::bench

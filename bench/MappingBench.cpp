@@ -61,7 +61,7 @@ void BM_LoadLargestReceiveMapping(benchmark::State &state)
 {
     LargestMapping &m = largest();
     for (auto _ : state) {
-        mw::LoadedMapping loaded = mw::loadMapping(mw::MappingSide::Receive, m.paths);
+        mw::LoadedMapping loaded = mw::loadMapping(mw::Direction::Receive, m.paths);
         benchmark::DoNotOptimize(loaded);
     }
 }
@@ -70,21 +70,21 @@ BENCHMARK(BM_LoadLargestReceiveMapping)->Unit(benchmark::kMillisecond);
 void BM_SaveLargestReceiveMapping(benchmark::State &state)
 {
     LargestMapping &m = largest();
-    const mw::LoadedMapping loaded = mw::loadMapping(mw::MappingSide::Receive, m.paths);
+    const mw::LoadedMapping loaded = mw::loadMapping(mw::Direction::Receive, m.paths);
     const QString out = m.path("RInfoCob.saved.xml");
     for (auto _ : state)
-        mw::saveMappingFile(out, loaded.frames, mw::MappingSide::Receive);
+        mw::saveMappingFile(out, loaded.frames, mw::Direction::Receive);
 }
 BENCHMARK(BM_SaveLargestReceiveMapping)->Unit(benchmark::kMillisecond);
 
 void BM_ExportAndImportLargestReceiveMapping(benchmark::State &state)
 {
     LargestMapping &m = largest();
-    const mw::LoadedMapping loaded = mw::loadMapping(mw::MappingSide::Receive, m.paths);
+    const mw::LoadedMapping loaded = mw::loadMapping(mw::Direction::Receive, m.paths);
     const QString csv = m.path("RInfoCob.csv");
     for (auto _ : state) {
-        mw::exportMappingCsv(csv, loaded.frames, mw::MappingSide::Receive);
-        mw::MappingCsvImport import = mw::readMappingCsv(csv, loaded.frames.size(), mw::MappingSide::Receive);
+        mw::exportMappingCsv(csv, loaded.frames, mw::Direction::Receive);
+        mw::MappingCsvImport import = mw::readMappingCsv(csv, loaded.frames.size(), mw::Direction::Receive);
         if (import.imported != Rows)
             state.SkipWithError("the import lost rows");
         benchmark::DoNotOptimize(import);

@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const mw::AppError &) {
         return 0;
     }
-    for (const mw::FrameDirection direction : { mw::FrameDirection::Receive, mw::FrameDirection::Transmit })
+    for (const mw::Direction direction : { mw::Direction::Receive, mw::Direction::Transmit })
         for (const mw::FrameVariant variant : { mw::FrameVariant::Basic, mw::FrameVariant::Extended })
             for (const int canType : { 0, 1 })
                 roundTrip(doc, mw::FrameLayout::of(direction, variant), canType);

@@ -18,7 +18,7 @@ std::vector<mw::TCAN_Frame> framesOf(const mw::MappingCsvImport &import)
     return frames;
 }
 
-void roundTrip(const QByteArray &input, mw::MappingSide side)
+void roundTrip(const QByteArray &input, mw::Direction side)
 {
     const mw::MappingCsvImport import = mw::parseMappingCsv(input, FrameCount, side);
     MW_FUZZ_CHECK(import.registers.size() == FrameCount, "a register list per frame");
@@ -40,7 +40,7 @@ void roundTrip(const QByteArray &input, mw::MappingSide side)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    roundTrip(input, mw::MappingSide::Receive);
-    roundTrip(input, mw::MappingSide::Transmit);
+    roundTrip(input, mw::Direction::Receive);
+    roundTrip(input, mw::Direction::Transmit);
     return 0;
 }

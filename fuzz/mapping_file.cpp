@@ -12,7 +12,7 @@ namespace {
 
 constexpr int FrameCount = 250;
 
-std::vector<mw::TCAN_Frame> readFrames(const QByteArray &data, const QString &fileName, mw::MappingSide side)
+std::vector<mw::TCAN_Frame> readFrames(const QByteArray &data, const QString &fileName, mw::Direction side)
 {
     pugi::xml_document doc;
     mw::xml::loadBuffer(doc, data, fileName);
@@ -21,7 +21,7 @@ std::vector<mw::TCAN_Frame> readFrames(const QByteArray &data, const QString &fi
     return frames;
 }
 
-void roundTrip(const QByteArray &input, mw::MappingSide side)
+void roundTrip(const QByteArray &input, mw::Direction side)
 {
     const QString fileName = QString::fromLatin1(mw::mappingRootName(side)) + QStringLiteral(".xml");
     std::vector<mw::TCAN_Frame> frames;
@@ -49,7 +49,7 @@ void roundTrip(const QByteArray &input, mw::MappingSide side)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    roundTrip(input, mw::MappingSide::Receive);
-    roundTrip(input, mw::MappingSide::Transmit);
+    roundTrip(input, mw::Direction::Receive);
+    roundTrip(input, mw::Direction::Transmit);
     return 0;
 }

@@ -25,7 +25,19 @@ QString inFolder(const QString &folder, const QString &name)
 
 } // namespace
 
-int runDbcImport(CommandLine &cli)
+namespace {
+
+// What a dbc-import command line asks for.
+struct DbcImportRequest {
+    bool receive = false;
+    QStringList wanted; // --messages, as written
+    int startIndex = -1; // --map-signals, -1 without
+    QString dbcPath;
+    QString configDir;
+};
+
+// Reads the command line into `request`; the exit code when it is wrong.
+std::optional<int> readDbcImportRequest(CommandLine &cli, DbcImportRequest &request)
 {
     const QCommandLineOption receiveOption(QStringLiteral("receive"), QStringLiteral("import into the receive frames"));
     const QCommandLineOption transmitOption(
@@ -44,77 +56,107 @@ int runDbcImport(CommandLine &cli)
     cli.addOption(messagesOption, QStringLiteral("--messages needs a list of identifiers"));
     cli.addOption(mapOption, QStringLiteral("--map-signals needs a start index"));
     if (const auto exit = cli.parse())
-        return *exit;
+        return exit;
 
     QStringList positional;
     if (const auto exit
         = cli.arguments(2, QStringLiteral("a DBC file and a configuration folder are needed"), positional))
-        return *exit;
-    const bool receive = cli.isSet(receiveOption);
-    const bool transmit = cli.isSet(transmitOption);
-    if (receive == transmit)
+        return exit;
+    request.receive = cli.isSet(receiveOption);
+    if (request.receive == cli.isSet(transmitOption))
         return cli.eitherOr(QStringLiteral("--receive"), QStringLiteral("--transmit"));
     for (const QCommandLineOption *option : { &messagesOption, &mapOption }) {
         if (cli.count(*option) > 1)
             return cli.usageError(QStringLiteral("--%1 given twice").arg(option->names().first()));
     }
-
-    QStringList wanted;
     if (cli.parser().isSet(messagesOption)) {
-        wanted = cli.parser().value(messagesOption).split(u',');
-        for (const QString &text : wanted) {
+        request.wanted = cli.parser().value(messagesOption).split(u',');
+        for (const QString &text : std::as_const(request.wanted)) {
             if (findDbcMessage(DbcFile(), text) == -2)
                 return cli.usageError(QStringLiteral("--messages: \"%1\" is not an identifier").arg(text));
         }
     }
-    int startIndex = -1;
     if (cli.parser().isSet(mapOption)) {
         bool ok = false;
-        startIndex = trimBlanks(cli.parser().value(mapOption)).toInt(&ok);
-        if (!ok || startIndex < 0 || startIndex > 65535) {
+        request.startIndex = trimBlanks(cli.parser().value(mapOption)).toInt(&ok);
+        if (!ok || request.startIndex < 0 || request.startIndex > 65535) {
             return cli.usageError(QStringLiteral("--map-signals: \"%1\" is not a register index (0 to 65535)")
                                       .arg(cli.parser().value(mapOption)));
         }
     }
+    request.dbcPath = positional[0];
+    request.configDir = QDir::cleanPath(positional[1]);
+    return cli.existingFolder(request.configDir);
+}
 
-    const QString dbcPath = positional[0];
-    const QString configDir = QDir::cleanPath(positional[1]);
-    if (const auto exit = cli.existingFolder(configDir))
+// The messages to import, in the order asked for: every one without
+// --messages. The exit code when the file lacks one.
+std::optional<int> chooseMessages(
+    CommandLine &cli, const DbcFile &dbc, const DbcImportRequest &request, QList<qsizetype> &chosen)
+{
+    if (request.wanted.isEmpty()) {
+        for (qsizetype m = 0; m < dbc.messages.size(); ++m)
+            chosen.append(m);
+        return std::nullopt;
+    }
+    for (const QString &text : request.wanted) {
+        const qsizetype found = findDbcMessage(dbc, text);
+        if (found < 0) {
+            return cli.failure(QStringLiteral("\"%1\" has no message %2")
+                                   .arg(QDir::toNativeSeparators(request.dbcPath), trimBlanks(text)));
+        }
+        if (!chosen.contains(found))
+            chosen.append(found);
+    }
+    return std::nullopt;
+}
+
+void printImport(CommandLine &cli, const DbcImportResult &result, const QString &configDir)
+{
+    const QList<FrameImportPlan::Row> &rows = result.frames.rows;
+    for (qsizetype i = 0; i < rows.size() && i < result.positions.size(); ++i) {
+        cli.out << "added frame " << result.positions[i] << ": " << rows[i].cobId << " " << rows[i].type << ", "
+                << rows[i].dimension << " byte(s), " << rows[i].mnemonic << "\n";
+    }
+    for (const RegisterProposal &reg : result.signalPlan.registers) {
+        cli.out << "added register " << reg.index << " on frame " << reg.framePosition << ": " << reg.message << "."
+                << reg.signal << "\n";
+    }
+    for (const Phrase &line : result.skipped())
+        cli.out << "skipped: " << line.english() << "\n";
+    cli.out << result.positions.size() << " frame(s) and " << result.signalPlan.registers.size()
+            << " register(s) added to " << QDir::toNativeSeparators(configDir) << "\n";
+}
+
+} // namespace
+
+int runDbcImport(CommandLine &cli)
+{
+    DbcImportRequest request;
+    if (const auto exit = readDbcImportRequest(cli, request))
         return *exit;
 
     StringTable strings;
     strings.Load_Default_Texts();
     try {
-        const DbcFile dbc = readDbcFile(dbcPath);
+        const DbcFile dbc = readDbcFile(request.dbcPath);
         if (dbc.messages.isEmpty())
-            return cli.failure(QStringLiteral("no message in %1").arg(QDir::toNativeSeparators(dbcPath)));
-
+            return cli.failure(QStringLiteral("no message in %1").arg(QDir::toNativeSeparators(request.dbcPath)));
         QList<qsizetype> chosen;
-        if (wanted.isEmpty()) {
-            for (qsizetype m = 0; m < dbc.messages.size(); ++m)
-                chosen.append(m);
-        } else {
-            for (const QString &text : std::as_const(wanted)) {
-                const qsizetype found = findDbcMessage(dbc, text);
-                if (found < 0) {
-                    return cli.failure(QStringLiteral("\"%1\" has no message %2")
-                                           .arg(QDir::toNativeSeparators(dbcPath), trimBlanks(text)));
-                }
-                if (!chosen.contains(found))
-                    chosen.append(found);
-            }
-        }
+        if (const auto exit = chooseMessages(cli, dbc, request, chosen))
+            return *exit;
 
+        const QString &configDir = request.configDir;
         const QString parGen = inFolder(configDir, ConfigurationFiles::ParGen);
         const FrameVariant variant = isEthernetDevice(parGen) ? FrameVariant::Extended : FrameVariant::Basic;
         const FrameLayout &layout
-            = FrameLayout::of(receive ? FrameDirection::Receive : FrameDirection::Transmit, variant);
+            = FrameLayout::of(request.receive ? Direction::Receive : Direction::Transmit, variant);
         const QString frameFile = inFolder(configDir, layout.fileName());
         const QString mappingFile = inFolder(configDir, layout.mappingFileName());
         FrameTable table(layout);
         table.open(parGen, frameFile);
 
-        const DbcImportResult result = importDbc(table, dbc, chosen, startIndex, parGen, mappingFile);
+        const DbcImportResult result = importDbc(table, dbc, chosen, request.startIndex, parGen, mappingFile);
         const FrameCheckResult check = table.check();
         if (!check.ok) {
             return cli.failure(QStringLiteral("%1: %2 (nothing was written)")
@@ -123,20 +165,7 @@ int runDbcImport(CommandLine &cli)
         // A second import of the same file adds nothing and touches nothing.
         if (!result.positions.isEmpty() || !result.signalPlan.registers.isEmpty())
             table.save(frameFile, mappingFile);
-
-        const QList<FrameImportPlan::Row> &rows = result.frames.rows;
-        for (qsizetype i = 0; i < rows.size() && i < result.positions.size(); ++i) {
-            cli.out << "added frame " << result.positions[i] << ": " << rows[i].cobId << " " << rows[i].type << ", "
-                    << rows[i].dimension << " byte(s), " << rows[i].mnemonic << "\n";
-        }
-        for (const RegisterProposal &reg : result.signalPlan.registers) {
-            cli.out << "added register " << reg.index << " on frame " << reg.framePosition << ": " << reg.message << "."
-                    << reg.signal << "\n";
-        }
-        for (const Phrase &line : result.skipped())
-            cli.out << "skipped: " << line.english() << "\n";
-        cli.out << result.positions.size() << " frame(s) and " << result.signalPlan.registers.size()
-                << " register(s) added to " << QDir::toNativeSeparators(configDir) << "\n";
+        printImport(cli, result, configDir);
     } catch (const AppError &e) {
         return cli.failure(e.message());
     }

@@ -3,7 +3,6 @@
 #include "AppError.h"
 #include "QtModbusLink.h"
 #include "StopSignals.h"
-#include "check/ConfigurationCheck.h"
 #include "config/ConfigurationFiles.h"
 #include "io/FileIO.h"
 #include "localization/StringTable.h"
@@ -70,11 +69,8 @@ int WatchRun::run(const LiveConnectionSetting &connection)
 
 QList<LiveRegister> WatchRun::registerList() const
 {
-    StringTable strings;
-    strings.Load_Default_Texts();
-    const ConfigurationCheck check = checkConfiguration(m_options.folder, strings);
-    const RegisterMap map = buildRegisterMap(check.tables, check.findings);
-    return liveRegisters(map);
+    // The registers only: no check, and no image built to find its faults.
+    return liveRegisters(readRegisterMap(m_options.folder, StringTable::english(), MapFindings::Without));
 }
 
 void WatchRun::start(

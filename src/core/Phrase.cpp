@@ -1,6 +1,7 @@
 #include "Phrase.h"
 
 #include "FeatureText.h"
+#include "Text.h"
 
 namespace mw {
 
@@ -35,23 +36,30 @@ QString fillIn(const QString &text, const std::vector<QString> &values)
     return out;
 }
 
-QString Phrase::text(const std::function<QString(Txt)> &textOf) const
+QString Phrase::text(const std::function<QString(Txt)> &textOf, const std::function<QString(Text)> &entryOf) const
 {
+    if (m_entry)
+        return entryOf(*m_entry);
     if (!m_id && m_values.empty())
         return m_plain;
     std::vector<QString> values;
     values.reserve(m_values.size());
     for (const Phrase &value : m_values)
-        values.push_back(value.text(textOf));
+        values.push_back(value.text(textOf, entryOf));
     return fillIn(m_id ? textOf(*m_id) : m_plain, values);
 }
 
 QString Phrase::english() const
 {
-    return text([](Txt id) {
-        const int n = int(id);
-        return n >= 0 && n < FeatureTextCount ? QString::fromUtf16(kFeatureTexts[n].english) : QString();
-    });
+    return text(
+        [](Txt id) {
+            const int n = int(id);
+            return n >= 0 && n < FeatureTextCount ? QString::fromUtf16(kFeatureTexts[n].english) : QString();
+        },
+        [](Text entry) {
+            const int n = int(entry);
+            return n >= 0 && n < TextCount ? QString::fromUtf16(kDefaultTexts[size_t(n)]) : QString();
+        });
 }
 
 } // namespace mw

@@ -10,6 +10,7 @@
 namespace mw {
 
 enum class Txt : int; // the keyed texts, FeatureText.h
+enum class Text : int; // the numbered texts, Text.h
 
 // Something the program says, kept as a keyed text and its values until it is
 // shown. An error raised deep in the core thus reads in English on the
@@ -34,6 +35,12 @@ public:
         , m_values(std::move(values))
     {
     }
+    // The numbered entry `entry` of the string table, as a whole (the
+    // numbered texts take no values).
+    Phrase(Text entry)
+        : m_entry(entry)
+    {
+    }
     // The keyed text `id` with its values: strings, numbers or phrases.
     template <typename... Values> static Phrase of(Txt id, const Values &...values)
     {
@@ -52,12 +59,14 @@ public:
 
     bool isKeyed() const { return m_id.has_value(); }
     std::optional<Txt> id() const { return m_id; }
+    std::optional<Text> entry() const { return m_entry; }
     const std::vector<Phrase> &values() const { return m_values; }
-    bool isEmpty() const { return !m_id && m_plain.isEmpty(); }
+    bool isEmpty() const { return !m_id && !m_entry && m_plain.isEmpty(); }
 
-    // The sentence, with `textOf` giving each keyed text. %n takes the n-th
-    // value in one pass: a value that holds "%1" is never read as a marker.
-    QString text(const std::function<QString(Txt)> &textOf) const;
+    // The sentence, with `textOf` giving each keyed text and `entryOf` each
+    // numbered one. %n takes the n-th value in one pass: a value that holds
+    // "%1" is never read as a marker.
+    QString text(const std::function<QString(Txt)> &textOf, const std::function<QString(Text)> &entryOf) const;
     // The sentence in the built-in English texts (logs, the command line).
     QString english() const;
 
@@ -71,6 +80,7 @@ private:
     template <std::integral Number> static Phrase valueOf(Number number) { return Phrase(QString::number(number)); }
 
     std::optional<Txt> m_id;
+    std::optional<Text> m_entry;
     QString m_plain;
     std::vector<Phrase> m_values;
 };

@@ -21,8 +21,7 @@ Finding warningAt(const QString &file, const QString &field, const Phrase &text)
 
 // Values the settings dialog cannot show: a list index outside its list, a
 // device text that names no entry.
-void judgeCommunication(
-    const ConfigurationReading &reading, const QString &path, const StringTable &strings, Findings &findings)
+void judgeCommunication(const ConfigurationReading &reading, const QString &path, Findings &findings)
 {
     if (!reading.communicationRead || !reading.communicationInFile)
         return;
@@ -59,7 +58,7 @@ void judgeCommunication(
 
 // Every row of one frame table that the table's own check refuses, with the
 // fault the table names first for that row.
-void judgeFrames(const FrameTable &table, const ConfigDirection &side, const StringTable &strings, Findings &findings)
+void judgeFrames(const FrameTable &table, const ConfigDirection &side, Findings &findings)
 {
     const FrameLayout &layout = table.layout();
     int lastRow = 0;
@@ -71,7 +70,7 @@ void judgeFrames(const FrameTable &table, const ConfigDirection &side, const Str
             ? layout.columns.at(fault.column).attribute
             : nullptr;
         Finding f = Finding::at(Finding::Severity::Error, side.frameFile, fault.row,
-            QString::fromLatin1(attribute ? attribute : ""), fault.message(strings));
+            QString::fromLatin1(attribute ? attribute : ""), fault.phrase());
         f.location.column = fault.column;
         findings.append(f);
     }
@@ -112,10 +111,10 @@ ConfigurationCheck checkConfiguration(const ConfigurationReading &reading, const
     result.tables = reading.tables;
     Findings &findings = result.findings;
     findings = reading.problems;
-    judgeCommunication(reading, reading.files.ParGenFile, strings, findings);
+    judgeCommunication(reading, reading.files.ParGenFile, findings);
     for (const ConfigDirection *side : { &result.tables.receive, &result.tables.transmit }) {
         if (const FrameTable *frames = reading.frames(side->direction))
-            judgeFrames(*frames, *side, strings, findings);
+            judgeFrames(*frames, *side, findings);
     }
     crossCheck(result.tables, findings);
 

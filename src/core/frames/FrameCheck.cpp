@@ -27,9 +27,14 @@ bool within(std::int64_t value, std::int64_t low, std::int64_t high)
 
 QString FrameCheckResult::message(const StringTable &strings) const
 {
+    return strings.say(phrase());
+}
+
+Phrase FrameCheckResult::phrase() const
+{
     if (ok)
         return {};
-    return strings[prefix] + QString::number(row) + strings[reason];
+    return Phrase::fixed(QStringLiteral("%1%2%3"), Phrase(prefix), row, Phrase(reason));
 }
 
 void frameRowFaults(const TextGrid &grid, const FrameLayout &layout, int canType, int r,
@@ -65,7 +70,7 @@ void frameRowFaults(const TextGrid &grid, const FrameLayout &layout, int canType
     if (!dimensionValid && !refuse(dimCol, layout.dimension))
         return;
 
-    if (layout.direction == FrameDirection::Receive) {
+    if (layout.direction == Direction::Receive) {
         const int timeOutCol = layout.column(FrameField::TimeOut);
         const int timeRtrCol = layout.column(FrameField::TimeRtr);
         if (!within(intOrDefault(trimBlanks(grid.cell(r, timeOutCol)), -1), 0, MaxMilliseconds)

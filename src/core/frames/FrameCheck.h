@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Phrase.h"
 #include "frames/FrameLayout.h"
 #include "frames/TextGrid.h"
 
@@ -21,6 +22,8 @@ struct FrameCheckResult {
 
     // The message as the user reads it: prefix, row number, reason.
     QString message(const StringTable &strings) const;
+    // The same, to be said later in whatever language is current then.
+    Phrase phrase() const;
 };
 
 // Checks the frames (the rows down to the first blank Cob-ID) and stops at

@@ -1,7 +1,7 @@
 #include "frames/FrameLayout.h"
 
+#include "Text.h"
 #include "config/ConfigurationFiles.h"
-#include "localization/Text.h"
 
 namespace mw {
 
@@ -18,7 +18,7 @@ constexpr QLatin1String N("N");
 FrameLayout receiveBasic()
 {
     FrameLayout l {};
-    l.direction = FrameDirection::Receive;
+    l.direction = Direction::Receive;
     l.variant = FrameVariant::Basic;
     l.columns = {
         { F::Number, K::Fixed, Text::RecFramesN, 40, nullptr, A::Fixed, {} },
@@ -53,7 +53,7 @@ FrameLayout receiveBasic()
 FrameLayout receiveExtended()
 {
     FrameLayout l {};
-    l.direction = FrameDirection::Receive;
+    l.direction = Direction::Receive;
     l.variant = FrameVariant::Extended;
     l.columns = {
         { F::Number, K::Fixed, Text::RecFramesN146, 40, nullptr, A::Fixed, {} },
@@ -106,7 +106,7 @@ FrameLayout receiveExtended()
 FrameLayout transmitBasic()
 {
     FrameLayout l {};
-    l.direction = FrameDirection::Transmit;
+    l.direction = Direction::Transmit;
     l.variant = FrameVariant::Basic;
     l.columns = {
         { F::Number, K::Fixed, Text::TraFramesN, 40, nullptr, A::Fixed, {} },
@@ -146,7 +146,7 @@ FrameLayout transmitBasic()
 FrameLayout transmitExtended()
 {
     FrameLayout l {};
-    l.direction = FrameDirection::Transmit;
+    l.direction = Direction::Transmit;
     l.variant = FrameVariant::Extended;
     // The type of a row without one is 11-bit whatever the configuration says:
     // this table does not read the communication settings.
@@ -219,18 +219,18 @@ QList<ColumnKind> FrameLayout::kinds() const
 
 QString FrameLayout::fileName() const
 {
-    return direction == FrameDirection::Receive ? ConfigurationFiles::RCobDef : ConfigurationFiles::TCobDef;
+    return direction == Direction::Receive ? ConfigurationFiles::RCobDef : ConfigurationFiles::TCobDef;
 }
 
 QString FrameLayout::mappingFileName() const
 {
-    return direction == FrameDirection::Receive ? ConfigurationFiles::RInfoCob : ConfigurationFiles::TInfoCob;
+    return direction == Direction::Receive ? ConfigurationFiles::RInfoCob : ConfigurationFiles::TInfoCob;
 }
 
-const FrameLayout &FrameLayout::of(FrameDirection direction, FrameVariant variant)
+const FrameLayout &FrameLayout::of(Direction direction, FrameVariant variant)
 {
     static const FrameLayout layouts[] = { receiveBasic(), receiveExtended(), transmitBasic(), transmitExtended() };
-    return layouts[(direction == FrameDirection::Transmit ? 2 : 0) + (variant == FrameVariant::Extended ? 1 : 0)];
+    return layouts[(direction == Direction::Transmit ? 2 : 0) + (variant == FrameVariant::Extended ? 1 : 0)];
 }
 
 } // namespace mw

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Text.h"
 #include "config/ConfigurationTerms.h"
 #include "frames/TextGrid.h"
-#include "localization/Text.h"
 
 #include <QList>
 #include <QSize>
@@ -11,8 +11,7 @@
 
 namespace mw {
 
-// The two frame tables and the two variants of each.
-using FrameDirection = Direction;
+// The two variants of each frame table (one per Direction).
 enum class FrameVariant {
     Basic, // the device without an Ethernet port: the configuration's CAN type for every frame
     Extended, // the device with an Ethernet port: type, times and default data per frame
@@ -68,7 +67,7 @@ struct WrittenAttribute {
 // Everything that tells the four frame tables apart: columns, file format,
 // texts and size. One dialog and one set of core procedures serve all four.
 struct FrameLayout {
-    FrameDirection direction;
+    Direction direction;
     FrameVariant variant;
     QList<FrameColumn> columns;
     QList<WrittenAttribute> written;
@@ -111,7 +110,7 @@ struct FrameLayout {
     // The register mapping file that refers to these frames by position.
     QString mappingFileName() const;
 
-    static const FrameLayout &of(FrameDirection direction, FrameVariant variant);
+    static const FrameLayout &of(Direction direction, FrameVariant variant);
 };
 
 // One data row per frame plus the title row.

@@ -111,7 +111,7 @@ FrameTable::SaveResult FrameTable::save(const QString &frameFile, const QString 
     if (!m_pendingRegisters.isEmpty()) {
         // The mapping as it stands after following the frames, with the new
         // registers on their frames, written by the mapping module's writer.
-        const MappingSide side = m_layout.direction;
+        const Direction side = m_layout.direction;
         QByteArray current;
         if (result.mapping.changed)
             current = result.mapping.data;

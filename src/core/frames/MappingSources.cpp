@@ -48,7 +48,7 @@ std::vector<FrameSummary> readFrameSummaries(const QString &frameFile, const Map
     return frames;
 }
 
-LoadedMapping loadMapping(MappingSide side, const MappingPaths &paths)
+LoadedMapping loadMapping(Direction side, const MappingPaths &paths)
 {
     LoadedMapping loaded;
     loaded.device = readMappingDevice(paths.parGenFile);

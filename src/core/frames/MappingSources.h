@@ -43,6 +43,6 @@ struct MappingPaths {
 // Everything an editor shows when it opens: the device, the frames (when the
 // frame file exists) and their registers (when there is a frame and the
 // mapping file exists). Throws AppError naming the file that failed.
-LoadedMapping loadMapping(MappingSide side, const MappingPaths &paths);
+LoadedMapping loadMapping(Direction side, const MappingPaths &paths);
 
 } // namespace mw

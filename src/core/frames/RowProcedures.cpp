@@ -1,7 +1,7 @@
 #include "frames/RowProcedures.h"
 
+#include "Text.h"
 #include "frames/RowClipboard.h"
-#include "localization/Text.h"
 #include "text/TextUtil.h"
 
 #include <QList>

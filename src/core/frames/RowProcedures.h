@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Text.h"
 #include "frames/TextGrid.h"
-#include "localization/Text.h"
 
 #include <QString>
 #include <QStringView>

@@ -2,7 +2,7 @@
 
 #include "AppError.h"
 #include "FeatureText.h"
-#include "localization/Text.h"
+#include "Text.h"
 #include "text/TextUtil.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "localization/StringTable.h"
 
+#include "Text.h"
 #include "io/FileIO.h"
 #include "localization/LanguageFile.h"
-#include "localization/Text.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -50,7 +50,7 @@ QString StringTable::text(Txt id) const
 
 QString StringTable::say(const Phrase &phrase) const
 {
-    return phrase.text([this](Txt id) { return text(id); });
+    return phrase.text([this](Txt id) { return text(id); }, [this](Text entry) { return text(entry); });
 }
 
 QString StringTable::defaultText(Txt id)

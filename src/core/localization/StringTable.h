@@ -2,7 +2,7 @@
 
 #include "FeatureText.h"
 #include "Phrase.h"
-#include "localization/Text.h"
+#include "Text.h"
 
 #include <QString>
 #include <QStringList>

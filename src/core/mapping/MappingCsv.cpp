@@ -47,15 +47,15 @@ bool isByteSelection(std::int32_t v)
 
 } // namespace
 
-QString mappingCsvHeader(MappingSide side)
+QString mappingCsvHeader(Direction side)
 {
-    return side == MappingSide::Receive ? QStringLiteral("Index MODBUS;Index CAN Frame;High Byte;Low Byte;")
-                                        : QStringLiteral("Index MODBUS;Index CAN Frame;High Byte;Low Byte;Send CAN;");
+    return side == Direction::Receive ? QStringLiteral("Index MODBUS;Index CAN Frame;High Byte;Low Byte;")
+                                      : QStringLiteral("Index MODBUS;Index CAN Frame;High Byte;Low Byte;Send CAN;");
 }
 
-QString mappingCsvFileName(MappingSide side)
+QString mappingCsvFileName(Direction side)
 {
-    return side == MappingSide::Receive ? ConfigurationFiles::RInfoCobCsv : ConfigurationFiles::TInfoCobCsv;
+    return side == Direction::Receive ? ConfigurationFiles::RInfoCobCsv : ConfigurationFiles::TInfoCobCsv;
 }
 
 QByteArray encodeWindows1252(QStringView text)
@@ -79,7 +79,7 @@ QByteArray encodeWindows1252(QStringView text)
     return out;
 }
 
-QByteArray mappingCsvData(const std::vector<TCAN_Frame> &frames, MappingSide side)
+QByteArray mappingCsvData(const std::vector<TCAN_Frame> &frames, Direction side)
 {
     QString text = mappingCsvHeader(side) + QStringLiteral("\r\n");
     for (std::size_t f = 0; f < frames.size(); ++f) {
@@ -87,7 +87,7 @@ QByteArray mappingCsvData(const std::vector<TCAN_Frame> &frames, MappingSide sid
         for (const TMod_Reg &reg : frames[f].Lista_Mod_Reg) {
             text += reg.Ind_Mod + u';' + position + u';' + QString::number(reg.HiPart) + u';'
                 + QString::number(reg.LoPart) + u';';
-            if (side == MappingSide::Transmit)
+            if (side == Direction::Transmit)
                 text += QString::number(reg.Write) + u';';
             text += QStringLiteral("\r\n");
         }
@@ -95,12 +95,12 @@ QByteArray mappingCsvData(const std::vector<TCAN_Frame> &frames, MappingSide sid
     return encodeWindows1252(text);
 }
 
-void exportMappingCsv(const QString &path, const std::vector<TCAN_Frame> &frames, MappingSide side)
+void exportMappingCsv(const QString &path, const std::vector<TCAN_Frame> &frames, Direction side)
 {
     writeFileAtomic(path, mappingCsvData(frames, side));
 }
 
-MappingCsvImport parseMappingCsv(const QByteArray &data, std::size_t frameCount, MappingSide side)
+MappingCsvImport parseMappingCsv(const QByteArray &data, std::size_t frameCount, Direction side)
 {
     MappingCsvImport result;
     result.registers.resize(frameCount);
@@ -119,7 +119,7 @@ MappingCsvImport parseMappingCsv(const QByteArray &data, std::size_t frameCount,
         const std::int32_t position = intOrDefault(cutLeadingField(rest), 0);
         const std::int32_t high = intOrDefault(cutLeadingField(rest), 0);
         const std::int32_t low = intOrDefault(cutTrailingField(rest), 0);
-        const std::int32_t send = side == MappingSide::Transmit ? intOrDefault(cutTrailingField(rest), 0) : 0;
+        const std::int32_t send = side == Direction::Transmit ? intOrDefault(cutTrailingField(rest), 0) : 0;
 
         if (position < 1 || std::size_t(position) > frameCount) {
             ++result.frameOutOfRange;
@@ -127,7 +127,7 @@ MappingCsvImport parseMappingCsv(const QByteArray &data, std::size_t frameCount,
             ++result.indexOutOfRange;
         } else if (!isByteSelection(high) || !isByteSelection(low)) {
             ++result.byteOutOfRange;
-        } else if (side == MappingSide::Transmit && send != 0 && send != 1) {
+        } else if (side == Direction::Transmit && send != 0 && send != 1) {
             ++result.sendFlagInvalid;
         } else {
             TMod_Reg reg;
@@ -142,7 +142,7 @@ MappingCsvImport parseMappingCsv(const QByteArray &data, std::size_t frameCount,
     return result;
 }
 
-MappingCsvImport readMappingCsv(const QString &path, std::size_t frameCount, MappingSide side)
+MappingCsvImport readMappingCsv(const QString &path, std::size_t frameCount, Direction side)
 {
     return parseMappingCsv(readWholeFile(path, MaxCsvBytes), frameCount, side);
 }

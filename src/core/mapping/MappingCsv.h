@@ -10,19 +10,19 @@
 namespace mw {
 
 // The header line of RInfoCob.csv / TInfoCob.csv.
-QString mappingCsvHeader(MappingSide side);
+QString mappingCsvHeader(Direction side);
 
 // "RInfoCob.csv" or "TInfoCob.csv".
-QString mappingCsvFileName(MappingSide side);
+QString mappingCsvFileName(Direction side);
 
 // Export: the header, then one line per register in file order (index, frame
 // position, high byte, low byte and, on the transmit side, the send flag), each
 // field followed by ";", lines ended by CR LF, Windows-1252 ("?" for a
 // character the code page lacks).
-QByteArray mappingCsvData(const std::vector<TCAN_Frame> &frames, MappingSide side);
+QByteArray mappingCsvData(const std::vector<TCAN_Frame> &frames, Direction side);
 
 // Writes the export atomically; AppError names the file when it cannot.
-void exportMappingCsv(const QString &path, const std::vector<TCAN_Frame> &frames, MappingSide side);
+void exportMappingCsv(const QString &path, const std::vector<TCAN_Frame> &frames, Direction side);
 
 // What an import read. Lines are counted after the header; blank lines are not
 // counted. A line is skipped for the first reason that applies.
@@ -44,10 +44,10 @@ struct MappingCsvImport {
 // none, the field is empty and the rest stays whole); the low byte (and the
 // send flag) take the text up to the next ";" or the whole rest. Each field is
 // an integer with default 0.
-MappingCsvImport parseMappingCsv(const QByteArray &data, std::size_t frameCount, MappingSide side);
+MappingCsvImport parseMappingCsv(const QByteArray &data, std::size_t frameCount, Direction side);
 
 // Reads and parses an import file; AppError names the file when it cannot be read.
-MappingCsvImport readMappingCsv(const QString &path, std::size_t frameCount, MappingSide side);
+MappingCsvImport readMappingCsv(const QString &path, std::size_t frameCount, Direction side);
 
 // The one message after an import: lines read, registers imported, lines
 // skipped and why, in the language of `strings`.

@@ -1,7 +1,7 @@
 #include "mapping/MappingEditor.h"
 
+#include "Text.h"
 #include "localization/StringTable.h"
-#include "localization/Text.h"
 #include "text/TextUtil.h"
 
 #include <algorithm>
@@ -76,12 +76,12 @@ constexpr MappingTexts TransmitTexts {
 
 } // namespace
 
-const MappingTexts &mappingTexts(MappingSide side)
+const MappingTexts &mappingTexts(Direction side)
 {
-    return side == MappingSide::Receive ? ReceiveTexts : TransmitTexts;
+    return side == Direction::Receive ? ReceiveTexts : TransmitTexts;
 }
 
-MappingEditor::MappingEditor(MappingSide side)
+MappingEditor::MappingEditor(Direction side)
     : m_side(side)
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localization/Text.h"
+#include "Text.h"
 #include "mapping/MappingCsv.h"
 #include "mapping/MappingModel.h"
 
@@ -30,7 +30,7 @@ struct MappingTexts {
     // Transmit only (none on the receive side).
     std::optional<Text> sendOnWrite, sendFalse, sendTrue;
 };
-const MappingTexts &mappingTexts(MappingSide side);
+const MappingTexts &mappingTexts(Direction side);
 
 // The register mapping editor without its widgets: the frames with their
 // registers, what is selected, what the input fields hold, and the actions of
@@ -50,9 +50,9 @@ public:
         QString text;
     };
 
-    explicit MappingEditor(MappingSide side);
+    explicit MappingEditor(Direction side);
 
-    MappingSide side() const { return m_side; }
+    Direction side() const { return m_side; }
 
     // FormShow: replaces the frames and registers and resets the selection
     // and the input fields; the copy buffer stays.
@@ -142,7 +142,7 @@ private:
     Result checkIndex(int frame, int reg, int &value) const;
     std::vector<ByteItem> byteItems(const StringTable &strings, int current) const;
 
-    MappingSide m_side;
+    Direction m_side;
     std::vector<TCAN_Frame> m_frames;
     bool m_ethernet = false;
     int m_frame = -1;

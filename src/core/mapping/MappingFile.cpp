@@ -20,9 +20,9 @@ std::string_view requiredAttribute(pugi::xml_node row, const char *name, const Q
 
 } // namespace
 
-const char *mappingRootName(MappingSide side)
+const char *mappingRootName(Direction side)
 {
-    return side == MappingSide::Receive ? "RInfoCob" : "TInfoCob";
+    return side == Direction::Receive ? "RInfoCob" : "TInfoCob";
 }
 
 std::vector<MappingRow> readMappingRows(const pugi::xml_document &doc, const QString &fileName, std::int64_t frameCount)
@@ -57,7 +57,7 @@ std::vector<MappingRow> readMappingFile(const QString &path, std::int64_t frameC
     return readMappingRows(doc, path, frameCount);
 }
 
-void attachMappingRows(std::vector<TCAN_Frame> &frames, const std::vector<MappingRow> &rows, MappingSide side)
+void attachMappingRows(std::vector<TCAN_Frame> &frames, const std::vector<MappingRow> &rows, Direction side)
 {
     for (const MappingRow &row : rows) {
         if (row.frameIndex < 0 || std::size_t(row.frameIndex) >= frames.size())
@@ -66,12 +66,12 @@ void attachMappingRows(std::vector<TCAN_Frame> &frames, const std::vector<Mappin
         reg.Ind_Mod = row.index;
         reg.HiPart = row.hiPart;
         reg.LoPart = row.loPart;
-        reg.Write = side == MappingSide::Transmit && row.sendOnWrite == 1 ? 1 : 0;
+        reg.Write = side == Direction::Transmit && row.sendOnWrite == 1 ? 1 : 0;
         frames[std::size_t(row.frameIndex)].Lista_Mod_Reg.push_back(std::move(reg));
     }
 }
 
-QByteArray mappingFileData(const std::vector<TCAN_Frame> &frames, MappingSide side)
+QByteArray mappingFileData(const std::vector<TCAN_Frame> &frames, Direction side)
 {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child(mappingRootName(side));
@@ -82,7 +82,7 @@ QByteArray mappingFileData(const std::vector<TCAN_Frame> &frames, MappingSide si
             xml::appendAttribute(row, "Index", reg.Ind_Mod);
             xml::appendAttribute(row, "NrPdo", position);
             xml::appendAttribute(row, "PosComp", QString::number(posComp(reg.HiPart, reg.LoPart)));
-            if (side == MappingSide::Transmit)
+            if (side == Direction::Transmit)
                 xml::appendAttribute(row, "Send_on_Write", QString::number(reg.Write));
         }
     }
@@ -90,7 +90,7 @@ QByteArray mappingFileData(const std::vector<TCAN_Frame> &frames, MappingSide si
     return xml::serialize(doc);
 }
 
-void saveMappingFile(const QString &path, const std::vector<TCAN_Frame> &frames, MappingSide side)
+void saveMappingFile(const QString &path, const std::vector<TCAN_Frame> &frames, Direction side)
 {
     writeFileAtomic(path, mappingFileData(frames, side));
 }

@@ -24,7 +24,7 @@ struct MappingRow {
 };
 
 // "RInfoCob" or "TInfoCob".
-const char *mappingRootName(MappingSide side);
+const char *mappingRootName(Direction side);
 
 // The rows of a parsed mapping document whose NrPdo names one of `frameCount`
 // frames, in file order. The document's first node must be the root element;
@@ -40,14 +40,14 @@ std::vector<MappingRow> readMappingFile(const QString &path, std::int64_t frameC
 
 // Puts the rows onto their frames (appending to each frame's list). The send
 // flag becomes 1 only for the value 1, the one value the device acts on.
-void attachMappingRows(std::vector<TCAN_Frame> &frames, const std::vector<MappingRow> &rows, MappingSide side);
+void attachMappingRows(std::vector<TCAN_Frame> &frames, const std::vector<MappingRow> &rows, Direction side);
 
 // The document of the mapping: the root, one row per register frame by frame,
 // attributes Index, NrPdo, PosComp (and Send_on_Write on the transmit side),
 // then the version comment; raw UTF-8 without a declaration.
-QByteArray mappingFileData(const std::vector<TCAN_Frame> &frames, MappingSide side);
+QByteArray mappingFileData(const std::vector<TCAN_Frame> &frames, Direction side);
 
 // Replaces the file atomically; AppError names it on failure.
-void saveMappingFile(const QString &path, const std::vector<TCAN_Frame> &frames, MappingSide side);
+void saveMappingFile(const QString &path, const std::vector<TCAN_Frame> &frames, Direction side);
 
 } // namespace mw

@@ -8,10 +8,6 @@
 
 namespace mw {
 
-// The receive and the transmit mapping are one editor; the transmit side adds
-// the send flag.
-using MappingSide = Direction;
-
 // One Modbus register fed from (receive) or feeding (transmit) a CAN frame.
 struct TMod_Reg {
     // The register index as the user typed it (in decimal after an import).

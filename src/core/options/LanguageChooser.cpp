@@ -1,8 +1,8 @@
 #include "options/LanguageChooser.h"
 
+#include "Text.h"
 #include "io/FileIO.h"
 #include "localization/StringTable.h"
-#include "localization/Text.h"
 
 #include <QDir>
 #include <QFileInfo>

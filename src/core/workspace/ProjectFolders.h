@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localization/Text.h"
+#include "Text.h"
 
 #include <QString>
 #include <QStringList>

@@ -167,12 +167,12 @@ void FrameTableDialog::Set_Lang()
 
 QString FrameTableDialog::frameFile() const
 {
-    return layout().direction == FrameDirection::Receive ? m_workspace.RCobDefFile() : m_workspace.TCobDefFile();
+    return layout().direction == Direction::Receive ? m_workspace.RCobDefFile() : m_workspace.TCobDefFile();
 }
 
 QString FrameTableDialog::mappingFile() const
 {
-    return layout().direction == FrameDirection::Receive ? m_workspace.RInfoCobFile() : m_workspace.TInfoCobFile();
+    return layout().direction == Direction::Receive ? m_workspace.RInfoCobFile() : m_workspace.TInfoCobFile();
 }
 
 void FrameTableDialog::FormShow()
@@ -391,25 +391,25 @@ void FrameTableDialog::Btn_PasteRowClick()
 
 TFReceiveCANFrames_A::TFReceiveCANFrames_A(AppContext &context, QWidget *parent)
     : FrameTableDialog(
-        context, FrameLayout::of(FrameDirection::Receive, FrameVariant::Basic), "TFReceiveCANFrames_A", parent)
+        context, FrameLayout::of(Direction::Receive, FrameVariant::Basic), "TFReceiveCANFrames_A", parent)
 {
 }
 
 TFReceiveCANFrames_K::TFReceiveCANFrames_K(AppContext &context, QWidget *parent)
     : FrameTableDialog(
-        context, FrameLayout::of(FrameDirection::Receive, FrameVariant::Extended), "TFReceiveCANFrames_K", parent)
+        context, FrameLayout::of(Direction::Receive, FrameVariant::Extended), "TFReceiveCANFrames_K", parent)
 {
 }
 
 TFTransmitCANFrames_A::TFTransmitCANFrames_A(AppContext &context, QWidget *parent)
     : FrameTableDialog(
-        context, FrameLayout::of(FrameDirection::Transmit, FrameVariant::Basic), "TFTransmitCANFrames_A", parent)
+        context, FrameLayout::of(Direction::Transmit, FrameVariant::Basic), "TFTransmitCANFrames_A", parent)
 {
 }
 
 TFTransmitCANFrames_K::TFTransmitCANFrames_K(AppContext &context, QWidget *parent)
     : FrameTableDialog(
-        context, FrameLayout::of(FrameDirection::Transmit, FrameVariant::Extended), "TFTransmitCANFrames_K", parent)
+        context, FrameLayout::of(Direction::Transmit, FrameVariant::Extended), "TFTransmitCANFrames_K", parent)
 {
 }
 

@@ -144,7 +144,7 @@ QComboBox *makeByteList(QWidget *parent, const char *name, int y)
 
 } // namespace
 
-MappingDialog::MappingDialog(MappingSide side, AppContext &context, QWidget *parent)
+MappingDialog::MappingDialog(Direction side, AppContext &context, QWidget *parent)
     : DialogFrame(context, parent)
     , m_editor(side)
     , m_texts(mappingTexts(side))
@@ -184,7 +184,7 @@ void MappingDialog::createRegisterList()
     LB_Modbus_Regs->setGeometry(MiddleX, CaptionY + 32, 178, 342);
 }
 
-void MappingDialog::createRegisterFields(MappingSide side)
+void MappingDialog::createRegisterFields(Direction side)
 {
     L_Mod_Ind_Desc1 = makeLabel(this, "L_Mod_Ind_Desc1", RightX, CaptionY);
     L_Mod_Ind_Desc2 = makeLabel(this, "L_Mod_Ind_Desc2", RightX, CaptionY + 16);
@@ -199,7 +199,7 @@ void MappingDialog::createRegisterFields(MappingSide side)
     L_Low_Part_Desc1 = makeLabel(this, "L_Low_Part_Desc1", RightX, 204);
     L_Low_Part_Desc2 = makeLabel(this, "L_Low_Part_Desc2", RightX, 220);
     CB_Byte_Low_Part = makeByteList(this, "CB_Byte_Low_Part", 236);
-    if (side == MappingSide::Transmit) {
+    if (side == Direction::Transmit) {
         L_Send_on_Write = makeLabel(this, "L_Send_on_Write", RightX, 268);
         CB_SendCAN_OnModWrite = makeByteList(this, "CB_SendCAN_OnModWrite", 284);
     }
@@ -373,7 +373,7 @@ QString MappingDialog::projectFile(const QString &name) const
 
 bool MappingDialog::FormShow()
 {
-    const bool receive = m_editor.side() == MappingSide::Receive;
+    const bool receive = m_editor.side() == Direction::Receive;
     const MappingPaths paths { m_workspace.ParGenFile(),
         receive ? m_workspace.RCobDefFile() : m_workspace.TCobDefFile(),
         receive ? m_workspace.RInfoCobFile() : m_workspace.TInfoCobFile() };
@@ -501,7 +501,7 @@ void MappingDialog::Btn_Click(QObject *button)
 void MappingDialog::Btn_OKClick()
 {
     const QString path
-        = m_editor.side() == MappingSide::Receive ? m_workspace.RInfoCobFile() : m_workspace.TInfoCobFile();
+        = m_editor.side() == Direction::Receive ? m_workspace.RInfoCobFile() : m_workspace.TInfoCobFile();
     acceptAfter([&] {
         saveMappingFile(path, m_editor.Lista_CAN_Frame(), m_editor.side());
         return true;

@@ -18,7 +18,7 @@ class FindBar;
 class MappingDialog : public DialogFrame {
     Q_OBJECT
 public:
-    MappingDialog(MappingSide side, AppContext &context, QWidget *parent = nullptr);
+    MappingDialog(Direction side, AppContext &context, QWidget *parent = nullptr);
 
     void Set_Lang() override;
 
@@ -79,7 +79,7 @@ private:
     void createFrameList();
     void createRegisterList();
     // The index field and the byte drop-downs (the write trigger on the transmit side).
-    void createRegisterFields(MappingSide side);
+    void createRegisterFields(Direction side);
     void createEditButtons();
     // OK and Cancel, Import and Export.
     void createButtonBar();

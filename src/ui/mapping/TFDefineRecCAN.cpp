@@ -3,7 +3,7 @@
 namespace mw {
 
 TFDefineRecCAN::TFDefineRecCAN(AppContext &context, QWidget *parent)
-    : MappingDialog(MappingSide::Receive, context, parent)
+    : MappingDialog(Direction::Receive, context, parent)
 {
     setObjectName(QStringLiteral("TFDefineRecCAN"));
 }

@@ -3,7 +3,7 @@
 namespace mw {
 
 TFDefineTraCAN::TFDefineTraCAN(AppContext &context, QWidget *parent)
-    : MappingDialog(MappingSide::Transmit, context, parent)
+    : MappingDialog(Direction::Transmit, context, parent)
 {
     setObjectName(QStringLiteral("TFDefineTraCAN"));
 }

@@ -1,7 +1,7 @@
 #include "options/TFSoftOptions.h"
 
+#include "Text.h"
 #include "localization/StringTable.h"
-#include "localization/Text.h"
 #include "options/VersionCheck.h"
 #include "shell/AppContext.h"
 #include "shell/MainForm.h"

@@ -1,8 +1,8 @@
 #include "settings/TFParGen2.h"
 
 #include "AppError.h"
+#include "Text.h"
 #include "localization/StringTable.h"
-#include "localization/Text.h"
 #include "settings/CategoryPanel.h"
 #include "shell/Prompter.h"
 #include "widgets/ImageButton.h"

@@ -1,10 +1,10 @@
 #include "shell/MainForm.h"
 
 #include "AppError.h"
+#include "Text.h"
 #include "check/ConfigurationCheck.h"
 #include "frames/RowClipboard.h"
 #include "localization/StringTable.h"
-#include "localization/Text.h"
 #include "options/VersionCheck.h"
 #include "shell/AppContext.h"
 #include "shell/DialogFrame.h"

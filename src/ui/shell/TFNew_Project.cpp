@@ -1,5 +1,5 @@
 #include "shell/TFNew_Project.h"
-#include "localization/Text.h"
+#include "Text.h"
 
 #include "localization/StringTable.h"
 #include "shell/Prompter.h"

@@ -1,5 +1,5 @@
 #include "shell/TFOpenConf.h"
-#include "localization/Text.h"
+#include "Text.h"
 
 #include "localization/StringTable.h"
 #include "widgets/ImageButton.h"

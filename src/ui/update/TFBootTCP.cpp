@@ -1,8 +1,8 @@
 #include "update/TFBootTCP.h"
 
 #include "AppError.h"
+#include "Text.h"
 #include "localization/StringTable.h"
-#include "localization/Text.h"
 #include "shell/AppContext.h"
 #include "shell/Prompter.h"
 #include "update/DeviceUpdate.h"

@@ -1,6 +1,6 @@
 #include "frames/FrameCheck.h"
+#include "Text.h"
 #include "localization/StringTable.h"
-#include "localization/Text.h"
 #include "support/TextPrinter.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@ struct CheckCase {
 
 constexpr std::nullopt_t Passes = std::nullopt;
 
-void runCases(FrameDirection direction, FrameVariant variant, const QStringList &valid, const QList<CheckCase> &cases,
-    Text prefix)
+void runCases(
+    Direction direction, FrameVariant variant, const QStringList &valid, const QList<CheckCase> &cases, Text prefix)
 {
     const FrameLayout &layout = FrameLayout::of(direction, variant);
     for (const CheckCase &c : cases) {
@@ -43,7 +43,7 @@ void runCases(FrameDirection direction, FrameVariant variant, const QStringList 
 
 TEST(FrameCheck, ReceiveBasicChecksCobIdAgainstTheConfigurationsType)
 {
-    runCases(FrameDirection::Receive, FrameVariant::Basic, { "1", "8", "" },
+    runCases(Direction::Receive, FrameVariant::Basic, { "1", "8", "" },
         {
             { "11-bit top", 0, { "0x7FF", "1", "" }, Passes, 0 },
             { "11-bit over", 0, { "2048", "1", "" }, Text::RecFramesCobIDMustBetween0, 1 },
@@ -68,7 +68,7 @@ TEST(FrameCheck, ReceiveExtendedChecksEveryFieldInOrder)
     const QString a = QStringLiteral("2.0A (11 bits)");
     const QString b = QStringLiteral("2.0B (29 bits)");
     const QStringList valid { "1", a, "8", "0", "N", "", "", "" };
-    runCases(FrameDirection::Receive, FrameVariant::Extended, valid,
+    runCases(Direction::Receive, FrameVariant::Extended, valid,
         {
             { "0x7FF 11-bit", 0, { "0x7FF", a, "1", "0", "", "", "", "" }, Passes, 0 },
             { "0x800 11-bit", 0, { "0x800", a, "1", "0", "", "", "", "" }, Text::RecFramesCobIDMustBetween0155, 1 },
@@ -105,7 +105,7 @@ TEST(FrameCheck, ReceiveExtendedChecksEveryFieldInOrder)
 
 TEST(FrameCheck, TransmitTables)
 {
-    runCases(FrameDirection::Transmit, FrameVariant::Basic, { "1", "8", "", "" },
+    runCases(Direction::Transmit, FrameVariant::Basic, { "1", "8", "", "" },
         {
             { "11-bit over", 0, { "0x800", "1", "Y", "" }, Text::TraFramesCobIDMustBetween0, 1 },
             { "29-bit over", 1, { "0x20000000", "1", "", "" }, Text::TraFramesCobIDMustBetween0x00000000, 1 },
@@ -116,7 +116,7 @@ TEST(FrameCheck, TransmitTables)
 
     const QString a = QStringLiteral("2.0A (11 bits)");
     const QString b = QStringLiteral("2.0B (29 bits)");
-    runCases(FrameDirection::Transmit, FrameVariant::Extended, { "1", a, "8", "", "", "", "", "", "" },
+    runCases(Direction::Transmit, FrameVariant::Extended, { "1", a, "8", "", "", "", "", "", "" },
         {
             { "type blank", 0, { "1", "", "1", "", "", "", "", "", "" }, Text::TraFramesTypeMustOr20A, 2 },
             { "29-bit over", 0, { "0x20000000", b, "1", "", "", "", "", "", "" },
@@ -142,7 +142,7 @@ TEST(FrameCheck, TheMessageIsPrefixRowAndReason)
 {
     StringTable strings;
     strings.Load_Default_Texts();
-    const FrameLayout &layout = FrameLayout::of(FrameDirection::Receive, FrameVariant::Basic);
+    const FrameLayout &layout = FrameLayout::of(Direction::Receive, FrameVariant::Basic);
     TextGrid grid(FrameTableRows, layout.kinds());
     grid.setRowTexts(1, { "1", "8", "" });
     grid.setRowTexts(2, { "2", "8", "" });

@@ -12,15 +12,15 @@ namespace {
 
 using test::TempDir;
 
-const FrameLayout &layoutOf(FrameDirection d, FrameVariant v)
+const FrameLayout &layoutOf(Direction d, FrameVariant v)
 {
     return FrameLayout::of(d, v);
 }
 
-const FrameLayout &RecBasic = layoutOf(FrameDirection::Receive, FrameVariant::Basic);
-const FrameLayout &RecExt = layoutOf(FrameDirection::Receive, FrameVariant::Extended);
-const FrameLayout &TraBasic = layoutOf(FrameDirection::Transmit, FrameVariant::Basic);
-const FrameLayout &TraExt = layoutOf(FrameDirection::Transmit, FrameVariant::Extended);
+const FrameLayout &RecBasic = layoutOf(Direction::Receive, FrameVariant::Basic);
+const FrameLayout &RecExt = layoutOf(Direction::Receive, FrameVariant::Extended);
+const FrameLayout &TraBasic = layoutOf(Direction::Transmit, FrameVariant::Basic);
+const FrameLayout &TraExt = layoutOf(Direction::Transmit, FrameVariant::Extended);
 
 // Opens `bytes` as the frame file of a table of `layout` with this CAN type.
 FrameTable opened(const FrameLayout &layout, const QByteArray &bytes, int canType = 0)

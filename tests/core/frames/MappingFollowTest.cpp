@@ -31,7 +31,7 @@ struct SavedTable : ::testing::Test {
     QString frames = dir.write(QStringLiteral("RCobDef.xml"), ThreeFrames);
     QString mapping = dir.write(QStringLiteral("RInfoCob.xml"), Mapping);
     QString parGen = dir.filePath(QStringLiteral("ParGen.xml"));
-    FrameTable table { FrameLayout::of(FrameDirection::Receive, FrameVariant::Basic) };
+    FrameTable table { FrameLayout::of(Direction::Receive, FrameVariant::Basic) };
 
     void SetUp() override { table.open(parGen, frames); }
 };
@@ -133,7 +133,7 @@ TEST(MappingFollow, TransmitMappingsKeepTheirSendFlag)
     const QString mapping = dir.write(QStringLiteral("TInfoCob.xml"),
         "<TInfoCob><row Index=\"5\" NrPdo=\"2\" PosComp=\"18\" Send_on_Write=\"1\"/></TInfoCob>"
         "<!--SW_VERSION = 2.001-->");
-    FrameTable table(FrameLayout::of(FrameDirection::Transmit, FrameVariant::Extended));
+    FrameTable table(FrameLayout::of(Direction::Transmit, FrameVariant::Extended));
     table.open(dir.filePath(QStringLiteral("ParGen.xml")), frames);
     // Row 2 moves to the top: cut by insert and delete, as a user would.
     Insert_Row(1, table.grid(), false);

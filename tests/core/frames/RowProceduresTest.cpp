@@ -1,6 +1,6 @@
 #include "frames/RowProcedures.h"
+#include "Text.h"
 #include "frames/RowClipboard.h"
-#include "localization/Text.h"
 #include "support/TextPrinter.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Editing helpers of the frame tables without widgets: rows to and from
 // spreadsheet text, undo snapshots, every refused cell, search.
+#include "Text.h"
 #include "check/ConfigurationCheck.h"
 #include "frames/FrameCheck.h"
 #include "frames/FrameFind.h"
 #include "frames/FrameTable.h"
 #include "frames/GridTsv.h"
 #include "localization/StringTable.h"
-#include "localization/Text.h"
 
 #include "support/ConfigFolder.h"
 #include "support/TextPrinter.h"
@@ -20,7 +20,7 @@ namespace {
 
 const FrameLayout &receiveExtended()
 {
-    return FrameLayout::of(FrameDirection::Receive, FrameVariant::Extended);
+    return FrameLayout::of(Direction::Receive, FrameVariant::Extended);
 }
 
 TEST(GridTsv, ReadsWhatSpreadsheetsPutOnTheClipboard)
@@ -61,7 +61,7 @@ TEST(GridTsv, RowsGoOutAndComeBackUnchanged)
 
 TEST(GridTsv, APasteFitsItsRowsToTheTableAndCountsWhatItReplaces)
 {
-    const FrameLayout &layout = FrameLayout::of(FrameDirection::Receive, FrameVariant::Basic); // Cob-ID, Dim, Mnemonic
+    const FrameLayout &layout = FrameLayout::of(Direction::Receive, FrameVariant::Basic); // Cob-ID, Dim, Mnemonic
     TextGrid grid(FrameTableRows, layout.kinds());
     grid.setRowTexts(248, { "5", "8", "in use" });
     const QList<QStringList> rows = parseTsv(QStringLiteral("1\t8\tA\textra\tmore\r\n2\r\n3\t4\tC\x01"

@@ -27,7 +27,7 @@ std::map<QString, int> namedEntries()
     std::map<QString, int> entries;
 #define MW_TEXT(name, number, english) entries[QStringLiteral(#name)] = number;
 #define MW_UNNAMED_TEXT(number, english)
-#include "localization/Texts.inc"
+#include "Texts.inc"
 #undef MW_UNNAMED_TEXT
 #undef MW_TEXT
     return entries;

@@ -32,27 +32,27 @@ TEST(MappingCsv, ExportWritesHeaderAndOneLinePerRegister)
     std::vector<TCAN_Frame> f = frames(2);
     f[0].Lista_Mod_Reg.push_back({ "100", 1, 2, 0 });
     f[1].Lista_Mod_Reg.push_back({ "200", 0, 1, 0 });
-    EXPECT_EQ(mappingCsvData(f, MappingSide::Receive),
+    EXPECT_EQ(mappingCsvData(f, Direction::Receive),
         "Index MODBUS;Index CAN Frame;High Byte;Low Byte;\r\n100;1;1;2;\r\n200;2;0;1;\r\n");
     f[0].Lista_Mod_Reg[0] = { "300", 1, 2, 1 };
-    EXPECT_EQ(mappingCsvData(f, MappingSide::Transmit),
+    EXPECT_EQ(mappingCsvData(f, Direction::Transmit),
         "Index MODBUS;Index CAN Frame;High Byte;Low Byte;Send CAN;\r\n300;1;1;2;1;\r\n200;2;0;1;0;\r\n");
     // Eight-bit Windows-1252 text, whatever an index text holds.
     f = frames(1);
     f[0].Lista_Mod_Reg.push_back({ QString::fromUtf8("\xE2\x82\xAC\xC3\xBC\xE4\xB8\xAD"), 0, 0, 0 });
-    EXPECT_EQ(mappingCsvData(f, MappingSide::Receive).split('\n').at(1), "\x80\xFC?;1;0;0;\r");
+    EXPECT_EQ(mappingCsvData(f, Direction::Receive).split('\n').at(1), "\x80\xFC?;1;0;0;\r");
 }
 
 TEST(MappingCsv, ImportCutsFieldsAsDocumented)
 {
     struct Case {
-        MappingSide side;
+        Direction side;
         const char *line;
         int frame; // 1-based; 0 when the line is skipped
         TMod_Reg expected;
     };
-    const MappingSide R = MappingSide::Receive;
-    const MappingSide T = MappingSide::Transmit;
+    const Direction R = Direction::Receive;
+    const Direction T = Direction::Transmit;
     const Case cases[] = {
         { R, "0x10;1;1;2;", 1, { "16", 1, 2, 0 } },
         { R, "5;9;1;2;", 0, {} }, // three frames only
@@ -95,7 +95,7 @@ TEST(MappingCsv, ImportSkipsTheFirstLineAndSummarisesWhatWasDropped)
                             "3;0;1;2;\n"
                             "4;2;9;2;\n"
                             "5;2;0;1;2;";
-    const MappingCsvImport import = parseMappingCsv(data, 3, MappingSide::Transmit);
+    const MappingCsvImport import = parseMappingCsv(data, 3, Direction::Transmit);
     EXPECT_EQ(import.linesRead, 5);
     EXPECT_EQ(import.imported, 1);
     EXPECT_EQ(import.frameOutOfRange, 2);
@@ -108,19 +108,19 @@ TEST(MappingCsv, ImportSkipsTheFirstLineAndSummarisesWhatWasDropped)
                        "1 skipped: byte number not between 0 and 8.\n"
                        "1 skipped: send flag not 0 or 1.")
             .arg(QDir::toNativeSeparators("/p/TInfoCob.csv")));
-    EXPECT_EQ(mappingCsvImportSummary(parseMappingCsv(csv({ "1;1;1;1;" }), 0, MappingSide::Receive), "a.csv", 0),
+    EXPECT_EQ(mappingCsvImportSummary(parseMappingCsv(csv({ "1;1;1;1;" }), 0, Direction::Receive), "a.csv", 0),
         "Import of \"a.csv\": 1 lines read, 0 registers imported, 1 lines skipped.\n"
         "1 skipped: there is no frame to map onto.");
 }
 
 TEST(MappingCsv, ExportedFileImportsBackToTheSameRegisters)
 {
-    for (const MappingSide side : { MappingSide::Receive, MappingSide::Transmit }) {
+    for (const Direction side : { Direction::Receive, Direction::Transmit }) {
         MappingEditor editor(side);
         std::vector<TCAN_Frame> f = frames(3);
         f[0].Lista_Mod_Reg = { { "100", 1, 2, 1 }, { "101", 0, 8, 0 } };
         f[2].Lista_Mod_Reg = { { "65535", 8, 0, 1 } };
-        if (side == MappingSide::Receive) {
+        if (side == Direction::Receive) {
             for (TCAN_Frame &frame : f)
                 for (TMod_Reg &r : frame.Lista_Mod_Reg)
                     r.Write = 0;
@@ -131,7 +131,7 @@ TEST(MappingCsv, ExportedFileImportsBackToTheSameRegisters)
         // Opened in a spreadsheet, every line has the same columns (the last one empty).
         const QList<QByteArray> lines = dir.read(mappingCsvFileName(side)).split('\n');
         for (const QByteArray &line : lines.mid(0, lines.size() - 1))
-            EXPECT_EQ(line.count(';'), side == MappingSide::Receive ? 4 : 5) << line.constData();
+            EXPECT_EQ(line.count(';'), side == Direction::Receive ? 4 : 5) << line.constData();
 
         editor.setFrames(frames(3));
         const MappingCsvImport import = editor.importCsv(path);
@@ -143,7 +143,7 @@ TEST(MappingCsv, ExportedFileImportsBackToTheSameRegisters)
 
 TEST(MappingCsv, UnreadableImportLeavesTheRegistersAndNamesTheFile)
 {
-    MappingEditor editor(MappingSide::Receive);
+    MappingEditor editor(Direction::Receive);
     std::vector<TCAN_Frame> f = frames(1);
     f[0].Lista_Mod_Reg = { { "1", 1, 1, 0 } };
     editor.setFrames(f);
@@ -163,7 +163,7 @@ TEST(MappingCsv, ExportThatCannotWriteNamesTheFile)
     TempDir dir;
     const QString path = dir.filePath("gone/RInfoCob.csv");
     try {
-        exportMappingCsv(path, frames(1), MappingSide::Receive);
+        exportMappingCsv(path, frames(1), Direction::Receive);
         ADD_FAILURE() << "no error";
     } catch (const AppError &e) {
         EXPECT_TRUE(e.message().contains("RInfoCob.csv")) << e.message().toStdString();

@@ -50,7 +50,7 @@ protected:
     }
 
     StringTable strings;
-    MappingEditor editor { MappingSide::Receive };
+    MappingEditor editor { Direction::Receive };
 };
 
 TEST_F(MappingEditorTest, CreatedRegisterShowsItsBytesAndWritesPosComp18)
@@ -64,7 +64,7 @@ TEST_F(MappingEditorTest, CreatedRegisterShowsItsBytesAndWritesPosComp18)
     EXPECT_EQ(editor.indexText(), "101");
     EXPECT_EQ(editor.lowPart(), 3);
     EXPECT_EQ(editor.selectedRegister(), -1);
-    EXPECT_EQ(mappingFileData(editor.Lista_CAN_Frame(), MappingSide::Receive),
+    EXPECT_EQ(mappingFileData(editor.Lista_CAN_Frame(), Direction::Receive),
         R"(<RInfoCob><row Index="100" NrPdo="1" PosComp="18"/><row Index="101" NrPdo="1" PosComp="3"/></RInfoCob><!--SW_VERSION = 2.001-->)");
 }
 
@@ -187,7 +187,7 @@ TEST_F(MappingEditorTest, ADimensionAboveEightOffersEightBytes)
 
 TEST(MappingEditorTransmit, SendFlagFollowsTheHiddenListRules)
 {
-    MappingEditor editor(MappingSide::Transmit);
+    MappingEditor editor(Direction::Transmit);
     editor.setFrames({ frame("0x201", 8), frame("0x202", 8) });
     editor.LB_CAN_FramesClick(0);
     editor.setIndexText("300");
@@ -221,7 +221,7 @@ TEST(MappingEditorTransmit, SendFlagFollowsTheHiddenListRules)
     EXPECT_EQ(editor.Add_Mod_Reg(), Result::IndexInUse);
     EXPECT_EQ(editor.messageEntry(Result::IndexInUse), Text::TraMapErrorIndexModbusRegisterAlready);
     EXPECT_EQ(editor.messageEntry(Result::IndexOutOfRange), Text::TraMapErrorIndexModbusRegisterMust);
-    EXPECT_EQ(mappingFileData(editor.Lista_CAN_Frame(), MappingSide::Transmit),
+    EXPECT_EQ(mappingFileData(editor.Lista_CAN_Frame(), Direction::Transmit),
         R"(<TInfoCob><row Index="301" NrPdo="1" PosComp="18" Send_on_Write="1"/>)"
         R"(<row Index="302" NrPdo="2" PosComp="18" Send_on_Write="1"/>)"
         R"(<row Index="303" NrPdo="2" PosComp="0" Send_on_Write="0"/></TInfoCob><!--SW_VERSION = 2.001-->)");

@@ -25,16 +25,16 @@ const QByteArray ThreeFrames = R"x(<COBID><row CobID="0x181" CobType="2.0B (29 b
 
 class MappingLoadTest : public ::testing::Test {
 protected:
-    MappingPaths paths(MappingSide side) const
+    MappingPaths paths(Direction side) const
     {
-        const bool receive = side == MappingSide::Receive;
+        const bool receive = side == Direction::Receive;
         return { dir.filePath("ParGen.xml"), dir.filePath(receive ? "RCobDef.xml" : "TCobDef.xml"),
             dir.filePath(receive ? "RInfoCob.xml" : "TInfoCob.xml") };
     }
 
-    LoadedMapping load(MappingSide side = MappingSide::Receive) const { return loadMapping(side, paths(side)); }
+    LoadedMapping load(Direction side = Direction::Receive) const { return loadMapping(side, paths(side)); }
 
-    QString loadError(MappingSide side = MappingSide::Receive) const
+    QString loadError(Direction side = Direction::Receive) const
     {
         return test::errorMessage([&] { load(side); });
     }
@@ -83,7 +83,7 @@ TEST_F(MappingLoadTest, RegistersLoadOntoTheirFramesAndRowsOfNoFrameAreDropped)
     EXPECT_EQ(loaded.frames[2].Lista_Mod_Reg[0], (TMod_Reg { "102", 0, 0, 0 }));
     EXPECT_EQ(loaded.frames[2].Lista_Mod_Reg[1], (TMod_Reg { " 0x68 ", 0, 0, 0 }));
     // The dropped rows are gone after the next save.
-    EXPECT_EQ(mappingFileData(loaded.frames, MappingSide::Receive),
+    EXPECT_EQ(mappingFileData(loaded.frames, Direction::Receive),
         R"(<RInfoCob><row Index="100" NrPdo="1" PosComp="35"/><row Index="102" NrPdo="3" PosComp="0"/>)"
         R"(<row Index=" 0x68 " NrPdo="3" PosComp="0"/></RInfoCob><!--SW_VERSION = 2.001-->)");
 }
@@ -104,7 +104,7 @@ TEST_F(MappingLoadTest, TransmitSendFlagDefaultsToZeroAndOnlyOneSends)
     dir.write("TInfoCob.xml",
         R"(<TInfoCob><row Index="1" NrPdo="1" PosComp="18"/><row Index="2" NrPdo="1" PosComp="18" Send_on_Write="1"/>)"
         R"(<row Index="3" NrPdo="1" PosComp="18" Send_on_Write="2"/><row Index="4" NrPdo="1" PosComp="18" Send_on_Write=""/></TInfoCob>)");
-    const LoadedMapping loaded = load(MappingSide::Transmit);
+    const LoadedMapping loaded = load(Direction::Transmit);
     const std::vector<TMod_Reg> &regs = loaded.frames[0].Lista_Mod_Reg;
     ASSERT_EQ(regs.size(), 4u);
     EXPECT_EQ(regs[0].Write, 0);
@@ -165,12 +165,12 @@ TEST_F(MappingLoadTest, SaveReplacesTheFileAndAFailedSaveNamesIt)
     std::vector<TCAN_Frame> frames(2);
     frames[1].Lista_Mod_Reg.push_back({ "7&8", 1, 8, 1 });
     const QString path = dir.filePath("TInfoCob.xml");
-    saveMappingFile(path, frames, MappingSide::Transmit);
+    saveMappingFile(path, frames, Direction::Transmit);
     EXPECT_EQ(dir.read("TInfoCob.xml"),
         R"(<TInfoCob><row Index="7&amp;8" NrPdo="2" PosComp="24" Send_on_Write="1"/></TInfoCob><!--SW_VERSION = 2.001-->)");
     const QString missing = dir.filePath("no/such/folder/TInfoCob.xml");
     try {
-        saveMappingFile(missing, frames, MappingSide::Transmit);
+        saveMappingFile(missing, frames, Direction::Transmit);
         ADD_FAILURE() << "no error";
     } catch (const AppError &e) {
         EXPECT_TRUE(e.message().contains("TInfoCob.xml")) << e.message().toStdString();

@@ -130,9 +130,9 @@ template <Direction Side, FrameVariant Variant, int CanType> struct FrameFormat 
 };
 
 // A register mapping file over three frames.
-template <MappingSide Side> struct MappingFormat {
+template <Direction Side> struct MappingFormat {
     using Value = std::vector<TCAN_Frame>;
-    static constexpr const char *Name = Side == MappingSide::Receive ? "MappingReceive" : "MappingTransmit";
+    static constexpr const char *Name = Side == Direction::Receive ? "MappingReceive" : "MappingTransmit";
 
     static Value read(const QByteArray &bytes)
     {

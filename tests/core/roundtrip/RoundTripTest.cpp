@@ -179,7 +179,7 @@ using Formats = ::testing::Types<SettingsFormat, LanguageFormat, roundtrip::ParG
     roundtrip::FrameFormat<Direction::Receive, FrameVariant::Extended, 0>,
     roundtrip::FrameFormat<Direction::Transmit, FrameVariant::Basic, 0>,
     roundtrip::FrameFormat<Direction::Transmit, FrameVariant::Extended, 0>,
-    roundtrip::MappingFormat<MappingSide::Receive>, roundtrip::MappingFormat<MappingSide::Transmit>,
+    roundtrip::MappingFormat<Direction::Receive>, roundtrip::MappingFormat<Direction::Transmit>,
     roundtrip::MappingCsvFormat<Direction::Receive>, roundtrip::MappingCsvFormat<Direction::Transmit>,
     roundtrip::LanprogFormat, roundtrip::DbcFormat>;
 TYPED_TEST_SUITE(RoundTrip, Formats, FormatNames);

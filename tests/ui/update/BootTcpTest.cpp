@@ -1,6 +1,6 @@
 #include "ui/support/ShellFixture.h"
 
-#include "localization/Text.h"
+#include "Text.h"
 #include "update/TFBootTCP.h"
 #include "update/UpdateTools.h"
 #include "widgets/ImageButton.h"

@@ -1,4 +1,4 @@
-#include "localization/Text.h"
+#include "Text.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@ constexpr DefaultTextArray defaultTextsOfTheList()
     DefaultTextArray texts {};
 #define MW_TEXT(name, number, english) texts[number] = english;
 #define MW_UNNAMED_TEXT(number, english) texts[number] = english;
-#include "localization/Texts.inc"
+#include "Texts.inc"
 #undef MW_UNNAMED_TEXT
 #undef MW_TEXT
     return texts;
@@ -24,7 +24,7 @@ constexpr int entriesOfTheList()
     int count = 0;
 #define MW_TEXT(name, number, english) ++count;
 #define MW_UNNAMED_TEXT(number, english) ++count;
-#include "localization/Texts.inc"
+#include "Texts.inc"
 #undef MW_UNNAMED_TEXT
 #undef MW_TEXT
     return count;

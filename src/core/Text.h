@@ -13,7 +13,7 @@ namespace mw {
 enum class Text : int {
 #define MW_TEXT(name, number, english) name = number,
 #define MW_UNNAMED_TEXT(number, english)
-#include "localization/Texts.inc"
+#include "Texts.inc"
 #undef MW_UNNAMED_TEXT
 #undef MW_TEXT
 };
