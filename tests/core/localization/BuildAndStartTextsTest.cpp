@@ -1,8 +1,10 @@
 #include "check/ConfigurationCheck.h"
+#include "frames/FrameCheck.h"
 #include "image/Clock.h"
 #include "image/ImageBuilder.h"
 #include "live/ModbusPlugin.h"
 #include "localization/StringTable.h"
+#include "reader/ConfigurationReader.h"
 #include "report/RegisterMap.h"
 #include "support/ConfigFolder.h"
 #include "support/ErrorSaid.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace mw;
@@ -193,6 +196,31 @@ TEST(BuildAndStartTexts, RegisterMapIndexThatIsNoNumber)
         ASSERT_EQ(alone.registers.at(0).findings.size(), 1);
         EXPECT_EQ(alone.registers.at(0).findings.at(0).phrase, findings.at(0).phrase);
     }
+}
+
+// The check keeps what it found as phrases: a finding made once is said in
+// whatever language is current, a frame table's fault in the words the frame
+// table itself shows in that language.
+TEST(BuildAndStartTexts, TheChecksFindingsAreSaidInTheLanguageCurrentWhenShown)
+{
+    const StringTable strings = italian();
+    test::ConfigFolder config;
+    config.copyFixture();
+    config.receiveFrames("<row CobID=\"0x181\" CobType=\"2.0A (11 bits)\" Dimensin=\"9\" TimeOut_Time=\"500\" "
+                         "TimeOut=\"Y\" RTR=\"N\" TimeRTR=\"\" DefaultValues=\"\" Mnemonic=\"m\"/>");
+    const ConfigurationCheck check = checkConfiguration(config.path(), StringTable::english());
+    const auto frameFault = std::find_if(check.findings.cbegin(), check.findings.cend(),
+        [](const Finding &f) { return f.fileName() == u"RCobDef.xml" && f.location.row == 1 && f.isError(); });
+    ASSERT_NE(frameFault, check.findings.cend()) << check.findings.value(0).line().toStdString();
+    const ConfigurationReading reading = readConfiguration(config.path(), StringTable::english());
+    ASSERT_NE(reading.frames(Direction::Receive), nullptr);
+    const FrameCheckResult fault = reading.frames(Direction::Receive)->check();
+    ASSERT_FALSE(fault.ok);
+    EXPECT_EQ(frameFault->text(), fault.message(StringTable::english()));
+    EXPECT_EQ(strings.say(frameFault->phrase), fault.message(strings));
+    EXPECT_NE(strings.say(frameFault->phrase), frameFault->text());
+    for (const Finding &f : check.findings)
+        EXPECT_FALSE(strings.say(f.phrase).isEmpty()) << f.line().toStdString();
 }
 
 } // namespace
