@@ -2,8 +2,8 @@
 # include headers of its own folder and of the folders below it, never of one
 # above: a file that needs a folder above its own belongs higher up, or the
 # piece it needs belongs lower down. "." is the library's own top folder
-# (AppError, Finding, AppVersion, the keyed texts and Phrase at the bottom of
-# the core; the window table AppWindows at the top of the UI). The ctest include_order
+# (AppError, Finding, AppVersion, the numbered and the keyed texts and Phrase
+# at the bottom of the core; the window table AppWindows at the top of the UI). The ctest include_order
 # (tests/support/CheckIncludeOrder.cmake) holds every source to this order; a
 # new folder takes its place here first.
 set(MELDWERK_CORE_LAYERS
@@ -42,3 +42,9 @@ set(MELDWERK_UI_LAYERS
   options
   report
   .)
+
+# The CAN and Modbus adapters: the exported entry of the Modbus plug-in stands
+# above the adapters it hands out.
+set(MELDWERK_BUS_LAYERS
+  .
+  plugin)

@@ -58,6 +58,7 @@ endfunction()
 
 check_library(src/core "${MELDWERK_CORE_LAYERS}")
 check_library(src/ui "${MELDWERK_UI_LAYERS}")
+check_library(src/bus "${MELDWERK_BUS_LAYERS}")
 
 if(faults)
   list(JOIN faults "\n" text)
