@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace mw {
 
@@ -79,10 +80,26 @@ void judgeFrames(const FrameTable &table, const ConfigDirection &side, Findings 
 // By file name, then row, keeping the order of findings on the same row.
 void sortByFileAndRow(Findings &findings)
 {
-    std::stable_sort(findings.begin(), findings.end(), [](const Finding &a, const Finding &b) {
-        const int byName = fileNameOf(a.location.file).compare(fileNameOf(b.location.file));
-        return byName != 0 ? byName < 0 : a.location.row < b.location.row;
+    // Each file name taken once, not at every comparison, and the findings
+    // moved once: a check of a large configuration lists thousands.
+    struct Key {
+        QString name;
+        int row;
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(findings.size()));
+    for (qsizetype i = 0; i < findings.size(); ++i)
+        keys.push_back({ fileNameOf(findings.at(i).location.file), findings.at(i).location.row, i });
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        const int byName = a.name.compare(b.name);
+        return byName != 0 ? byName < 0 : a.row < b.row;
     });
+    Findings sorted;
+    sorted.reserve(findings.size());
+    for (const Key &key : keys)
+        sorted.append(std::move(findings[key.index]));
+    findings = std::move(sorted);
 }
 
 } // namespace

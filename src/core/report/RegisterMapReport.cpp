@@ -49,7 +49,7 @@ td.f { color: #900; }
 }
 )";
 
-void registerTable(QString &out, const RegisterMap &map, Direction direction)
+void registerTable(QString &out, const RegisterMap &map, const QStringList &colours, Direction direction)
 {
     const bool transmit = direction == Direction::Transmit;
     out += transmit ? QStringLiteral("<h2>Transmit registers: Modbus registers sent in CAN frames</h2>\n")
@@ -68,7 +68,7 @@ void registerTable(QString &out, const RegisterMap &map, Direction direction)
         const MapRegister &reg = map.registers.at(i);
         out += reg.findings.isEmpty() ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"warn\">");
         out += QStringLiteral("<td class=\"n\"><span class=\"swatch\" style=\"background:%1\"></span>%2</td>")
-                   .arg(registerColour(reg), esc(reg.indexShown()));
+                   .arg(colours.at(i), esc(reg.indexShown()));
         out += QStringLiteral("<td class=\"n\">%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td>")
                    .arg(esc(frameCell(reg)), esc(cobIdShown(reg.frame)), esc(reg.frame.type), esc(reg.frame.mnemonic),
                        byteName(reg.hiPart), byteName(reg.loPart));
@@ -80,7 +80,7 @@ void registerTable(QString &out, const RegisterMap &map, Direction direction)
     out += QStringLiteral("</tbody></table>\n");
 }
 
-void frameGrid(QString &out, const RegisterMap &map, Direction direction)
+void frameGrid(QString &out, const RegisterMap &map, const QStringList &colours, Direction direction)
 {
     out += direction == Direction::Transmit ? QStringLiteral("<h2>Transmit frames, byte by byte</h2>\n")
                                             : QStringLiteral("<h2>Receive frames, byte by byte</h2>\n");
@@ -114,8 +114,7 @@ void frameGrid(QString &out, const RegisterMap &map, Direction direction)
                 out += QStringLiteral("<td></td>");
                 break;
             case ByteCell::Kind::Register:
-                out += QStringLiteral("<td style=\"background:%1\">%2</td>")
-                           .arg(registerColour(map.registers.at(cell.reg())), texts.first());
+                out += QStringLiteral("<td style=\"background:%1\">%2</td>").arg(colours.at(cell.reg()), texts.first());
                 break;
             case ByteCell::Kind::Conflict:
                 out += QStringLiteral("<td class=\"conflict\" title=\"mapped more than once\">%1</td>")
@@ -266,10 +265,15 @@ QByteArray registerMapHtml(const RegisterMap &map)
                        .arg(esc(caption.english()), esc(value.english()));
         out += QStringLiteral("</tbody></table>\n");
     }
-    registerTable(out, map, Direction::Receive);
-    registerTable(out, map, Direction::Transmit);
-    frameGrid(out, map, Direction::Receive);
-    frameGrid(out, map, Direction::Transmit);
+    // Each register's colour once: the tables and the grids show it again.
+    QStringList colours;
+    colours.reserve(map.registers.size());
+    for (const MapRegister &reg : map.registers)
+        colours.append(registerColour(reg));
+    registerTable(out, map, colours, Direction::Receive);
+    registerTable(out, map, colours, Direction::Transmit);
+    frameGrid(out, map, colours, Direction::Receive);
+    frameGrid(out, map, colours, Direction::Transmit);
     out += QStringLiteral("</body>\n</html>\n");
     return out.toUtf8();
 }
