@@ -3,6 +3,8 @@
 #include "FeatureText.h"
 #include "Text.h"
 
+#include <vector>
+
 namespace mw {
 
 QString fillIn(const QString &text, const std::vector<QString> &values)
@@ -49,16 +51,35 @@ QString Phrase::text(const std::function<QString(Txt)> &textOf, const std::funct
     return fillIn(m_id ? textOf(*m_id) : m_plain, values);
 }
 
+namespace {
+
+// The built-in English texts as strings, made once: a report says thousands
+// of findings in English.
+template <typename Source> std::vector<QString> englishTexts(int count, Source english)
+{
+    std::vector<QString> texts;
+    texts.reserve(size_t(count));
+    for (int n = 0; n < count; ++n)
+        texts.push_back(QString::fromUtf16(english(n)));
+    return texts;
+}
+
+} // namespace
+
 QString Phrase::english() const
 {
+    static const std::vector<QString> keyed
+        = englishTexts(FeatureTextCount, [](int n) { return kFeatureTexts[n].english; });
+    static const std::vector<QString> numbered
+        = englishTexts(TextCount, [](int n) { return kDefaultTexts[size_t(n)]; });
     return text(
         [](Txt id) {
             const int n = int(id);
-            return n >= 0 && n < FeatureTextCount ? QString::fromUtf16(kFeatureTexts[n].english) : QString();
+            return n >= 0 && n < FeatureTextCount ? keyed[size_t(n)] : QString();
         },
         [](Text entry) {
             const int n = int(entry);
-            return n >= 0 && n < TextCount ? QString::fromUtf16(kDefaultTexts[size_t(n)]) : QString();
+            return n >= 0 && n < TextCount ? numbered[size_t(n)] : QString();
         });
 }
 

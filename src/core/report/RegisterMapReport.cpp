@@ -13,6 +13,45 @@ QString esc(const QString &text)
     return text.toHtmlEscaped();
 }
 
+// `text` escaped as QString::toHtmlEscaped does, straight into `out`: the
+// tables hold thousands of cells.
+void appendEscaped(QString &out, QStringView text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'"':
+            out += QLatin1String("&quot;");
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+// Appends the pieces in turn: literal markup as it is, values escaped.
+struct Html {
+    QString &out;
+    Html &operator<<(QLatin1String markup)
+    {
+        out += markup;
+        return *this;
+    }
+    Html &operator<<(const QString &value)
+    {
+        appendEscaped(out, value);
+        return *this;
+    }
+};
+
 QString findingsText(const Findings &findings)
 {
     QStringList texts;
@@ -64,18 +103,22 @@ void registerTable(QString &out, const RegisterMap &map, const QStringList &colo
     if (transmit)
         out += QStringLiteral("<th>Send on write</th>");
     out += QStringLiteral("<th>Findings</th></tr></thead><tbody>\n");
+    Html html { out };
     for (int i : rows) {
         const MapRegister &reg = map.registers.at(i);
-        out += reg.findings.isEmpty() ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"warn\">");
-        out += QStringLiteral("<td class=\"n\"><span class=\"swatch\" style=\"background:%1\"></span>%2</td>")
-                   .arg(colours.at(i), esc(reg.indexShown()));
-        out += QStringLiteral("<td class=\"n\">%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td>")
-                   .arg(esc(frameCell(reg)), esc(cobIdShown(reg.frame)), esc(reg.frame.type), esc(reg.frame.mnemonic),
-                       byteName(reg.hiPart), byteName(reg.loPart));
+        html << QLatin1String(reg.findings.isEmpty() ? "<tr>" : "<tr class=\"warn\">")
+             << QLatin1String("<td class=\"n\"><span class=\"swatch\" style=\"background:");
+        out += colours.at(i);
+        html << QLatin1String("\"></span>") << reg.indexShown() << QLatin1String("</td><td class=\"n\">")
+             << frameCell(reg) << QLatin1String("</td><td>") << cobIdShown(reg.frame) << QLatin1String("</td><td>")
+             << reg.frame.type << QLatin1String("</td><td>") << reg.frame.mnemonic << QLatin1String("</td><td>");
+        out += byteName(reg.hiPart);
+        out += QLatin1String("</td><td>");
+        out += byteName(reg.loPart);
+        out += QLatin1String("</td>");
         if (transmit)
-            out += QStringLiteral("<td>%1</td>")
-                       .arg(reg.sendOnWrite == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
-        out += QStringLiteral("<td class=\"f\">%1</td></tr>\n").arg(esc(findingsText(reg.findings)));
+            out += reg.sendOnWrite == 1 ? QLatin1String("<td>Yes</td>") : QLatin1String("<td>No</td>");
+        html << QLatin1String("<td class=\"f\">") << findingsText(reg.findings) << QLatin1String("</td></tr>\n");
     }
     out += QStringLiteral("</tbody></table>\n");
 }
@@ -98,27 +141,30 @@ void frameGrid(QString &out, const RegisterMap &map, const QStringList &colours,
     for (const MapFrame &frame : map.frames) {
         if (frame.direction != direction)
             continue;
-        out += QStringLiteral("<tr><td class=\"n\">%1</td><td>%2</td><td>%3</td><td>%4</td>")
-                   .arg(frame.frame.position)
-                   .arg(esc(cobIdShown(frame.frame)), esc(frame.frame.type), esc(frame.frame.mnemonic));
+        Html html { out };
+        html << QLatin1String("<tr><td class=\"n\">");
+        out += QString::number(frame.frame.position);
+        html << QLatin1String("</td><td>") << cobIdShown(frame.frame) << QLatin1String("</td><td>") << frame.frame.type
+             << QLatin1String("</td><td>") << frame.frame.mnemonic << QLatin1String("</td>");
         for (int b = 1; b <= 8; ++b) {
             const ByteCell cell = byteCell(map, frame, b);
-            QStringList texts;
-            for (const QString &part : cell.parts)
-                texts.append(esc(part));
             switch (cell.kind) {
             case ByteCell::Kind::Absent:
-                out += QStringLiteral("<td class=\"none\">&ndash;</td>");
+                out += QLatin1String("<td class=\"none\">&ndash;</td>");
                 break;
             case ByteCell::Kind::Free:
-                out += QStringLiteral("<td></td>");
+                out += QLatin1String("<td></td>");
                 break;
             case ByteCell::Kind::Register:
-                out += QStringLiteral("<td style=\"background:%1\">%2</td>").arg(colours.at(cell.reg()), texts.first());
+                out += QLatin1String("<td style=\"background:");
+                out += colours.at(cell.reg());
+                html << QLatin1String("\">") << cell.parts.first() << QLatin1String("</td>");
                 break;
             case ByteCell::Kind::Conflict:
-                out += QStringLiteral("<td class=\"conflict\" title=\"mapped more than once\">%1</td>")
-                           .arg(texts.join(QStringLiteral("<br>")));
+                out += QLatin1String("<td class=\"conflict\" title=\"mapped more than once\">");
+                for (qsizetype p = 0; p < cell.parts.size(); ++p)
+                    html << QLatin1String(p == 0 ? "" : "<br>") << cell.parts.at(p);
+                out += QLatin1String("</td>");
                 break;
             }
         }
