@@ -20,8 +20,8 @@ struct MapFixture {
             throw std::runtime_error("cannot create a temporary folder");
         mw::test::writeLargestConfiguration(dir.path());
         strings.Load_Default_Texts();
-        check = mw::checkConfiguration(dir.path(), strings);
-        map = mw::readRegisterMap(dir.path(), strings, mw::MapFindings::With);
+        check = mw::checkConfiguration(dir.path());
+        map = mw::readRegisterMap(dir.path(), mw::MapFindings::With);
     }
     QTemporaryDir dir;
     mw::StringTable strings;
@@ -39,7 +39,7 @@ void BM_CheckConfiguration(benchmark::State &state)
 {
     const MapFixture &f = fixture();
     for (auto _ : state)
-        benchmark::DoNotOptimize(mw::checkConfiguration(f.dir.path(), f.strings));
+        benchmark::DoNotOptimize(mw::checkConfiguration(f.dir.path()));
 }
 BENCHMARK(BM_CheckConfiguration)->Unit(benchmark::kMillisecond);
 
@@ -48,7 +48,7 @@ void BM_ReadRegisterMap(benchmark::State &state)
     const MapFixture &f = fixture();
     const mw::MapFindings findings = state.range(0) ? mw::MapFindings::With : mw::MapFindings::Without;
     for (auto _ : state)
-        benchmark::DoNotOptimize(mw::readRegisterMap(f.dir.path(), f.strings, findings));
+        benchmark::DoNotOptimize(mw::readRegisterMap(f.dir.path(), findings));
 }
 BENCHMARK(BM_ReadRegisterMap)->ArgName("findings")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,6 @@
 #include "Command.h"
 
 #include "check/ConfigurationCheck.h"
-#include "localization/StringTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,9 +59,7 @@ int runCheck(CommandLine &cli)
     if (const auto exit = cli.configFolder(folder))
         return *exit;
 
-    StringTable strings;
-    strings.Load_Default_Texts();
-    const ConfigurationCheck check = checkConfiguration(folder, strings);
+    const ConfigurationCheck check = checkConfiguration(folder);
     if (cli.parser().isSet(json)) {
         cli.out << QJsonDocument(findingsToJson(check.findings)).toJson(QJsonDocument::Indented);
     } else {

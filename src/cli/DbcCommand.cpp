@@ -189,7 +189,7 @@ int runDbcExport(CommandLine &cli)
 
     // The export takes the frames and registers as they are read; it judges
     // nothing and builds nothing.
-    const ConfigurationReading reading = readConfiguration(configDir, StringTable::english());
+    const ConfigurationReading reading = readConfiguration(configDir);
     const DbcExport exported = exportToDbc(reading.tables.receive, reading.tables.transmit);
     try {
         writeFileAtomic(outFile, writeDbc(exported.file));

@@ -2,7 +2,6 @@
 
 #include "AppError.h"
 #include "io/FileIO.h"
-#include "localization/StringTable.h"
 #include "report/RegisterMapReport.h"
 
 #include <QDir>
@@ -27,9 +26,7 @@ int runReport(CommandLine &cli)
     if (kind != u"html" && kind != u"csv" && kind != u"json")
         return cli.usageError(QStringLiteral("unknown format \"%1\" (html, csv or json)").arg(kind));
 
-    StringTable strings;
-    strings.Load_Default_Texts();
-    const RegisterMap map = readRegisterMap(folder, strings, MapFindings::With);
+    const RegisterMap map = readRegisterMap(folder, MapFindings::With);
     const QByteArray data
         = kind == u"csv" ? registerMapCsv(map) : (kind == u"json" ? registerMapJson(map) : registerMapHtml(map));
     if (!cli.parser().isSet(output)) {

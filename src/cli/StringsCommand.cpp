@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "localization/LanguageFile.h"
 #include "localization/StringTable.h"
+#include "text/JsonWriter.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -15,47 +16,6 @@
 namespace mw::cli {
 
 namespace {
-
-// A JSON string literal: quotes, backslashes and control characters escaped,
-// everything else as it is (the stream writes UTF-8).
-QString jsonString(const QString &text)
-{
-    QString result;
-    result.reserve(text.size() + 2);
-    result += u'"';
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'"':
-            result += QStringLiteral("\\\"");
-            break;
-        case u'\\':
-            result += QStringLiteral("\\\\");
-            break;
-        case u'\b':
-            result += QStringLiteral("\\b");
-            break;
-        case u'\f':
-            result += QStringLiteral("\\f");
-            break;
-        case u'\n':
-            result += QStringLiteral("\\n");
-            break;
-        case u'\r':
-            result += QStringLiteral("\\r");
-            break;
-        case u'\t':
-            result += QStringLiteral("\\t");
-            break;
-        default:
-            if (c.unicode() < 0x20)
-                result += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                result += c;
-        }
-    }
-    result += u'"';
-    return result;
-}
 
 // The template goes out byte for byte (byte-order mark, CR LF): past the text
 // stream, which would re-encode it.
@@ -114,7 +74,7 @@ int runStrings(CommandLine &cli)
         }
     }
     for (int n = 0; n < table.count(); ++n)
-        cli.out << n << '\t' << jsonString(table.textAt(n)) << '\n';
+        cli.out << n << "\t\"" << QString::fromUtf8(jsonEscaped(table.textAt(n))) << "\"\n";
     cli.out.flush();
     if (cli.out.status() != QTextStream::Ok)
         return cli.failure(QStringLiteral("cannot write to standard output"));

@@ -5,7 +5,6 @@
 #include "StopSignals.h"
 #include "config/ConfigurationFiles.h"
 #include "io/FileIO.h"
-#include "localization/StringTable.h"
 #include "report/RegisterMap.h"
 #include "workspace/LiveConnectionSetting.h"
 
@@ -70,7 +69,7 @@ int WatchRun::run(const LiveConnectionSetting &connection)
 QList<LiveRegister> WatchRun::registerList() const
 {
     // The registers only: no check, and no image built to find its faults.
-    return liveRegisters(readRegisterMap(m_options.folder, StringTable::english(), MapFindings::Without));
+    return liveRegisters(readRegisterMap(m_options.folder, MapFindings::Without));
 }
 
 void WatchRun::start(

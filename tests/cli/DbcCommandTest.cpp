@@ -40,7 +40,7 @@ ConfigurationTables tablesOf(const ConfigFolder &folder)
 {
     StringTable strings;
     strings.Load_Default_Texts();
-    return checkConfiguration(folder.path(), strings).tables;
+    return checkConfiguration(folder.path()).tables;
 }
 
 // Frames and registers of one direction as comparable text.

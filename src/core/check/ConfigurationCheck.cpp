@@ -58,13 +58,14 @@ void judgeCommunication(const ConfigurationReading &reading, const QString &path
 }
 
 // Every row of one frame table that the table's own check refuses, with the
-// fault the table names first for that row.
+// fault the table names first for that row. The reading took the side's
+// frames from the same rows, so the rows and the frame positions agree.
 void judgeFrames(const FrameTable &table, const ConfigDirection &side, Findings &findings)
 {
     const FrameLayout &layout = table.layout();
     int lastRow = 0;
     for (const FrameCheckResult &fault : frameTableFaults(table.grid(), layout, table.canType())) {
-        if (fault.row == lastRow || fault.row > side.frames.size())
+        if (fault.row == lastRow)
             continue;
         lastRow = fault.row;
         const char *attribute = fault.column >= 0 && fault.column < layout.columns.size()
@@ -122,7 +123,7 @@ QString findingLine(const Finding &finding, const StringTable &strings)
         QString::number(finding.location.row), strings.say(finding.phrase));
 }
 
-ConfigurationCheck checkConfiguration(const ConfigurationReading &reading, const StringTable &strings)
+ConfigurationCheck checkConfiguration(const ConfigurationReading &reading)
 {
     ConfigurationCheck result;
     result.tables = reading.tables;
@@ -143,7 +144,7 @@ ConfigurationCheck checkConfiguration(const ConfigurationReading &reading, const
             ImageBuilder builder(reading.folder, clock);
             builder.Create_Bin(reading.snapshot);
         } catch (const AppError &error) {
-            findings.append(findingOf(error, QString(), strings));
+            findings.append(findingOf(error, QString()));
         }
     }
 
@@ -151,9 +152,9 @@ ConfigurationCheck checkConfiguration(const ConfigurationReading &reading, const
     return result;
 }
 
-ConfigurationCheck checkConfiguration(const QString &projectDir, const StringTable &strings)
+ConfigurationCheck checkConfiguration(const QString &projectDir)
 {
-    return checkConfiguration(readConfiguration(projectDir, strings), strings);
+    return checkConfiguration(readConfiguration(projectDir));
 }
 
 } // namespace mw

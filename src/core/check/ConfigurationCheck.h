@@ -26,13 +26,13 @@ struct ConfigurationCheck {
 // - warnings: what only shows when the files are taken together (see
 //   crossCheck), and communication settings outside their lists.
 // The frame tables are checked in the variant the device uses. Never throws
-// for the configuration's files; their problems are findings. `strings`
-// gives the table checks' messages.
-ConfigurationCheck checkConfiguration(const QString &projectDir, const StringTable &strings);
+// for the configuration's files; their problems are findings, kept as
+// phrases for whoever shows them.
+ConfigurationCheck checkConfiguration(const QString &projectDir);
 
 // The same for a configuration already read: the check judges what the
 // reading holds and builds from its snapshot, reading no file again.
-ConfigurationCheck checkConfiguration(const ConfigurationReading &reading, const StringTable &strings);
+ConfigurationCheck checkConfiguration(const ConfigurationReading &reading);
 
 // A finding as a line of a window's findings list ("RCobDef.xml:3: error:
 // ..."), in the language of `strings`; Finding::line is the log's form.

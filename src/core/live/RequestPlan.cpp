@@ -149,9 +149,10 @@ QList<LiveRegister> liveRegisters(const RegisterMap &map)
 {
     QList<LiveRegister> out;
     for (const MapRegister &reg : map.registers) {
-        if (reg.indexValue < 0 || reg.indexValue > 0xFFFF)
+        const std::optional<quint16> address = reg.address();
+        if (!address)
             continue;
-        const LiveRegister live { reg.direction, quint16(reg.indexValue) };
+        const LiveRegister live { reg.direction, *address };
         if (!out.contains(live))
             out.append(live);
     }

@@ -1,8 +1,8 @@
 #include "reader/ConfigurationReader.h"
 
+#include "FeatureText.h"
 #include "config/ConfigurationTerms.h"
 #include "frames/FrameFile.h"
-#include "localization/StringTable.h"
 #include "mapping/MappingFile.h"
 #include "text/TextUtil.h"
 #include "workspace/DeviceKind.h"
@@ -35,8 +35,7 @@ const pugi::xml_document *document(
     return &own;
 }
 
-void readCommunication(
-    ConfigurationReading &reading, const QString &path, EditorParGen &editorSettings, const StringTable &strings)
+void readCommunication(ConfigurationReading &reading, const QString &path, EditorParGen &editorSettings)
 {
     ConfigurationTables &tables = reading.tables;
     ParGenSettings settings;
@@ -55,7 +54,7 @@ void readCommunication(
         else
             tables.ethernetDevice = isEthernetDevice(path);
     } catch (const AppError &error) {
-        reading.problems.append(findingOf(error, path, strings));
+        reading.problems.append(findingOf(error, path));
         reading.selectDevice.reset();
         return;
     }
@@ -88,8 +87,8 @@ void readCommunication(
 }
 
 // The frames of one table as its editor opens them; null when it cannot.
-std::unique_ptr<FrameTable> readFrames(ConfigurationReading &reading, const EditorParGen &editorSettings,
-    ConfigDirection &side, const StringTable &strings)
+std::unique_ptr<FrameTable> readFrames(
+    ConfigurationReading &reading, const EditorParGen &editorSettings, ConfigDirection &side)
 {
     const FrameLayout &layout
         = FrameLayout::of(side.direction, reading.tables.ethernetDevice ? FrameVariant::Extended : FrameVariant::Basic);
@@ -99,7 +98,7 @@ std::unique_ptr<FrameTable> readFrames(ConfigurationReading &reading, const Edit
         const ConfigKind kind = side.direction == Direction::Receive ? ConfigKind::RCobDef : ConfigKind::TCobDef;
         table->openParsed(editorSettings, document(reading.snapshot, kind, side.frameFile, own), side.frameFile);
     } catch (const AppError &error) {
-        reading.problems.append(findingOf(error, side.frameFile, strings));
+        reading.problems.append(findingOf(error, side.frameFile));
         return nullptr;
     }
     const TextGrid &grid = table->grid();
@@ -122,7 +121,7 @@ std::unique_ptr<FrameTable> readFrames(ConfigurationReading &reading, const Edit
 }
 
 // Every row of a mapping file; rows that name no frame are problems, not registers.
-void readRegisters(ConfigurationReading &reading, ConfigDirection &side, const StringTable &strings)
+void readRegisters(ConfigurationReading &reading, ConfigDirection &side)
 {
     Findings &problems = reading.problems;
     try {
@@ -164,13 +163,13 @@ void readRegisters(ConfigurationReading &reading, ConfigDirection &side, const S
         }
         reportDropped(int(nodes.size()) + 1);
     } catch (const AppError &error) {
-        problems.append(findingOf(error, side.mappingFile, strings));
+        problems.append(findingOf(error, side.mappingFile));
     }
 }
 
 } // namespace
 
-Finding findingOf(const AppError &error, const QString &file, const StringTable &strings)
+Finding findingOf(const AppError &error, const QString &file)
 {
     Finding finding;
     finding.severity = Finding::Severity::Error;
@@ -186,7 +185,7 @@ Finding findingOf(const AppError &error, const QString &file, const StringTable 
     return finding;
 }
 
-ConfigurationReading readConfiguration(const QString &projectDir, const StringTable &strings)
+ConfigurationReading readConfiguration(const QString &projectDir)
 {
     ConfigurationReading reading;
     reading.folder = projectDir;
@@ -204,16 +203,16 @@ ConfigurationReading readConfiguration(const QString &projectDir, const StringTa
     tables.transmit.mappingFile = files.TInfoCobFile;
 
     EditorParGen editorSettings;
-    readCommunication(reading, files.ParGenFile, editorSettings, strings);
+    readCommunication(reading, files.ParGenFile, editorSettings);
     if (!reading.communicationRead)
         return reading;
     for (ConfigDirection *side : { &tables.receive, &tables.transmit }) {
-        std::unique_ptr<FrameTable> frames = readFrames(reading, editorSettings, *side, strings);
+        std::unique_ptr<FrameTable> frames = readFrames(reading, editorSettings, *side);
         // Registers of a frame table that cannot be read would all look
         // orphaned; the table's problem says what is wrong.
         if (!frames)
             continue;
-        readRegisters(reading, *side, strings);
+        readRegisters(reading, *side);
         (side->direction == Direction::Receive ? reading.receiveFrames : reading.transmitFrames) = std::move(frames);
     }
     return reading;

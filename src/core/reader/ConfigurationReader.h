@@ -12,8 +12,6 @@
 
 namespace mw {
 
-class StringTable;
-
 // A configuration folder read once: its files parsed (the snapshot, which a
 // build takes as it is), turned into tables through the editors' own readers,
 // and what could not be read. Reading judges nothing; the configuration check
@@ -51,12 +49,11 @@ struct ConfigurationReading {
 };
 
 // Reads the configuration in `projectDir`. Never throws for the
-// configuration's files; their problems are in `problems`, in the language
-// of `strings`.
-ConfigurationReading readConfiguration(const QString &projectDir, const StringTable &strings);
+// configuration's files; their problems are in `problems`, as phrases.
+ConfigurationReading readConfiguration(const QString &projectDir);
 
 // An error that ended a reader, as a finding: where the error says, else the
 // whole of `file`; a file that does not parse with line and column.
-Finding findingOf(const AppError &error, const QString &file, const StringTable &strings);
+Finding findingOf(const AppError &error, const QString &file);
 
 } // namespace mw

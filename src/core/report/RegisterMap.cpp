@@ -24,6 +24,13 @@ QString MapRegister::indexShown() const
     return indexValue >= 0 ? QString::number(indexValue) : index;
 }
 
+std::optional<quint16> MapRegister::address() const
+{
+    if (indexValue < 0 || indexValue > 0xFFFF)
+        return std::nullopt;
+    return quint16(indexValue);
+}
+
 QString cobIdShown(const ConfigFrame &frame)
 {
     const std::optional<std::int64_t> id = parseInt64(frame.cobId);
@@ -188,12 +195,12 @@ RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &
     return map;
 }
 
-RegisterMap readRegisterMap(const QString &folder, const StringTable &strings, MapFindings findings)
+RegisterMap readRegisterMap(const QString &folder, MapFindings findings)
 {
-    const ConfigurationReading reading = readConfiguration(folder, strings);
+    const ConfigurationReading reading = readConfiguration(folder);
     if (findings == MapFindings::Without)
         return buildRegisterMap(reading.tables, {});
-    const ConfigurationCheck check = checkConfiguration(reading, strings);
+    const ConfigurationCheck check = checkConfiguration(reading);
     return buildRegisterMap(check.tables, check.findings);
 }
 

@@ -2,9 +2,9 @@
 
 #include "Finding.h"
 #include "config/ConfigurationTables.h"
-#include "localization/StringTable.h"
 
 #include <QList>
+#include <optional>
 
 namespace mw {
 
@@ -29,6 +29,9 @@ struct MapRegister {
     // The index as the device uses it: the decimal Modbus address, or the
     // text as written when it is no number.
     QString indexShown() const;
+    // The Modbus address a master reads or writes, when the index is one
+    // (a number from 0 to 65535).
+    std::optional<quint16> address() const;
 };
 
 // Which register half uses a frame byte.
@@ -74,7 +77,7 @@ enum class MapFindings { With, Without };
 // readers, with the check's findings or without them; named after the
 // folder. Never throws for the configuration's files: what cannot be read is
 // a finding (and, without findings, simply absent from the map).
-RegisterMap readRegisterMap(const QString &folder, const StringTable &strings, MapFindings findings);
+RegisterMap readRegisterMap(const QString &folder, MapFindings findings);
 
 // A frame's identifier as the device uses it: upper-case hexadecimal with
 // "0x", eight digits for a 29-bit one ("0x0000ABCD"); the text as written

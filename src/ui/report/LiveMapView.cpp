@@ -34,13 +34,6 @@ Txt stateText(LiveConnection connection)
 
 } // namespace
 
-std::optional<quint16> registerAddress(const MapRegister &reg)
-{
-    if (reg.indexValue < 0 || reg.indexValue > 0xFFFF)
-        return std::nullopt;
-    return quint16(reg.indexValue);
-}
-
 LiveMapView::LiveMapView(const RegisterMap &map, QTableWidget *registers, QTableWidget *frames, QLabel *status,
     const StringTable &strings, QObject *parent)
     : QObject(parent)
@@ -104,7 +97,7 @@ bool LiveMapView::writeRegister(quint16 address, quint16 value)
 
 std::optional<quint16> LiveMapView::valueOf(const MapRegister &reg) const
 {
-    const std::optional<quint16> address = registerAddress(reg);
+    const std::optional<quint16> address = reg.address();
     if (!m_poller || !address)
         return std::nullopt;
     const LiveSnapshot snapshot = m_poller->snapshot();
@@ -153,7 +146,7 @@ void LiveMapView::showValues()
     QList<const LiveValue *> values(m_map.registers.size(), nullptr);
     for (int row = 0; row < m_map.registers.size() && row < m_registers->rowCount(); ++row) {
         const MapRegister &reg = m_map.registers.at(row);
-        const std::optional<quint16> address = registerAddress(reg);
+        const std::optional<quint16> address = reg.address();
         const LiveValue *live = address ? snapshot.find(reg.direction, *address) : nullptr;
         values[row] = live;
         const bool known = live && live->value;

@@ -73,7 +73,4 @@ private:
     QString m_writeNote;
 };
 
-// The register's Modbus address, when its index is one.
-std::optional<quint16> registerAddress(const MapRegister &reg);
-
 } // namespace mw

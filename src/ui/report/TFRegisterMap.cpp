@@ -204,7 +204,7 @@ int TFRegisterMap::exec()
 
 RegisterMap TFRegisterMap::readMap() const
 {
-    RegisterMap map = readRegisterMap(m_workspace.ProjectDir, m_strings, MapFindings::With);
+    RegisterMap map = readRegisterMap(m_workspace.ProjectDir, MapFindings::With);
     map.name = m_workspace.settings().ProjectName;
     return map;
 }
@@ -443,7 +443,7 @@ void TFRegisterMap::writeRegisterAt(int row)
     if (!m_live->running() || row < 0 || row >= m_map.registers.size())
         return;
     const MapRegister reg = m_map.registers.at(row);
-    const std::optional<quint16> address = registerAddress(reg);
+    const std::optional<quint16> address = reg.address();
     if (reg.direction != Direction::Transmit || !address)
         return;
     writeDialog->FormShow(reg, m_live->valueOf(reg));

@@ -445,8 +445,8 @@ void MainForm::Update_Device()
     // The whole configuration is checked first: with errors nothing is built,
     // with warnings the user decides. All findings show in one list.
     // The files are read once, for the check and the build.
-    const ConfigurationReading reading = readConfiguration(m_workspace.ProjectDir, m_strings);
-    const ConfigurationCheck check = checkConfiguration(reading, m_strings);
+    const ConfigurationReading reading = readConfiguration(m_workspace.ProjectDir);
+    const ConfigurationCheck check = checkConfiguration(reading);
     if (!check.findings.isEmpty()) {
         QStringList lines;
         for (const Finding &finding : check.findings)

@@ -162,7 +162,7 @@ TEST(FrameTableFaults, MatchTheRowsOfTheWholeConfigurationCheck)
             marked.insert(f.row, f.column);
     }
     QMap<int, int> reported;
-    for (const Finding &f : checkConfiguration(folder.path(), strings).findings) {
+    for (const Finding &f : checkConfiguration(folder.path()).findings) {
         if (f.fileName() == "RCobDef.xml" && f.isError())
             reported.insert(f.location.row, f.location.column);
     }

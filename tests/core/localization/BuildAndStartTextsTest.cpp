@@ -177,7 +177,7 @@ TEST(BuildAndStartTexts, RegisterMapIndexThatIsNoNumber)
     config.transmitMapping("");
 
     for (const StringTable *table : { &StringTable::english(), &strings }) {
-        const ConfigurationCheck check = checkConfiguration(config.path(), *table);
+        const ConfigurationCheck check = checkConfiguration(config.path());
         const RegisterMap map = buildRegisterMap(check.tables, check.findings);
         QString all;
         for (const Finding &f : check.findings)
@@ -208,11 +208,11 @@ TEST(BuildAndStartTexts, TheChecksFindingsAreSaidInTheLanguageCurrentWhenShown)
     config.copyFixture();
     config.receiveFrames("<row CobID=\"0x181\" CobType=\"2.0A (11 bits)\" Dimensin=\"9\" TimeOut_Time=\"500\" "
                          "TimeOut=\"Y\" RTR=\"N\" TimeRTR=\"\" DefaultValues=\"\" Mnemonic=\"m\"/>");
-    const ConfigurationCheck check = checkConfiguration(config.path(), StringTable::english());
+    const ConfigurationCheck check = checkConfiguration(config.path());
     const auto frameFault = std::find_if(check.findings.cbegin(), check.findings.cend(),
         [](const Finding &f) { return f.fileName() == u"RCobDef.xml" && f.location.row == 1 && f.isError(); });
     ASSERT_NE(frameFault, check.findings.cend()) << check.findings.value(0).line().toStdString();
-    const ConfigurationReading reading = readConfiguration(config.path(), StringTable::english());
+    const ConfigurationReading reading = readConfiguration(config.path());
     ASSERT_NE(reading.frames(Direction::Receive), nullptr);
     const FrameCheckResult fault = reading.frames(Direction::Receive)->check();
     ASSERT_FALSE(fault.ok);

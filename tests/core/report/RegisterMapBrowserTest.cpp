@@ -84,7 +84,7 @@ void RegisterMapBrowser::renderAndPrint(const QString &browser, const QString &c
 {
     StringTable strings;
     strings.Load_Default_Texts();
-    const ConfigurationCheck check = checkConfiguration(config, strings);
+    const ConfigurationCheck check = checkConfiguration(config);
     const QString html = dir.filePath(QStringLiteral("map.html"));
     writeFileAtomic(html, registerMapHtml(buildRegisterMap(check.tables, check.findings)));
     const QString page = QUrl::fromLocalFile(html).toString();

@@ -99,7 +99,7 @@ TEST(Example, ChecksCleanAndBuildsTheStoredImages)
     const QString copy = joinPath(ws.ProjectsDir, Example);
     StringTable strings;
     strings.Load_Default_Texts();
-    const ConfigurationCheck check = checkConfiguration(copy, strings);
+    const ConfigurationCheck check = checkConfiguration(copy);
     for (const Finding &finding : check.findings)
         ADD_FAILURE() << finding.line().toStdString();
 
