@@ -37,6 +37,8 @@ base_packages=(cmake ninja-build g++ qt6-base-dev libpugixml-dev libgtest-dev li
   xvfb xauth xdotool fonts-dejavu-core srecord python3-canmatrix
   qt6-serialbus-dev libqt6serialbus6-bin mbpoll socat libmodbus-dev python3-pymodbus python3-serial-asyncio
   ccache mold)
+# The npm packages the tests compare against (scripts/packages.sh).
+npm_packages=()
 if [ "$mode" = test ]; then
   # Everything every step needs, in one go: the register map's HTML report is
   # also rendered and printed by a real browser; the sanitizer tree and the
@@ -44,6 +46,7 @@ if [ "$mode" = test ]; then
   begin "install packages"
   ensure_packages "${base_packages[@]}" chromium clang-14 libclang-rt-14-dev \
     dpkg-dev file desktop-file-utils appstream lintian
+  ensure_npm_packages "${npm_packages[@]}"
   finish "install packages"
 else
   ensure_packages "${base_packages[@]}"

@@ -1,5 +1,8 @@
 #include "support/TestPaths.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace mw::test {
 
 QString sourceDir()
@@ -25,6 +28,23 @@ QString cliProgram()
 QString simProgram()
 {
     return QStringLiteral(MELDWERK_SIM);
+}
+
+QString npmModulesDir()
+{
+    QString dir = qEnvironmentVariable("MELDWERK_NPM_DIR");
+    if (dir.isEmpty()) {
+        const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+        dir = (cache.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache") : cache)
+            + QStringLiteral("/meldwerk-npm");
+    }
+    return dir + QStringLiteral("/node_modules");
+}
+
+QString npmPackageDir(const QString &name)
+{
+    const QString dir = npmModulesDir() + u'/' + name;
+    return QFileInfo::exists(dir + QStringLiteral("/package.json")) ? dir : QString();
 }
 
 } // namespace mw::test
