@@ -3,52 +3,65 @@
 #include "FeatureText.h"
 #include "Text.h"
 
+#include <QVarLengthArray>
+
 #include <vector>
 
 namespace mw {
 
-QString fillIn(const QString &text, const std::vector<QString> &values)
+QString fillIn(const QString &text, std::span<const QString> values)
 {
     QString out;
-    out.reserve(text.size());
+    qsizetype valueSize = 0;
+    for (const QString &value : values)
+        valueSize += value.size();
+    out.reserve(text.size() + valueSize);
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'%' && i + 1 < n && text.at(i + 1).isDigit() && text.at(i + 1) != u'0') {
-            int number = text.at(i + 1).digitValue();
-            qsizetype end = i + 2;
-            if (end < n && text.at(end).isDigit()) {
-                const int two = number * 10 + text.at(end).digitValue();
-                // QString::arg reads "%12" as marker 12 only when there are
-                // that many values; the same here, so "%10" with one value
-                // is "%1" and a "0".
-                if (size_t(two) <= values.size()) {
-                    number = two;
-                    ++end;
-                }
-            }
-            if (size_t(number) <= values.size()) {
-                out += values[size_t(number - 1)];
-                i = end - 1;
-                continue;
+    // The text between markers goes over in runs: a report fills in
+    // thousands of findings.
+    qsizetype runStart = 0;
+    for (qsizetype i = text.indexOf(u'%'); i >= 0 && i + 1 < n; i = text.indexOf(u'%', i + 1)) {
+        if (!text.at(i + 1).isDigit() || text.at(i + 1) == u'0')
+            continue;
+        int number = text.at(i + 1).digitValue();
+        qsizetype end = i + 2;
+        if (end < n && text.at(end).isDigit()) {
+            const int two = number * 10 + text.at(end).digitValue();
+            // QString::arg reads "%12" as marker 12 only when there are
+            // that many values; the same here, so "%10" with one value
+            // is "%1" and a "0".
+            if (size_t(two) <= values.size()) {
+                number = two;
+                ++end;
             }
         }
-        out += c;
+        if (size_t(number) > values.size())
+            continue;
+        out.append(text.constData() + runStart, i - runStart);
+        out += values[size_t(number - 1)];
+        runStart = end;
+        i = end - 1;
     }
+    out.append(text.constData() + runStart, n - runStart);
     return out;
+}
+
+template <typename TextOf, typename EntryOf> QString Phrase::say(const TextOf &textOf, const EntryOf &entryOf) const
+{
+    if (m_entry)
+        return entryOf(*m_entry);
+    if (m_values.empty())
+        return m_id ? textOf(*m_id) : m_plain;
+    QVarLengthArray<QString, 8> values;
+    values.reserve(qsizetype(m_values.size()));
+    for (const Phrase &value : m_values)
+        values.append(value.say(textOf, entryOf));
+    return fillIn(m_id ? textOf(*m_id) : m_plain, std::span<const QString>(values.cbegin(), values.cend()));
 }
 
 QString Phrase::text(const std::function<QString(Txt)> &textOf, const std::function<QString(Text)> &entryOf) const
 {
-    if (m_entry)
-        return entryOf(*m_entry);
-    if (!m_id && m_values.empty())
-        return m_plain;
-    std::vector<QString> values;
-    values.reserve(m_values.size());
-    for (const Phrase &value : m_values)
-        values.push_back(value.text(textOf, entryOf));
-    return fillIn(m_id ? textOf(*m_id) : m_plain, values);
+    return say(textOf, entryOf);
 }
 
 namespace {
@@ -72,7 +85,7 @@ QString Phrase::english() const
         = englishTexts(FeatureTextCount, [](int n) { return kFeatureTexts[n].english; });
     static const std::vector<QString> numbered
         = englishTexts(TextCount, [](int n) { return kDefaultTexts[size_t(n)]; });
-    return text(
+    return say(
         [](Txt id) {
             const int n = int(id);
             return n >= 0 && n < FeatureTextCount ? keyed[size_t(n)] : QString();

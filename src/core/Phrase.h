@@ -5,6 +5,7 @@
 #include <concepts>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace mw {
@@ -73,6 +74,8 @@ public:
     friend bool operator==(const Phrase &, const Phrase &) = default;
 
 private:
+    template <typename TextOf, typename EntryOf> QString say(const TextOf &textOf, const EntryOf &entryOf) const;
+
     static Phrase valueOf(const Phrase &phrase) { return phrase; }
     static Phrase valueOf(const QString &text) { return Phrase(text); }
     static Phrase valueOf(QLatin1StringView text) { return Phrase(QString(text)); }
@@ -87,6 +90,6 @@ private:
 
 // Puts values into a text in one pass: %1 to %99 take values[0] ..., a marker
 // without a value stays as it is. The rule of every keyed text.
-QString fillIn(const QString &text, const std::vector<QString> &values);
+QString fillIn(const QString &text, std::span<const QString> values);
 
 } // namespace mw

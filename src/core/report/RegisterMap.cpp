@@ -52,7 +52,16 @@ QList<int> RegisterMap::registersOf(Direction direction) const
 
 QString byteName(int part)
 {
-    return part == 0 ? QStringLiteral("None") : QStringLiteral("Byte %1").arg(part);
+    // The reports name two bytes of every register: the usual names are made once.
+    static const QStringList names = [] {
+        QStringList list { QStringLiteral("None") };
+        for (int b = 1; b <= 8; ++b)
+            list.append(QStringLiteral("Byte %1").arg(b));
+        return list;
+    }();
+    if (part >= 0 && part < names.size())
+        return names.at(part);
+    return QStringLiteral("Byte %1").arg(part);
 }
 
 QString registerColour(const MapRegister &reg)
@@ -96,10 +105,14 @@ QString registerColour(const MapRegister &reg)
     }
     const double m = lightness - chroma / 2;
     const auto channel = [m](double v) { return int(std::lround((v + m) * 255)); };
-    return QStringLiteral("#%1%2%3")
-        .arg(channel(r), 2, 16, QLatin1Char('0'))
-        .arg(channel(g), 2, 16, QLatin1Char('0'))
-        .arg(channel(b), 2, 16, QLatin1Char('0'));
+    // "#rrggbb" in lower-case hex digits.
+    QString colour(7, u'#');
+    qsizetype at = 1;
+    for (const int value : { channel(r), channel(g), channel(b) }) {
+        colour[at++] = QLatin1Char("0123456789abcdef"[(value >> 4) & 0xF]);
+        colour[at++] = QLatin1Char("0123456789abcdef"[value & 0xF]);
+    }
+    return colour;
 }
 
 namespace {

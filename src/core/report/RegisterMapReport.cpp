@@ -17,24 +17,31 @@ QString esc(const QString &text)
 // tables hold thousands of cells.
 void appendEscaped(QString &out, QStringView text)
 {
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    qsizetype runStart = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        QLatin1StringView entity;
+        switch (text[i].unicode()) {
         case u'<':
-            out += QLatin1String("&lt;");
+            entity = QLatin1StringView("&lt;");
             break;
         case u'>':
-            out += QLatin1String("&gt;");
+            entity = QLatin1StringView("&gt;");
             break;
         case u'&':
-            out += QLatin1String("&amp;");
+            entity = QLatin1StringView("&amp;");
             break;
         case u'"':
-            out += QLatin1String("&quot;");
+            entity = QLatin1StringView("&quot;");
             break;
         default:
-            out += c;
+            continue;
         }
+        out.append(text.mid(runStart, i - runStart));
+        out += entity;
+        runStart = i + 1;
     }
+    out.append(text.mid(runStart));
 }
 
 // Appends the pieces in turn: literal markup as it is, values escaped.
@@ -173,13 +180,18 @@ void frameGrid(QString &out, const RegisterMap &map, const QStringList &colours,
     out += QStringLiteral("</tbody></table>\n");
 }
 
-QString csvField(const QString &text)
+// A CSV field: quoted where it holds the separator, a quote or a line end.
+void appendCsvField(QString &out, const QString &text)
 {
-    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
+    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r')) {
+        out += text;
+        return;
+    }
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    out += u'"';
+    out += quoted;
+    out += u'"';
 }
 
 // Every object's members in the order of their names (see JsonWriter).
@@ -329,7 +341,7 @@ QByteArray registerMapCsv(const RegisterMap &map)
     QString out;
     out += QStringLiteral("Direction;Index;Frame;Cob-ID;Type;Mnemonic;High byte;Low byte;Send on write;Findings\r\n");
     for (const MapRegister &reg : map.registers) {
-        const QStringList fields {
+        const QString fields[] {
             directionName(reg.direction),
             reg.indexShown(),
             frameCell(reg),
@@ -342,10 +354,12 @@ QByteArray registerMapCsv(const RegisterMap &map)
                                                  : QString(),
             findingsText(reg.findings),
         };
-        QStringList cells;
-        for (const QString &field : fields)
-            cells.append(csvField(field));
-        out += cells.join(u';') + QStringLiteral("\r\n");
+        for (const QString &field : fields) {
+            if (&field != fields)
+                out += u';';
+            appendCsvField(out, field);
+        }
+        out += QLatin1StringView("\r\n");
     }
     return "\xEF\xBB\xBF" + out.toUtf8();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QStringView>
+
+#include <string>
+#include <vector>
 
 namespace mw {
 
@@ -42,7 +44,7 @@ private:
     struct Level {
         bool object = false;
         qsizetype count = 0;
-        QString lastKey;
+        QString lastKey; // only where members are checked (debug builds)
     };
 
     void beforeValue();
@@ -51,8 +53,10 @@ private:
     void appendIndent(qsizetype level);
     void appendQuoted(QStringView text);
 
-    QList<Level> m_levels;
-    QByteArray m_out;
+    std::vector<Level> m_levels;
+    // A standard string rather than a QByteArray: its appends are inline, and
+    // a report appends millions of characters.
+    std::string m_out;
 };
 
 // A string as JSON writes it, without the quotes.
