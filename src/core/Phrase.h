@@ -43,18 +43,24 @@ public:
     {
     }
     // The keyed text `id` with its values: strings, numbers or phrases.
-    template <typename... Values> static Phrase of(Txt id, const Values &...values)
+    template <typename... Values> static Phrase of(Txt id, Values &&...values)
     {
-        return Phrase(id, std::vector<Phrase> { valueOf(values)... });
+        // Each value made straight into the list (an initializer list would
+        // copy every one again): the check makes thousands of these.
+        std::vector<Phrase> list;
+        list.reserve(sizeof...(values));
+        (list.push_back(valueOf(std::forward<Values>(values))), ...);
+        return Phrase(id, std::move(list));
     }
 
     // Text that reads the same in every language (a fixed text the device's
     // users know as it stands), its %1, %2 ... taking `values`, which may be
     // keyed: a translated reason inside an untranslated sentence.
-    template <typename... Values> static Phrase fixed(const QString &text, const Values &...values)
+    template <typename... Values> static Phrase fixed(const QString &text, Values &&...values)
     {
         Phrase phrase(text);
-        phrase.m_values = { valueOf(values)... };
+        phrase.m_values.reserve(sizeof...(values));
+        (phrase.m_values.push_back(valueOf(std::forward<Values>(values))), ...);
         return phrase;
     }
 
@@ -77,6 +83,7 @@ private:
     template <typename TextOf, typename EntryOf> QString say(const TextOf &textOf, const EntryOf &entryOf) const;
 
     static Phrase valueOf(const Phrase &phrase) { return phrase; }
+    static Phrase valueOf(Phrase &&phrase) { return std::move(phrase); }
     static Phrase valueOf(const QString &text) { return Phrase(text); }
     static Phrase valueOf(QLatin1StringView text) { return Phrase(QString(text)); }
     static Phrase valueOf(const char16_t *text) { return Phrase(QString::fromUtf16(text)); }

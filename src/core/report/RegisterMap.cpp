@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace mw {
 
@@ -147,6 +148,8 @@ RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &
             byRow[{ f.location.file, f.location.row }].append(f);
     }
 
+    QList<MapRegister> registers;
+    registers.reserve(tables.receive.registers.size() + tables.transmit.registers.size());
     for (const ConfigDirection *side : { &tables.receive, &tables.transmit }) {
         for (const ConfigRegister &r : side->registers) {
             MapRegister reg;
@@ -169,10 +172,15 @@ RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &
             if (!indexValue && !std::any_of(reg.findings.cbegin(), reg.findings.cend(), isIndexError))
                 reg.findings.append(Finding::at(Finding::Severity::Error, side->mappingFile, r.fileRow,
                     QStringLiteral("Index"), indexError(r.index)));
-            map.registers.append(reg);
+            registers.append(std::move(reg));
         }
     }
-    std::stable_sort(map.registers.begin(), map.registers.end(), [](const MapRegister &a, const MapRegister &b) {
+    // Sorted through their positions: a register is a large object to move.
+    QList<qsizetype> order(registers.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&registers](qsizetype left, qsizetype right) {
+        const MapRegister &a = registers.at(left);
+        const MapRegister &b = registers.at(right);
         const bool aNumber = a.indexValue >= 0;
         const bool bNumber = b.indexValue >= 0;
         if (aNumber != bNumber)
@@ -181,6 +189,9 @@ RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &
             return a.indexValue < b.indexValue;
         return a.direction < b.direction;
     });
+    map.registers.reserve(registers.size());
+    for (const qsizetype i : order)
+        map.registers.append(std::move(registers[i]));
 
     for (const ConfigDirection *side : { &tables.receive, &tables.transmit }) {
         for (const ConfigFrame &frame : side->frames) {
@@ -189,7 +200,7 @@ RegisterMap buildRegisterMap(const ConfigurationTables &tables, const Findings &
             mapFrame.frame = frame;
             mapFrame.bytes.resize(std::clamp(frame.dimension, 0, 8));
             mapFrame.findings = byRow.value({ side->frameFile, frame.position });
-            map.frames.append(mapFrame);
+            map.frames.append(std::move(mapFrame));
         }
     }
     // Byte uses, in map order so that a byte lists its registers by index.
