@@ -25,6 +25,7 @@ set(MELDWERK_CORE_LAYERS
   check
   report
   sim
+  diff
   live)
 
 # The UI: the shared widgets and the look every window shares at the bottom;

@@ -34,7 +34,7 @@ finish() {
 wants() { [[ " $steps " == *" $1 "* ]]; }
 
 base_packages=(cmake ninja-build g++ qt6-base-dev libpugixml-dev libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool fonts-dejavu-core srecord python3-canmatrix
+  xvfb xauth xdotool fonts-dejavu-core srecord python3-canmatrix canmatrix-utils
   qt6-serialbus-dev libqt6serialbus6-bin mbpoll socat libmodbus-dev python3-pymodbus python3-serial-asyncio
   ccache mold)
 # The npm packages the tests compare against (scripts/packages.sh).

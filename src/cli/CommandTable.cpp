@@ -12,6 +12,8 @@ int runFirmware(CommandLine &cli);
 int runInspect(CommandLine &cli);
 int runStrings(CommandLine &cli);
 int runWatch(CommandLine &cli);
+int runDiff(CommandLine &cli);
+int runTextconv(CommandLine &cli);
 
 namespace {
 
@@ -28,6 +30,9 @@ const Command Commands[] = {
         "merge bank1.bin and bank2.bin into an S-record firmware file for serial flashing", runFirmware },
     { "inspect", "BIN_DIR|IMAGE [--json]",
         "what the device gets from a built K60 image: communication, frames and registers", runInspect },
+    { "diff", "A B [--json] [--rows]",
+        "what changed between two configurations (folders, bin folders or images); exit 1 when they differ", runDiff },
+    { "textconv", "FILE", "a configuration file or image as sorted text, for git diff", runTextconv },
     { "strings", "[--language FILE | --template]", "print the 800 texts, or write a language file to translate",
         runStrings },
     { "watch", "CONFIG_DIR --tcp HOST[:PORT] | --rtu DEVICE [--period MS] [--count N] [--csv FILE]",
