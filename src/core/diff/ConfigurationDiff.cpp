@@ -68,8 +68,8 @@ FrameKey diffFrameKey(const FrameFact &frame)
 }
 
 // Registers in map order: numbers by value, then the rest by text; receive first.
-using RegisterKey = std::tuple<bool, qint64, QString, Direction>;
-RegisterKey diffRegisterKey(const RegisterFact &reg)
+using DiffRegisterKey = std::tuple<bool, qint64, QString, Direction>;
+DiffRegisterKey diffRegisterKey(const RegisterFact &reg)
 {
     return { reg.indexValue < 0, reg.indexValue, reg.indexValue < 0 ? reg.index : QString(), reg.direction };
 }
@@ -177,7 +177,7 @@ void diffFrames(
     }
 }
 
-bool samePlace(const RegisterFact &a, const RegisterFact &b)
+bool diffSamePlace(const RegisterFact &a, const RegisterFact &b)
 {
     // Registers follow their frame, not its row; a frame that is not known
     // (a mapping file read alone) is known by its row.
@@ -187,7 +187,7 @@ bool samePlace(const RegisterFact &a, const RegisterFact &b)
 
 void diffRegisters(const ConfigurationFacts &a, const ConfigurationFacts &b, QList<Difference> &out)
 {
-    DiffPairs<RegisterFact, RegisterKey> pairs;
+    DiffPairs<RegisterFact, DiffRegisterKey> pairs;
     pairs.add(a.registers, false, diffRegisterKey);
     pairs.add(b.registers, true, diffRegisterKey);
     for (const auto &[key, sides] : pairs.byKey) {
@@ -205,7 +205,7 @@ void diffRegisters(const ConfigurationFacts &a, const ConfigurationFacts &b, QLi
         for (qsizetype i = 0; i < common; ++i) {
             const RegisterFact &before = *sides.first.at(i);
             const RegisterFact &after = *sides.second.at(i);
-            if (samePlace(before, after))
+            if (diffSamePlace(before, after))
                 continue;
             const Phrase was = placementPhrase(before);
             const Phrase now = placementPhrase(after);
@@ -231,8 +231,8 @@ void diffRegisters(const ConfigurationFacts &a, const ConfigurationFacts &b, QLi
 
 // A finding without its row: the same problem on a frame that moved is the
 // same problem.
-using FindingKey = std::tuple<bool, QString, QString, QString>;
-FindingKey diffFindingKey(const Finding &f)
+using DiffFindingKey = std::tuple<bool, QString, QString, QString>;
+DiffFindingKey diffFindingKey(const Finding &f)
 {
     return { f.isError(), f.fileName(), f.location.field, f.text() };
 }
@@ -241,7 +241,7 @@ void diffFindings(const ConfigurationFacts &a, const ConfigurationFacts &b, QLis
 {
     if (!a.checked || !b.checked)
         return;
-    std::map<FindingKey, int> before;
+    std::map<DiffFindingKey, int> before;
     for (const Finding &f : a.findings)
         ++before[diffFindingKey(f)];
     for (const Finding &f : b.findings) {

@@ -40,14 +40,17 @@ QString convFacts(const ConfigurationFacts &facts)
     return out;
 }
 
-// Every 16 bytes that are not all zero, with their offset: an image is
-// mostly empty tables.
+// Every 16 bytes that are not all zero or all 0xFF, with their offset: an
+// image is mostly empty tables and erased flash.
 QString convBytes(const QByteArray &data)
 {
     QString out;
     for (qsizetype at = 0; at < data.size(); at += 16) {
         const QByteArray chunk = data.mid(at, 16);
-        if (std::all_of(chunk.cbegin(), chunk.cend(), [](char c) { return c == 0; }))
+        const auto allOf = [&chunk](char byte) {
+            return std::all_of(chunk.cbegin(), chunk.cend(), [byte](char c) { return c == byte; });
+        };
+        if (allOf('\0') || allOf('\xff'))
             continue;
         out += convLine(Phrase::of(Txt::TextconvOffset, QStringLiteral("0x%1").arg(at, 5, 16, QLatin1Char('0'))),
             QString::fromLatin1(chunk.toHex(' ')));
