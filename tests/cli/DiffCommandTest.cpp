@@ -143,8 +143,10 @@ TEST(DiffCommand, GitShowsAChangedIdentifierAndRegisterInWords)
         QStringList lines;
     } const expected[] = {
         { "Plant/RCobDef.xml",
-            { "-receive frame 0x281: Dimension 4, Mnemonic Polled counters",
-                "+receive frame 0x282: Dimension 4, Mnemonic Polled counters" } },
+            { "-receive frame 0x281: Dimension 4, TimeOut 0, RTR Yes, Time RTR 100, Default Values (empty), "
+              "Mnemonic Polled counters",
+                "+receive frame 0x282: Dimension 4, TimeOut 0, RTR Yes, Time RTR 100, Default Values (empty), "
+                "Mnemonic Polled counters" } },
         { "Plant/RInfoCob.xml",
             { "-receive register 101: frame row 1, high byte Byte 3, low byte Byte 4",
                 "+receive register 101: frame row 1, high byte Byte 4, low byte Byte 5" } },
@@ -162,7 +164,8 @@ TEST(DiffCommand, GitShowsAChangedIdentifierAndRegisterInWords)
         ASSERT_FALSE(part.isEmpty()) << log.toStdString();
         EXPECT_FALSE(part.contains(QStringLiteral("Binary files"))) << part.toStdString();
         for (const QString &line : e.lines)
-            EXPECT_TRUE(part.contains(u'\n' + line + u'\n')) << line.toStdString() << "\nin:\n" << part.toStdString();
+            EXPECT_TRUE((part + u'\n').contains(u'\n' + line + u'\n')) << line.toStdString() << "\nin:\n"
+                                                                       << part.toStdString();
     }
 }
 

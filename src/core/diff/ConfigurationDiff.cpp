@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <map>
 #include <optional>
@@ -229,22 +230,29 @@ void diffRegisters(const ConfigurationFacts &a, const ConfigurationFacts &b, QLi
     }
 }
 
-// A finding without its row: the same problem on a frame that moved is the
-// same problem.
-using DiffFindingKey = std::tuple<bool, QString, QString, QString>;
+// An error without the numbers in it: the same problem on a frame that moved
+// to another row is the same problem.
+using DiffFindingKey = std::tuple<QString, QString, QString>;
 DiffFindingKey diffFindingKey(const Finding &f)
 {
-    return { f.isError(), f.fileName(), f.location.field, f.text() };
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    return { f.fileName(), f.location.field, QString(f.text()).replace(digits, QStringLiteral("#")) };
 }
 
+// What fails the check now that did not before: its errors; a warning does
+// not stop a build.
 void diffFindings(const ConfigurationFacts &a, const ConfigurationFacts &b, QList<Difference> &out)
 {
     if (!a.checked || !b.checked)
         return;
     std::map<DiffFindingKey, int> before;
-    for (const Finding &f : a.findings)
-        ++before[diffFindingKey(f)];
+    for (const Finding &f : a.findings) {
+        if (f.isError())
+            ++before[diffFindingKey(f)];
+    }
     for (const Finding &f : b.findings) {
+        if (!f.isError())
+            continue;
         int &left = before[diffFindingKey(f)];
         if (left > 0) {
             --left;

@@ -21,7 +21,7 @@ struct Difference {
         RegisterAdded,
         RegisterRemoved,
         RegisterChanged, // fed by (or feeding) other bytes or another frame
-        CheckFinding, // the check finds this in the second and not in the first
+        CheckFinding, // an error the check finds in the second and not in the first
     };
     Kind kind = Kind::Communication;
     Phrase line;
@@ -42,7 +42,8 @@ struct DiffOptions {
 
 // What changed from `a` to `b`, in map order: the communication values, the
 // frames (by direction and identifier), the registers (by index, receive
-// before transmit), then what the check finds now that it did not before.
+// before transmit), then the errors the check finds now that it did not
+// before (the same error on a frame that only moved counts as the same).
 // Frames are matched by direction, identifier type and identifier, never by
 // row; registers by direction and index.
 QList<Difference> compareFacts(const ConfigurationFacts &a, const ConfigurationFacts &b, const DiffOptions &options);

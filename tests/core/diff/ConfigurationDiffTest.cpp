@@ -3,6 +3,8 @@
 #include "image/Clock.h"
 #include "image/ImageBuilder.h"
 #include "support/ConfigFolder.h"
+#include "support/ParGenDefaultFile.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -15,8 +17,10 @@ namespace {
 
 // A small configuration of a device with an Ethernet port: two receive frames
 // (registers 100 and 101), one transmit frame (register 200, sent on write).
-const QByteArray DiffParGen = "<Par_Gen><Select_Device>Device With Ethernet Port</Select_Device>"
-                              "<BaudRateCAN>6</BaudRateCAN><IDDev_Ser>5</IDDev_Ser></Par_Gen>";
+const QByteArray DiffParGen = QByteArray(test::ParGenDefaultFile)
+                                  .replace("Without Ethernet", "With Ethernet")
+                                  .replace("<BaudRateCAN>8", "<BaudRateCAN>6")
+                                  .replace("<IDDev_Ser>1", "<IDDev_Ser>5");
 const QByteArray DiffRow181 = "<row CobID=\"0x181\" CobType=\"2.0A (11 bits)\" Dimensin=\"4\" TimeOut_Time=\"500\" "
                               "RTR=\"N\" TimeRTR=\"\" DefaultValues=\"\" Mnemonic=\"Speed\"/>";
 const QByteArray DiffRow182 = "<row CobID=\"0x182\" CobType=\"2.0A (11 bits)\" Dimensin=\"2\" TimeOut_Time=\"0\" "
@@ -62,7 +66,7 @@ TEST(ConfigurationDiff, EachKindOfDifferenceIsOneLineInTheWordsOfTheMap)
             "CAN baud rate changed from 500K to 250K\n" },
         { "two communication values", "ParGen.xml",
             diffReplaced(
-                DiffParGen, "</Par_Gen>", "<Par_Ser>2</Par_Ser><Ethernet_EN_GAT>1</Ethernet_EN_GAT></Par_Gen>"),
+                diffReplaced(DiffParGen, "<Par_Ser>0", "<Par_Ser>2"), "<Ethernet_EN_GAT>0", "<Ethernet_EN_GAT>1"),
             "Parity changed from NONE to EVEN\nGateway changed from not used to 192.168.0.1\n" },
         { "frame option", "RCobDef.xml", diffReplaced(DiffRow181, "\"500\"", "\"1000\"") + DiffRow182,
             "receive frame 0x181: TimeOut changed from 500 to 1000\n" },
@@ -166,6 +170,7 @@ TEST(ConfigurationDiff, AFolderAgainstABinFolderComparesWhatTheDeviceGets)
     site.receiveFrames(diffReplaced(DiffRow181, "Speed", "Velocity") + DiffRow182);
     const FixedClock clock = FixedClock::fromEpochSeconds(0);
     ImageBuilder builder(site.path(), clock);
+    QDir().mkpath(site.filePath(QStringLiteral("bin")));
     builder.Create_Bin();
     builder.Save_Bin();
     const QString bin = site.filePath(QStringLiteral("bin"));
@@ -215,6 +220,7 @@ TEST(ConfigurationDiff, WhatCannotBeComparedIsAnErrorNamingThePath)
     writeDiffBase(built);
     const FixedClock clock = FixedClock::fromEpochSeconds(0);
     ImageBuilder builder(built.path(), clock);
+    QDir().mkpath(built.filePath(QStringLiteral("bin")));
     builder.Create_Bin();
     builder.Save_Bin();
     try {

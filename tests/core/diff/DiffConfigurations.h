@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ConfigFolder.h"
+#include "support/ParGenDefaultFile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -136,8 +137,10 @@ struct DiffGenerated {
     void write(const ConfigFolder &folder) const
     {
         folder.write(QStringLiteral("ParGen.xml"),
-            "<Par_Gen><Select_Device>Device With Ethernet Port</Select_Device><BaudRateCAN>" + QByteArray::number(baud)
-                + "</BaudRateCAN><CANType>" + QByteArray::number(canType) + "</CANType></Par_Gen>");
+            QByteArray(ParGenDefaultFile)
+                .replace("Without Ethernet", "With Ethernet")
+                .replace("<BaudRateCAN>8", "<BaudRateCAN>" + QByteArray::number(baud))
+                .replace("<CANType>0", "<CANType>" + QByteArray::number(canType)));
         for (const Side *side : { &receive, &transmit }) {
             const bool tx = side == &transmit;
             QByteArray rows;

@@ -6,13 +6,16 @@
 #include "frames/FrameTable.h"
 #include "io/FileIO.h"
 #include "reader/ConfigurationReader.h"
+#include "support/QtPrinters.h"
 #include "support/TempDir.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
+#include <vector>
 
 namespace mw {
 namespace {
@@ -106,11 +109,17 @@ protected:
         return file;
     }
 
-    // The frames cancompare finds added, deleted or changed, by identifier.
-    std::set<FrameId> theirs(const QString &dbcA, const QString &dbcB)
+    // cancompare on two DBC files, started: the runs of all pairs go at once.
+    std::unique_ptr<QProcess> startCancompare(const QString &dbcA, const QString &dbcB)
     {
-        QProcess process;
-        process.start(m_cancompare, { QStringLiteral("-s"), dbcA, dbcB });
+        auto process = std::make_unique<QProcess>();
+        process->start(m_cancompare, { QStringLiteral("-s"), dbcA, dbcB });
+        return process;
+    }
+
+    // The frames cancompare finds added, deleted or changed, by identifier.
+    static std::set<FrameId> theirs(QProcess &process, const QString &dbcA, const QString &dbcB)
+    {
         EXPECT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         const DbcFile a = readDbcFile(dbcA);
@@ -187,6 +196,16 @@ TEST_F(DiffCancompare, FindsADifferentFrameExactlyWhereDiffDoes)
         TimeOut,
         ChangeCount
     };
+    struct Pair {
+        unsigned seed;
+        QString dbcA;
+        QString dbcB;
+        std::set<FrameId> ours;
+        QString lines;
+        std::unique_ptr<QProcess> process;
+    };
+    std::vector<Pair> pairs;
+    test::TempDir dir;
     int differing = 0;
     for (unsigned seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
@@ -262,10 +281,16 @@ TEST_F(DiffCancompare, FindsADifferentFrameExactlyWhereDiffDoes)
 
         const DiffSides sides = loadDiffSides(a.path(), b.path());
         const QList<Difference> differences = compareFacts(sides.a, sides.b, {});
-        test::TempDir dir;
-        const std::set<FrameId> expected = theirs(
-            exportDbc(a, dir.filePath(QStringLiteral("a.dbc"))), exportDbc(b, dir.filePath(QStringLiteral("b.dbc"))));
-        EXPECT_EQ(ours(sides, differences), expected) << differencesText(differences).toStdString();
+        Pair pair { seed, exportDbc(a, dir.filePath(QStringLiteral("a%1.dbc").arg(seed))),
+            exportDbc(b, dir.filePath(QStringLiteral("b%1.dbc").arg(seed))), ours(sides, differences),
+            differencesText(differences), nullptr };
+        pair.process = startCancompare(pair.dbcA, pair.dbcB);
+        pairs.push_back(std::move(pair));
+    }
+    for (Pair &pair : pairs) {
+        SCOPED_TRACE(pair.seed);
+        const std::set<FrameId> expected = theirs(*pair.process, pair.dbcA, pair.dbcB);
+        EXPECT_EQ(pair.ours, expected) << pair.lines.toStdString();
         if (!expected.empty())
             ++differing;
     }

@@ -3,6 +3,8 @@
 #include "image/ImageBuilder.h"
 #include "sim/ImageReader.h"
 #include "support/ConfigFolder.h"
+#include "support/ParGenDefaultFile.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +65,9 @@ TEST(TextConversion, AnImageSaysWhatTheDeviceGetsWithTheFramesOfItsRegisters)
 {
     test::ConfigFolder folder;
     folder.write(QStringLiteral("ParGen.xml"),
-        "<Par_Gen><Select_Device>Device With Ethernet Port</Select_Device><BaudRateCAN>5</BaudRateCAN></Par_Gen>");
+        QByteArray(test::ParGenDefaultFile)
+            .replace("Without Ethernet", "With Ethernet")
+            .replace("<BaudRateCAN>8", "<BaudRateCAN>5"));
     folder.receiveFrames(ConvFrames.mid(7, ConvFrames.size() - 15));
     folder.transmitFrames({});
     folder.receiveMapping("<row Index=\"100\" NrPdo=\"2\" PosComp=\"18\"/>");
