@@ -26,7 +26,8 @@ set(MELDWERK_CORE_LAYERS
   report
   sim
   diff
-  live)
+  live
+  exports)
 
 # The UI: the shared widgets and the look every window shares at the bottom;
 # the shell (the main window, the dialog frame, the prompter) is the base every

@@ -8,6 +8,7 @@ int runCheck(CommandLine &cli);
 int runReport(CommandLine &cli);
 int runDbcExport(CommandLine &cli);
 int runDbcImport(CommandLine &cli);
+int runExport(CommandLine &cli);
 int runFirmware(CommandLine &cli);
 int runInspect(CommandLine &cli);
 int runStrings(CommandLine &cli);
@@ -26,6 +27,8 @@ const Command Commands[] = {
     { "dbc-export", "CONFIG_DIR OUT.dbc", "write a configuration's frames and registers to a DBC file", runDbcExport },
     { "report", "CONFIG_DIR [--format html|csv|json] [-o FILE]",
         "the register map: every Modbus register and every frame byte", runReport },
+    { "export", "CONFIG_DIR --format csv|nodered|json [--tcp HOST[:PORT] | --rtu DEVICE] [--join-32] [-o FILE]",
+        "the registers for a Modbus master: a tag list, a Node-RED flow or JSON", runExport },
     { "firmware", "FIRMWARE_SX BANK_DIR OUT_SX",
         "merge bank1.bin and bank2.bin into an S-record firmware file for serial flashing", runFirmware },
     { "inspect", "BIN_DIR|IMAGE [--json]",

@@ -2,17 +2,20 @@
 
 #include "AppError.h"
 #include "config/ConfigurationTerms.h"
+#include "exports/ExportFormats.h"
 #include "io/FileIO.h"
 #include "live/ModbusPlugin.h"
 #include "localization/StringTable.h"
 #include "report/LiveMapView.h"
 #include "report/RegisterMapReport.h"
+#include "report/TFExport.h"
 #include "report/TFLiveConnect.h"
 #include "report/TFWriteRegister.h"
 #include "settings/ParGen.h"
 #include "settings/SerialLine.h"
 #include "shell/AppContext.h"
 #include "shell/Prompter.h"
+#include "text/HostPort.h"
 #include "widgets/AppStyle.h"
 #include "widgets/ImageButton.h"
 #include "workspace/Workspace.h"
@@ -84,7 +87,7 @@ TFRegisterMap::TFRegisterMap(AppContext &context, QWidget *parent)
     : DialogFrame(context, parent)
 {
     setObjectName(QStringLiteral("TFRegisterMap"));
-    setClientSize(QSize(1000, 600), true, QSize(760, 420));
+    setClientSize(QSize(1000, 600), true, QSize(800, 420));
 
     L_Frames = new QLabel(this);
     L_Frames->setObjectName(QStringLiteral("L_Frames"));
@@ -112,12 +115,15 @@ TFRegisterMap::TFRegisterMap(AppContext &context, QWidget *parent)
     Btn_Save_Report->setObjectName(QStringLiteral("Btn_Save_Report"));
     Btn_Save_Picture = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::None, P_Button);
     Btn_Save_Picture->setObjectName(QStringLiteral("Btn_Save_Picture"));
+    Btn_Export = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::None, P_Button);
+    Btn_Export->setObjectName(QStringLiteral("Btn_Export"));
     Btn_Connect = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::None, P_Button);
     Btn_Connect->setObjectName(QStringLiteral("Btn_Connect"));
     Btn_Disconnect = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::None, P_Button);
     Btn_Disconnect->setObjectName(QStringLiteral("Btn_Disconnect"));
     Btn_Disconnect->setEnabled(false);
     connectDialog = new TFLiveConnect(context, this);
+    exportDialog = new TFExport(context, this);
     writeDialog = new TFWriteRegister(context, this);
     // The map is read-only: one button closes it.
     Btn_Cancel->hide();
@@ -125,6 +131,7 @@ TFRegisterMap::TFRegisterMap(AppContext &context, QWidget *parent)
     connect(Btn_OK, &QAbstractButton::clicked, this, &QDialog::accept);
     connect(Btn_Save_Report, &QAbstractButton::clicked, this, &TFRegisterMap::Btn_Save_ReportClick);
     connect(Btn_Save_Picture, &QAbstractButton::clicked, this, &TFRegisterMap::Btn_Save_PictureClick);
+    connect(Btn_Export, &QAbstractButton::clicked, this, &TFRegisterMap::Btn_ExportClick);
     connect(TW_Registers, &QTableWidget::itemSelectionChanged, this, &TFRegisterMap::registerSelected);
     connect(TW_Frames, &QTableWidget::itemSelectionChanged, this, &TFRegisterMap::byteSelected);
     connect(Btn_Connect, &QAbstractButton::clicked, this, &TFRegisterMap::Btn_ConnectClick);
@@ -159,6 +166,8 @@ void TFRegisterMap::Set_Lang()
     Btn_Save_Report->setHint(m_strings[Txt::MapSaveReportHint]);
     Btn_Save_Picture->setText(m_strings[Txt::MapSavePicture]);
     Btn_Save_Picture->setHint(m_strings[Txt::MapSavePictureHint]);
+    Btn_Export->setText(m_strings[Txt::MapExport]);
+    Btn_Export->setHint(m_strings[Txt::MapExportHint]);
     Btn_Connect->setText(m_strings[Txt::LiveConnect]);
     Btn_Connect->setHint(m_strings[Txt::LiveConnectHint]);
     Btn_Disconnect->setText(m_strings[Txt::LiveDisconnect]);
@@ -188,6 +197,7 @@ void TFRegisterMap::layoutClient()
     const int w = ButtonWidth + 20;
     Btn_Save_Picture->setGeometry(width() - 16 - w, ButtonTop, w, ButtonHeight);
     Btn_Save_Report->setGeometry(width() - 16 - 2 * w - 8, ButtonTop, w, ButtonHeight);
+    Btn_Export->setGeometry(width() - 16 - 3 * w - 16, ButtonTop, w, ButtonHeight);
     // Close, Connect and Disconnect stay together at the left, the saves at
     // the right, however wide the window.
     Btn_OK->move(16, ButtonTop);
@@ -354,6 +364,33 @@ void TFRegisterMap::Btn_Save_ReportClick()
     else
         data = registerMapHtml(m_map);
     showingErrors(m_prompter, m_strings, [&] { writeFileAtomic(path, data); });
+}
+
+void TFRegisterMap::Btn_ExportClick()
+{
+    // How the configuration itself reaches the converter, for the dialog to name.
+    QString configured;
+    if (!showingErrors(m_prompter, m_strings, [&] {
+            const ExportConnection c = readRegisterExport(m_workspace.ProjectDir, {}).connection;
+            configured = c.kind == ExportConnection::Kind::Tcp
+                ? m_strings[Txt::ExportConfigurationTcp].arg(hostPortText(c.tcp)).arg(c.line.slaveAddress)
+                : m_strings[Txt::ExportConfigurationRtu].arg(serialLineText(m_strings, c.line));
+        }))
+        return;
+    exportDialog->showChoice(exportDialog->collectChoice(), configured);
+    if (exportDialog->exec() != QDialog::Accepted)
+        return;
+    const ExportChoice choice = exportDialog->collectChoice();
+    RegisterExport data;
+    if (!showingErrors(
+            m_prompter, m_strings, [&] { data = readRegisterExport(m_workspace.ProjectDir, choice.options); }))
+        return;
+    const QString path = m_prompter.saveFile(m_strings[Txt::ExportSaveTitle],
+        joinPath(m_workspace.ProjectDir, exportFileName(data, choice.format)),
+        m_strings[choice.format == ExportFormat::Csv ? Txt::ExportFilterCsv : Txt::ExportFilterJson]);
+    if (path.isEmpty())
+        return;
+    showingErrors(m_prompter, m_strings, [&] { writeFileAtomic(path, exportBytes(data, choice.format)); });
 }
 
 void TFRegisterMap::Btn_Save_PictureClick()

@@ -14,6 +14,7 @@ class LiveMapView;
 class LivePoller;
 class Phrase;
 struct ModbusPluginTable;
+class TFExport;
 class TFLiveConnect;
 class TFWriteRegister;
 struct LiveConnectionSetting;
@@ -53,6 +54,8 @@ public:
     // extension (.html, .csv, .json).
     void Btn_Save_ReportClick();
     void Btn_Save_PictureClick();
+    // Asks for the format, the connection and the joins, then for the file.
+    void Btn_ExportClick();
 
     int exec() override;
 
@@ -75,10 +78,12 @@ public:
     QTableWidget *TW_Registers;
     class ImageButton *Btn_Save_Report;
     class ImageButton *Btn_Save_Picture;
+    class ImageButton *Btn_Export;
     class ImageButton *Btn_Connect;
     class ImageButton *Btn_Disconnect;
     QLabel *L_Live_Status;
     TFLiveConnect *connectDialog;
+    TFExport *exportDialog;
     TFWriteRegister *writeDialog;
 
 protected:
