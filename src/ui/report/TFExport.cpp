@@ -27,7 +27,7 @@ TFExport::TFExport(AppContext &context, QWidget *parent)
     : DialogFrame(context, parent)
 {
     setObjectName(QStringLiteral("TFExport"));
-    setClientSize(QSize(ExportWidth, 400), false);
+    setClientSize(QSize(ExportWidth, 470), false);
 
     L_Format = new QLabel(this);
     L_Format->setObjectName(QStringLiteral("L_Format"));
@@ -77,6 +77,10 @@ TFExport::TFExport(AppContext &context, QWidget *parent)
     CB_Join_32 = new QCheckBox(this);
     CB_Join_32->setObjectName(QStringLiteral("CB_Join_32"));
     CB_Join_32->move(16, TitleHeight + 292);
+    L_Join_32 = new QLabel(this);
+    L_Join_32->setObjectName(QStringLiteral("L_Join_32"));
+    L_Join_32->setWordWrap(true);
+    L_Join_32->setGeometry(36, TitleHeight + 316, ExportWidth - 36 - 16, 48);
 
     placeButtons(ExportWidth - 2 * DialogFrame::ButtonWidth - 24, ExportWidth - DialogFrame::ButtonWidth - 16);
     connect(Btn_OK, &QAbstractButton::clicked, this, &TFExport::Btn_OKClick);
@@ -120,6 +124,9 @@ void TFExport::Set_Lang()
     E_Device->setAccessibleName(m_strings[Txt::LiveDevice]);
     CB_Join_32->setText(m_strings[Txt::ExportJoin32]);
     CB_Join_32->adjustSize();
+    CB_Join_32->setToolTip(m_strings[Txt::ExportJoin32Hint]);
+    CB_Join_32->setAccessibleDescription(m_strings[Txt::ExportJoin32Hint]);
+    L_Join_32->setText(m_strings[Txt::ExportJoin32Hint]);
     Btn_OK->setText(m_strings[Txt::ExportOk]);
     Btn_OK->setHint(m_strings[Txt::ExportOkHint]);
     Btn_Cancel->setText(m_strings[Txt::LiveCancel]);

@@ -48,6 +48,7 @@ public:
     QLabel *L_Device;
     QLineEdit *E_Device;
     QCheckBox *CB_Join_32;
+    QLabel *L_Join_32;
 
 private:
     void kindChanged();

@@ -1,9 +1,13 @@
 #include "exports/RegisterExport.h"
 #include "report/RegisterMap.h"
 #include "settings/ParGen.h"
+#include "support/QtPrinters.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
 
 namespace mw {
 namespace {
@@ -148,7 +152,7 @@ TEST(RegisterExport, BlocksOfAtMost125ThatNeverReadAnUnmappedAddress)
     };
     // Registers 1000 to 1000 + n - 1, alternately on bytes 1-2 and 3-4.
     const auto run = [](int n, int from = 1000) {
-        static std::vector<std::string> keep;
+        static std::deque<std::string> keep; // the names stay where they are
         QList<RegisterExportTestReg> out;
         for (int i = 0; i < n; ++i) {
             keep.push_back(std::to_string(from + i));

@@ -6,6 +6,7 @@
 #include "widgets/ImageButton.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +20,13 @@ using namespace mw;
 using namespace mw::test;
 
 namespace {
+
+// What a screen reader or GUI automation reads as the control's name.
+QString exportDialogAccessibleName(QWidget *control)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
 
 class ExportDialogTest : public ShellFixture {
 protected:
@@ -37,7 +45,7 @@ TEST_F(ExportDialogTest, EveryControlHasANameAndAnAccessibleName)
 {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Btn_Export->objectName(), QStringLiteral("Btn_Export"));
-    EXPECT_EQ(window->Btn_Export->accessibleName(), QStringLiteral("Export..."));
+    EXPECT_EQ(exportDialogAccessibleName(window->Btn_Export), QStringLiteral("Export..."));
     TFExport *dialog = window->exportDialog;
     int controls = 0;
     for (QWidget *control : dialog->findChildren<QWidget *>()) {
@@ -49,12 +57,13 @@ TEST_F(ExportDialogTest, EveryControlHasANameAndAnAccessibleName)
         ++controls;
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_FALSE(control->objectName().isEmpty()) << control->metaObject()->className();
-        EXPECT_FALSE(control->accessibleName().isEmpty());
+        EXPECT_FALSE(exportDialogAccessibleName(control).isEmpty());
     }
     EXPECT_GT(controls, 8);
     EXPECT_EQ(dialog->CB_Format->count(), 3);
     EXPECT_EQ(dialog->E_Host->accessibleName(), QStringLiteral("Address"));
-    EXPECT_EQ(dialog->CB_Join_32->accessibleName(), dialog->CB_Join_32->text());
+    EXPECT_EQ(exportDialogAccessibleName(dialog->CB_Join_32), dialog->CB_Join_32->text());
+    EXPECT_EQ(exportDialogAccessibleName(dialog->CB_Format), QStringLiteral("Format"));
 }
 
 TEST_F(ExportDialogTest, WritesTheChosenExportWhereTheUserSaysAndRefusesAnEmptyAddress)
