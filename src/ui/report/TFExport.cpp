@@ -27,7 +27,7 @@ TFExport::TFExport(AppContext &context, QWidget *parent)
     : DialogFrame(context, parent)
 {
     setObjectName(QStringLiteral("TFExport"));
-    setClientSize(QSize(ExportWidth, 470), false);
+    setClientSize(QSize(ExportWidth, 484), false);
 
     L_Format = new QLabel(this);
     L_Format->setObjectName(QStringLiteral("L_Format"));
@@ -80,7 +80,7 @@ TFExport::TFExport(AppContext &context, QWidget *parent)
     L_Join_32 = new QLabel(this);
     L_Join_32->setObjectName(QStringLiteral("L_Join_32"));
     L_Join_32->setWordWrap(true);
-    L_Join_32->setGeometry(36, TitleHeight + 316, ExportWidth - 36 - 16, 48);
+    L_Join_32->setGeometry(36, TitleHeight + 314, ExportWidth - 36 - 16, 54);
 
     placeButtons(ExportWidth - 2 * DialogFrame::ButtonWidth - 24, ExportWidth - DialogFrame::ButtonWidth - 16);
     connect(Btn_OK, &QAbstractButton::clicked, this, &TFExport::Btn_OKClick);

@@ -21,9 +21,12 @@ using namespace mw::test;
 
 namespace {
 
-// What a screen reader or GUI automation reads as the control's name.
+// What a screen reader or GUI automation reads as the control's name: the
+// name set, else what Qt derives (a button's caption).
 QString exportDialogAccessibleName(QWidget *control)
 {
+    if (!control->accessibleName().isEmpty())
+        return control->accessibleName();
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
