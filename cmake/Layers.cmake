@@ -26,6 +26,7 @@ set(MELDWERK_CORE_LAYERS
   report
   sim
   diff
+  monitor
   live
   exports)
 

@@ -18,27 +18,7 @@ std::uint64_t nextPeriod(std::uint64_t due, std::uint32_t period, std::uint64_t 
     return due <= now ? now + period : due;
 }
 
-std::uint16_t compose(const std::array<std::uint8_t, 8> &data, std::int8_t hi, std::int8_t lo)
-{
-    return std::uint16_t(((hi >= 0 ? data[std::size_t(hi)] : 0) << 8) | (lo >= 0 ? data[std::size_t(lo)] : 0));
-}
-
-int frameLength(const TCob_Rec &rec)
-{
-    return std::min<int>(rec.Dimension, 8);
-}
-
 } // namespace
-
-ConverterModel::Byte ConverterModel::byteOf(const TInfoCob_Rec &m, int frameIndex, int dimension)
-{
-    const auto index = [&](std::uint16_t pos) -> std::int8_t {
-        const int b = pos == 0 ? 0 : pos - frameIndex * 8; // 1-based byte of the frame
-        // A byte past the frame's length (its Dimension was lowered later) reads as "None".
-        return b >= 1 && b <= dimension ? std::int8_t(b - 1) : std::int8_t(-1);
-    };
-    return { index(m.Hi_Pos), index(m.Lo_Pos) };
-}
 
 ConverterModel::ConverterModel(const ImageModel &records, const DeviceSwitches &switches, const SimClock &clock)
     : m_records(records)
@@ -87,9 +67,9 @@ ConverterModel::ConverterModel(const ImageModel &records, const DeviceSwitches &
             m_receiveValues.push_back(0);
         }
         ReceiveFrame &f = m_receive[std::size_t(k)];
-        const ReceiveUse use { slot, byteOf(m, k, frameLength(f.rec)) };
+        const ReceiveUse use { slot, registerBytes(m, k, frameLength(f.rec)) };
         f.uses.push_back(use);
-        m_receiveValues[std::size_t(slot)] = compose(f.defaults, use.bytes.hi, use.bytes.lo);
+        m_receiveValues[std::size_t(slot)] = registerValue(f.defaults, use.bytes);
     }
     for (std::uint32_t n = 0; n < p.TInfo_Count && n < records.TInfo_Table.size(); ++n) {
         const TInfoCob_Rec &m = records.TInfo_Table[n];
@@ -103,16 +83,17 @@ ConverterModel::ConverterModel(const ImageModel &records, const DeviceSwitches &
             m_transmitValues.push_back(0);
         }
         const TransmitFrame &f = m_transmit[std::size_t(k)];
-        const TransmitUse use { k, byteOf(m, k, frameLength(f.rec)), bool(m.Frame_Index & TInfoCob_Rec::SendOnWrite) };
+        const TransmitUse use { k, registerBytes(m, k, frameLength(f.rec)),
+            bool(m.Frame_Index & TInfoCob_Rec::SendOnWrite) };
         m_transmitUses[std::size_t(slot)].push_back(use);
-        m_transmitValues[std::size_t(slot)] = compose(f.bytes, use.bytes.hi, use.bytes.lo);
+        m_transmitValues[std::size_t(slot)] = registerValue(f.bytes, use.bytes);
     }
 }
 
 void ConverterModel::setFrameRegisters(ReceiveFrame &frame, const std::array<std::uint8_t, 8> &data)
 {
     for (const ReceiveUse &use : frame.uses)
-        m_receiveValues[std::size_t(use.reg)] = compose(data, use.bytes.hi, use.bytes.lo);
+        m_receiveValues[std::size_t(use.reg)] = registerValue(data, use.bytes);
 }
 
 bool ConverterModel::receive(const CanFrame &frame)
@@ -143,7 +124,7 @@ bool ConverterModel::receive(const CanFrame &frame)
     bool taken = false;
     for (const int n : it->second) {
         ReceiveFrame &f = m_receive[std::size_t(n)];
-        if (bool(f.rec.Cob_ID & TCob_Rec::ExtendedFlag) != frame.extended || frame.length < f.rec.Dimension)
+        if (!receiveTakes(f.rec, frame.extended, frame.length))
             continue;
         setFrameRegisters(f, frame.data);
         f.lastSeen = now;
@@ -328,7 +309,7 @@ void ConverterModel::advance()
             for (std::size_t slot = 0; slot < m_transmitUses.size(); ++slot) {
                 for (const TransmitUse &use : m_transmitUses[slot]) {
                     if (use.frame == int(n))
-                        m_transmitValues[slot] = compose(f.bytes, use.bytes.hi, use.bytes.lo);
+                        m_transmitValues[slot] = registerValue(f.bytes, use.bytes);
                 }
             }
             if (changed && (f.rec.Flags & TCob_Rec::SendOnChange))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/FrameRegisters.h"
 #include "image/ImageModel.h"
 #include "sim/DeviceSwitches.h"
 
@@ -78,13 +79,9 @@ public:
     const ImageModel &records() const { return m_records; }
 
 private:
-    struct Byte {
-        std::int8_t hi = -1; // data byte index 0 to 7, -1 for none
-        std::int8_t lo = -1;
-    };
     struct ReceiveUse {
         int reg; // index into m_receiveValues
-        Byte bytes;
+        RegisterBytes bytes;
     };
     struct ReceiveFrame {
         TCob_Rec rec;
@@ -97,7 +94,7 @@ private:
     };
     struct TransmitUse {
         int frame;
-        Byte bytes;
+        RegisterBytes bytes;
         bool sendOnWrite;
     };
     struct TransmitFrame {
@@ -109,7 +106,6 @@ private:
         bool written = false; // bytes differ from defaults through a write not yet timed out
     };
 
-    static Byte byteOf(const TInfoCob_Rec &m, int frameIndex, int dimension);
     void setFrameRegisters(ReceiveFrame &frame, const std::array<std::uint8_t, 8> &data);
     void send(const TransmitFrame &frame);
 
