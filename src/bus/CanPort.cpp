@@ -86,6 +86,25 @@ bool CanPort::send(const CanFrame &frame)
     return m_device->writeFrame(out);
 }
 
+std::optional<BusMonitor::BusState> CanPort::busState() const
+{
+    if (!m_device || !m_device->hasBusStatus())
+        return std::nullopt;
+    switch (m_device->busStatus()) {
+    case QCanBusDevice::CanBusStatus::Good:
+        return BusMonitor::BusState::Good;
+    case QCanBusDevice::CanBusStatus::Warning:
+        return BusMonitor::BusState::Warning;
+    case QCanBusDevice::CanBusStatus::Error:
+        return BusMonitor::BusState::ErrorPassive;
+    case QCanBusDevice::CanBusStatus::BusOff:
+        return BusMonitor::BusState::BusOff;
+    case QCanBusDevice::CanBusStatus::Unknown:
+        break;
+    }
+    return std::nullopt;
+}
+
 void CanPort::readFrames()
 {
     while (m_device && m_device->framesAvailable()) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "monitor/BusMonitor.h"
 #include "sim/ConverterModel.h"
 
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QCanBusDevice;
 
@@ -24,6 +26,9 @@ public:
     bool open(const QString &busName, std::uint32_t bitRate, QString &error);
     bool send(const CanFrame &frame);
     QString interfaceName() const { return m_interface; }
+    // The bus state where the plugin tells it (socketcan does, the virtual
+    // bus does not); nullopt otherwise.
+    std::optional<BusMonitor::BusState> busState() const;
 
 signals:
     void frameReceived(const CanFrame &frame);

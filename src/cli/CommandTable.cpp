@@ -15,6 +15,7 @@ int runStrings(CommandLine &cli);
 int runWatch(CommandLine &cli);
 int runDiff(CommandLine &cli);
 int runTextconv(CommandLine &cli);
+int runMonitor(CommandLine &cli);
 
 namespace {
 
@@ -40,6 +41,10 @@ const Command Commands[] = {
         runStrings },
     { "watch", "CONFIG_DIR --tcp HOST[:PORT] | --rtu DEVICE [--period MS] [--count N] [--csv FILE]",
         "read a running converter's registers and print every change, or log it to a CSV file", runWatch },
+    { "monitor", "CONFIG_DIR --can PLUGIN:INTERFACE | --replay FILE.log [--duration S] [--record FILE.log] [--json]",
+        "watch the CAN bus (or judge a candump log) through the configuration: every identifier, the registers "
+        "it gives, and why a register stays 0; exit 1 when a configured frame was never seen",
+        runMonitor },
 };
 
 } // namespace
