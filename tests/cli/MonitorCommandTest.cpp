@@ -1,5 +1,5 @@
 #include "support/CliRunner.h"
-#include "support/SimProcess.h"
+#include "support/ConfigFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 // A plant's log against the basic configuration: receive frames 0x181
 // (registers 100, 101) and 0x281 (102, polled), transmit frame 0x201 on its
-// 250 ms timer; beside them a frame in no table and a short 0x181.
+// 250 ms timer, 0x181 with a 500 ms time-out; beside them a frame in no table and a short 0x181.
 const QByteArray MonitorCliLog = "(1700000000.000000) can0 181#A1B2C3D4E5F60718\n"
                                  "(1700000000.100000) can0 281#R\n"
                                  "(1700000000.101000) can0 281#01020304\n"
@@ -22,7 +22,8 @@ const QByteArray MonitorCliLog = "(1700000000.000000) can0 181#A1B2C3D4E5F60718\
 
 TEST(MonitorCommand, ReplaysALogIntoATableWithItsFindings)
 {
-    const ConfigFolder folder = basicConfiguration();
+    ConfigFolder folder;
+    folder.copyFixture();
     const QString log = folder.write(QStringLiteral("plant.log"), MonitorCliLog);
     const CliRun run = runCli({ QStringLiteral("monitor"), folder.path(), QStringLiteral("--replay"), log });
     EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
@@ -31,21 +32,23 @@ TEST(MonitorCommand, ReplaysALogIntoATableWithItsFindings)
             "Identifier  Type    Table           Frames  DLC  Data                     Period ms (mean/min/max)  "
             "Registers\n"
             "0x181       11-bit  receive row 1   3       2    01 02                    250.0/250/250             "
-            "100=41394 101=58870\n"
+            "100=41394 101=50132\n"
             "0x201       11-bit  transmit row 1  2       8    AA 55 00 00 00 00 00 00  250.0/250/250             "
             "200=43605 201=0\n"
             "0x281       11-bit  receive row 2   2       4    01 02 03 04                                        "
             "102=3\n"
             "0x300       11-bit  in no table     2       1    FF                       100.0/100/100\n"
             "Findings:\n"
-            "  0x181 came 1 times with 2 bytes, fewer than the Dimension 8 of receive row 1: the converter ignores it\n"
-            "  0x300 is on the bus (2 frames, 10.0 a second) but in no frame table\n"));
+            "  0x181 came with 2 bytes, fewer than the Dimension 8 of receive row 1: the converter ignores it (frames: "
+            "1)\n"
+            "  0x300 is on the bus but in no frame table (frames: 2, per second: 10.0)\n"));
     EXPECT_EQ(run.errText(), QStringLiteral("meldwerk-cli monitor: 9 frames, 4 identifiers\n"));
 }
 
 TEST(MonitorCommand, FailsWhenAConfiguredFrameWasNeverSeen)
 {
-    const ConfigFolder folder = basicConfiguration();
+    ConfigFolder folder;
+    folder.copyFixture();
     const QString log = folder.write(QStringLiteral("plant.log"),
         "(1700000000.000000) can0 181#A1B2C3D4E5F60718\n(1700000003.000000) can0 181#A1B2C3D4E5F60718\n");
     const CliRun run = runCli(
@@ -63,13 +66,14 @@ TEST(MonitorCommand, FailsWhenAConfiguredFrameWasNeverSeen)
 
 TEST(MonitorCommand, VerbosePrintsEachChangeAndDurationCutsTheLog)
 {
-    const ConfigFolder folder = basicConfiguration();
+    ConfigFolder folder;
+    folder.copyFixture();
     const QString log = folder.write(QStringLiteral("plant.log"), MonitorCliLog);
     const CliRun run = runCli({ QStringLiteral("monitor"), folder.path(), QStringLiteral("--replay"), log,
         QStringLiteral("-v"), QStringLiteral("--duration"), QStringLiteral("0.3") });
-    // The repeated frames change nothing and print nothing; 0.45 s on are cut.
-    EXPECT_TRUE(run.outText().startsWith(QStringLiteral("0.000 0x181 [8] A1 B2 C3 D4 E5 F6 07 18  100=41394 101=58870\n"
-                                                        "0.100 0x281 [0] remote\n"
+    // A repeated frame or a remote request changes no bytes and prints
+    // nothing; the frames from 0.45 s on are cut.
+    EXPECT_TRUE(run.outText().startsWith(QStringLiteral("0.000 0x181 [8] A1 B2 C3 D4 E5 F6 07 18  100=41394 101=50132\n"
                                                         "0.101 0x281 [4] 01 02 03 04  102=3\n"
                                                         "0.200 0x201 [8] AA 55 00 00 00 00 00 00  200=43605 201=0\n"
                                                         "0.300 0x300 [1] FF\n"
@@ -80,7 +84,8 @@ TEST(MonitorCommand, VerbosePrintsEachChangeAndDurationCutsTheLog)
 
 TEST(MonitorCommand, RecordingAReplayWritesTheSameLog)
 {
-    const ConfigFolder folder = basicConfiguration();
+    ConfigFolder folder;
+    folder.copyFixture();
     const QString log = folder.write(QStringLiteral("plant.log"), MonitorCliLog);
     const QString again = folder.filePath(QStringLiteral("again.log"));
     const CliRun run = runCli({ QStringLiteral("monitor"), folder.path(), QStringLiteral("--replay"), log,
@@ -91,7 +96,8 @@ TEST(MonitorCommand, RecordingAReplayWritesTheSameLog)
 
 TEST(MonitorCommand, UsageAndInputErrorsAreOneLine)
 {
-    const ConfigFolder folder = basicConfiguration();
+    ConfigFolder folder;
+    folder.copyFixture();
     const QString log = folder.write(QStringLiteral("plant.log"), MonitorCliLog);
     const struct {
         QStringList args;

@@ -168,10 +168,10 @@ TEST(BusMonitor, FindingsSayWhyARegisterStaysZero)
             "receive frame 0x181 (row 1) has not been seen for 210 ms" },
         { "shorter than the Dimension", { { monFrame(0x181, { 1, 2, 3 }), 10 }, { monFrame(0x181, { 1, 2 }), 20 } }, 30,
             Kind::Short, 0x181,
-            "0x181 came 2 times with 2 bytes, fewer than the Dimension 4 of receive row 1: the converter ignores it" },
+            "0x181 came with 2 bytes, fewer than the Dimension 4 of receive row 1: the converter ignores it (frames: 2)" },
         { "in no table, with its rate",
             { { monFrame(0x300, { 1 }), 0 }, { monFrame(0x300, { 1 }), 100 }, { monFrame(0x300, { 1 }), 200 } }, 200,
-            Kind::Unknown, 0x300, "0x300 is on the bus (3 frames, 10.0 a second) but in no frame table" },
+            Kind::Unknown, 0x300, "0x300 is on the bus but in no frame table (frames: 3, per second: 10.0)" },
         { "other identifier type", { { monFrame(0x181, { 1, 2, 3, 4 }, true), 10 } }, 20, Kind::OtherType,
             0x181 | TCob_Rec::ExtendedFlag,
             "0x00000181 is on the bus as a 29-bit identifier, but row 1 of the receive table has it as 11-bit" },
@@ -251,7 +251,7 @@ TEST(BusMonitor, TellsBusErrorsAndStateAndClearsAll)
     monitor.take(monFrame(0x300, { 1 }), 5);
     monitor.take(monFrame(0x701, { 0x7F }), 5);
     const QString said = monSaid(monitor, 10);
-    EXPECT_TRUE(said.contains(QStringLiteral("bus error: stuff error (2 times)"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("bus error: stuff error (count: 2)"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("the bus is in state bus off"))) << said.toStdString();
 
     monitor.clear(100);
