@@ -1,7 +1,9 @@
 #include "QtModbusPlugin.h"
 
+#include "CanPort.h"
 #include "QtModbusLink.h"
 
+#include <QCanBus>
 #include <QSerialPortInfo>
 
 namespace mw {
@@ -50,11 +52,44 @@ QStringList serialPorts()
     return ports;
 }
 
+// A CanPort handed over the plug-in's edge: its signals become callbacks.
+class QtPluginCanPort : public CanPluginPort {
+public:
+    explicit QtPluginCanPort(Events events)
+        : m_events(std::move(events))
+    {
+        QObject::connect(&m_port, &CanPort::frameReceived, &m_port, [this](const CanFrame &f) { m_events.frame(f); });
+        QObject::connect(&m_port, &CanPort::problem, &m_port, [this](const QString &text) { m_events.problem(text); });
+    }
+    bool open(const QString &busName, std::uint32_t bitRate, QString &error)
+    {
+        return m_port.open(busName, bitRate, error);
+    }
+    std::optional<BusMonitor::BusState> busState() const override { return m_port.busState(); }
+
+private:
+    CanPort m_port;
+    Events m_events;
+};
+
+CanPluginPort *openCan(const QString &busName, std::uint32_t bitRate, CanPluginPort::Events events, QString &error)
+{
+    auto port = std::make_unique<QtPluginCanPort>(std::move(events));
+    if (!port->open(busName, bitRate, error))
+        return nullptr;
+    return port.release();
+}
+
+QStringList canPlugins()
+{
+    return QCanBus::instance()->plugins();
+}
+
 } // namespace
 
 const ModbusPluginTable &qtModbusPluginTable()
 {
-    static const ModbusPluginTable table { &createLink, &serialPorts };
+    static const ModbusPluginTable table { &createLink, &serialPorts, &openCan, &canPlugins };
     return table;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "live/ModbusLink.h"
+#include "monitor/BusMonitor.h"
+#include "sim/ConverterModel.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace mw {
 
@@ -44,6 +47,20 @@ public:
     virtual void writeRegister(quint16 address, quint16 value) = 0;
 };
 
+// A CAN port as the plug-in hands it over (the bus monitor's window): frames
+// and bus errors come as callbacks on the caller's thread; closing is
+// deleting it.
+class CanPluginPort {
+public:
+    struct Events {
+        std::function<void(const CanFrame &)> frame;
+        std::function<void(const QString &)> problem; // in the plugin's words
+    };
+    virtual ~CanPluginPort() = default;
+    // Where the plugin tells it; nullopt otherwise.
+    virtual std::optional<BusMonitor::BusState> busState() const = 0;
+};
+
 // The plug-in's C entry table; a program that links the client (the tests,
 // the command line) has the same table without loading anything.
 struct ModbusPluginTable {
@@ -51,6 +68,12 @@ struct ModbusPluginTable {
     ModbusPluginLink *(*createLink)(const ModbusEndpoint &endpoint, ModbusPluginLink::Events events);
     // The serial devices of this computer ("/dev/ttyUSB0", "COM3").
     QStringList (*serialPorts)();
+    // The CAN bus `busName` (PLUGIN:INTERFACE) at `bitRate`, or nullptr with
+    // `error` set; the caller owns it.
+    CanPluginPort *(*openCan)(
+        const QString &busName, std::uint32_t bitRate, CanPluginPort::Events events, QString &error);
+    // The installed Qt CAN plugins ("socketcan", "virtualcan", ...).
+    QStringList (*canPlugins)();
 };
 
 // Where the program finds the table: linked in, or loaded from the plug-in

@@ -23,4 +23,21 @@ struct LiveConnectionSetting {
     bool operator==(const LiveConnectionSetting &) const = default;
 };
 
+// Where the bus monitor listens: a Qt CAN plugin and its interface, at the
+// configuration's bit rate. One per configuration, in the program settings
+// file. The default is the virtual bus on this machine (where meldwerk-sim
+// can run), never a plant's bus by accident.
+struct BusMonitorSetting {
+    static constexpr const char *DefaultPlugin = "virtualcan";
+    static constexpr const char *DefaultInterface = "can0";
+
+    QString plugin = QString::fromLatin1(DefaultPlugin);
+    QString interface = QString::fromLatin1(DefaultInterface);
+
+    // "virtualcan:can0", as the command line's --can takes it.
+    QString busName() const { return plugin + u':' + interface; }
+
+    bool operator==(const BusMonitorSetting &) const = default;
+};
+
 } // namespace mw

@@ -62,6 +62,28 @@ QMap<QString, LiveConnectionSetting> readLiveConnections(pugi::xml_node root)
     return connections;
 }
 
+// Like the live connections: an entry without a name is none, an empty or
+// missing leaf gives its default.
+QMap<QString, BusMonitorSetting> readBusMonitors(pugi::xml_node root)
+{
+    QMap<QString, BusMonitorSetting> monitors;
+    const pugi::xml_node branch = xml::childElement(root, "busmonitors");
+    for (pugi::xml_node entry = branch.child("monitor"); entry; entry = entry.next_sibling("monitor")) {
+        const QString name = xml::childText(entry, "projectname").value_or(QString());
+        if (name.isEmpty() || monitors.contains(name))
+            continue;
+        BusMonitorSetting m;
+        const QString plugin = xml::childText(entry, "plugin").value_or(QString());
+        const QString interface = xml::childText(entry, "interface").value_or(QString());
+        if (!plugin.isEmpty())
+            m.plugin = plugin;
+        if (!interface.isEmpty())
+            m.interface = interface;
+        monitors.insert(name, m);
+    }
+    return monitors;
+}
+
 } // namespace
 
 ProgramSettings ProgramSettings::fromXml(const QByteArray &data, const QString &fileName)
@@ -80,6 +102,7 @@ ProgramSettings ProgramSettings::fromXml(const QByteArray &data, const QString &
     s.EnableJumpFieldTables = settingFlag(root, "enable_jump_field_tables");
     s.DoubleClickAutoSize = settingFlag(root, "Double_Click_Auto_Size");
     s.LiveConnections = readLiveConnections(root);
+    s.BusMonitors = readBusMonitors(root);
     return s;
 }
 
@@ -107,6 +130,17 @@ QByteArray ProgramSettings::toXml() const
             appendSetting(entry, "host", it->host);
             xml::appendTextElement(entry, "port", QString::number(it->port));
             appendSetting(entry, "serialdevice", it->serialDevice);
+        }
+    }
+    if (!BusMonitors.isEmpty()) {
+        pugi::xml_node branch = root.append_child("busmonitors");
+        for (auto it = BusMonitors.cbegin(); it != BusMonitors.cend(); ++it) {
+            if (it.key().isEmpty() || !xml::canStore(it.key()))
+                continue;
+            pugi::xml_node entry = branch.append_child("monitor");
+            xml::appendTextElement(entry, "projectname", it.key());
+            appendSetting(entry, "plugin", it->plugin);
+            appendSetting(entry, "interface", it->interface);
         }
     }
     return xml::serialize(doc);

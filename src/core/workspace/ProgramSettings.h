@@ -28,8 +28,13 @@ struct ProgramSettings {
     // one, so a user who never connects keeps the file as it always was.
     QMap<QString, LiveConnectionSetting> LiveConnections;
 
+    // By configuration name, where the bus monitor last listened; written
+    // after the live connections, and only when there is one.
+    QMap<QString, BusMonitorSetting> BusMonitors;
+
     // The remembered connection of configuration `name`, or the default.
     LiveConnectionSetting liveConnectionOf(const QString &name) const { return LiveConnections.value(name); }
+    BusMonitorSetting busMonitorOf(const QString &name) const { return BusMonitors.value(name); }
 
     // Reads the settings file's bytes. Each value is read on its own path
     // below the first node and falls back to its own default; texts are taken

@@ -8,6 +8,7 @@
 #include "localization/StringTable.h"
 #include "report/LiveMapView.h"
 #include "report/RegisterMapReport.h"
+#include "report/TFBusMonitor.h"
 #include "report/TFExport.h"
 #include "report/TFLiveConnect.h"
 #include "report/TFWriteRegister.h"
@@ -122,6 +123,8 @@ TFRegisterMap::TFRegisterMap(AppContext &context, QWidget *parent)
     Btn_Disconnect = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::None, P_Button);
     Btn_Disconnect->setObjectName(QStringLiteral("Btn_Disconnect"));
     Btn_Disconnect->setEnabled(false);
+    Btn_Bus_Monitor = new ImageButton(ImageButton::Kind::Dialog, IconPainter::Icon::None, P_Button);
+    Btn_Bus_Monitor->setObjectName(QStringLiteral("Btn_Bus_Monitor"));
     connectDialog = new TFLiveConnect(context, this);
     exportDialog = new TFExport(context, this);
     writeDialog = new TFWriteRegister(context, this);
@@ -136,6 +139,7 @@ TFRegisterMap::TFRegisterMap(AppContext &context, QWidget *parent)
     connect(TW_Frames, &QTableWidget::itemSelectionChanged, this, &TFRegisterMap::byteSelected);
     connect(Btn_Connect, &QAbstractButton::clicked, this, &TFRegisterMap::Btn_ConnectClick);
     connect(Btn_Disconnect, &QAbstractButton::clicked, this, &TFRegisterMap::Btn_DisconnectClick);
+    connect(Btn_Bus_Monitor, &QAbstractButton::clicked, this, &TFRegisterMap::Btn_Bus_MonitorClick);
     connect(TW_Registers, &QTableWidget::itemDoubleClicked, this,
         [this](QTableWidgetItem *cell) { writeRegisterAt(cell->row()); });
 
@@ -172,6 +176,10 @@ void TFRegisterMap::Set_Lang()
     Btn_Connect->setHint(m_strings[Txt::LiveConnectHint]);
     Btn_Disconnect->setText(m_strings[Txt::LiveDisconnect]);
     Btn_Disconnect->setHint(m_strings[Txt::LiveDisconnectHint]);
+    Btn_Bus_Monitor->setText(m_strings[Txt::MonitorButton]);
+    Btn_Bus_Monitor->setHint(m_strings[Txt::MonitorButtonHint]);
+    if (m_busMonitor)
+        m_busMonitor->Set_Lang();
     L_Live_Status->setAccessibleName(m_strings[Txt::LiveStatusName]);
     connectDialog->Set_Lang();
     writeDialog->Set_Lang();
@@ -203,6 +211,7 @@ void TFRegisterMap::layoutClient()
     Btn_OK->move(16, ButtonTop);
     Btn_Connect->setGeometry(Btn_OK->x() + ButtonWidth + 8, ButtonTop, ButtonWidth, ButtonHeight);
     Btn_Disconnect->setGeometry(Btn_Connect->x() + ButtonWidth + 8, ButtonTop, ButtonWidth, ButtonHeight);
+    Btn_Bus_Monitor->setGeometry(Btn_Disconnect->x() + ButtonWidth + 8, ButtonTop, ButtonWidth + 20, ButtonHeight);
 }
 
 int TFRegisterMap::exec()
@@ -468,6 +477,18 @@ void TFRegisterMap::endLive()
     m_live->stop();
     Btn_Connect->setEnabled(true);
     Btn_Disconnect->setEnabled(false);
+}
+
+TFBusMonitor *TFRegisterMap::busMonitor()
+{
+    if (!m_busMonitor)
+        m_busMonitor = new TFBusMonitor(m_context, this);
+    return m_busMonitor;
+}
+
+void TFRegisterMap::Btn_Bus_MonitorClick()
+{
+    busMonitor()->exec();
 }
 
 const LivePoller *TFRegisterMap::poller() const

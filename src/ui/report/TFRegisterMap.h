@@ -14,6 +14,7 @@ class LiveMapView;
 class LivePoller;
 class Phrase;
 struct ModbusPluginTable;
+class TFBusMonitor;
 class TFExport;
 class TFLiveConnect;
 class TFWriteRegister;
@@ -69,6 +70,10 @@ public:
     // Double-click on a register: a transmit register of the connected
     // device is written after the write dialog's confirmation.
     void writeRegisterAt(int row);
+    // "Bus Monitor...": the CAN side of the same configuration.
+    void Btn_Bus_MonitorClick();
+    // Made on first use.
+    TFBusMonitor *busMonitor();
     // The poller while connected or after a disconnect; nullptr before.
     const LivePoller *poller() const;
 
@@ -81,6 +86,7 @@ public:
     class ImageButton *Btn_Export;
     class ImageButton *Btn_Connect;
     class ImageButton *Btn_Disconnect;
+    class ImageButton *Btn_Bus_Monitor;
     QLabel *L_Live_Status;
     TFLiveConnect *connectDialog;
     TFExport *exportDialog;
@@ -106,6 +112,7 @@ private:
     bool m_syncing = false;
     // Before the tables go, and after the map it reads.
     std::unique_ptr<LiveMapView> m_live;
+    TFBusMonitor *m_busMonitor = nullptr;
 };
 
 } // namespace mw

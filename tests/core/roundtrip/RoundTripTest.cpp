@@ -81,7 +81,19 @@ struct SettingsFormat {
                                  "berwachung",
                         "rtu", "localhost", "65535", "/dev/ttyUSB0")
                     + "</liveconnections>"),
+            // The bus monitor's place per configuration follows the connections.
+            file("Line 4", "10.0.0.7", "Deutsch", "0000",
+                "<liveconnections>" + connection("Line 4", "tcp", "127.0.0.1", "1502") + "</liveconnections>"
+                    + "<busmonitors>" + monitor("Line 4", "socketcan", "can1")
+                    + monitor("Presse", "virtualcan", "tcp://127.0.0.1:35468/can0") + "</busmonitors>"),
         };
+    }
+
+    // Where the bus monitor of one configuration listens.
+    static QByteArray monitor(const QByteArray &project, const QByteArray &plugin, const QByteArray &interface)
+    {
+        return "<monitor><projectname>" + project + "</projectname><plugin>" + plugin + "</plugin><interface>"
+            + interface + "</interface></monitor>";
     }
 
     static QList<std::pair<QByteArray, QByteArray>> variants()
@@ -111,6 +123,13 @@ struct SettingsFormat {
                     "<liveconnections>" + connection("A", "tcp", "127.0.0.1", "1502")
                         + connection("B", "rtu", "h", "1502", "COM3") + connection("C", "tcp", "127.0.0.1", "1502")
                         + "</liveconnections>") },
+            // Monitors alike: an empty leaf gives its default, a nameless or
+            // repeated entry is dropped.
+            { "<Conf_Settings><busmonitors><monitor><projectname>A</projectname><plugin/></monitor>"
+              "<monitor><plugin>x</plugin></monitor>"
+              "<monitor><projectname>A</projectname><plugin>y</plugin></monitor></busmonitors></Conf_Settings>",
+                file("", "192.168.2.205", "English", "0000",
+                    "<busmonitors>" + monitor("A", "virtualcan", "can0") + "</busmonitors>") },
         };
     }
 };
