@@ -9,7 +9,12 @@
 #   replay    `meldwerk-sim --replay` of 200,000 frames (25 s of a full
 #             1 Mbit/s bus) into the largest configuration's image, as fast as
 #             it goes, beside the same start without a log and `wc -l` of the log
-# Usage: bench/compare.sh [check|report|firmware|replay|all] [BUILD_DIR]   (default: all build)
+#   monitor   `meldwerk-cli monitor --replay` of the same 200,000 frames beside
+#             `meldwerk-sim --replay` of them; then, live on Qt's virtual bus,
+#             the CPU time per frame of `meldwerk-cli monitor --can` beside
+#             canbusutil's listener taking the same frames (bench/can_flood
+#             sends them)
+# Usage: bench/compare.sh [check|report|firmware|replay|monitor|all] [BUILD_DIR]   (default: all build)
 # Needs hyperfine and srecord (apt-get install hyperfine srecord). Prints each
 # command's median and the ratios the goals are stated in. The machine should
 # be otherwise idle; run it more than once, single runs are noisy.
@@ -96,5 +101,56 @@ if [ "$what" = replay ] || [ "$what" = all ]; then
 import json, sys
 medians = [r["median"] for r in json.load(open(sys.argv[1]))["results"]]
 print(f"  frames/s of the replay beyond the start: {int(sys.argv[2]) / (medians[0] - medians[1]):,.0f}")
+PY
+fi
+
+if [ "$what" = monitor ] || [ "$what" = all ]; then
+    sim="$build/bin/meldwerk-sim"
+    flood="$build/bench/can_flood"
+    canbusutil=/usr/lib/qt6/bin/canbusutil
+    for tool in "$sim" "$flood" "$canbusutil" /usr/bin/time; do
+        [ -x "$tool" ] || { echo "compare.sh: $tool is missing; build first (or apt-get install qt6-serialbus-dev time)" >&2; exit 2; }
+    done
+    frames=200000
+    python3 "$here/configurations.py" largest "$work/monitor"
+    "$cli" build "$work/monitor" --out "$work/monitor/bin" >/dev/null
+    python3 "$here/configurations.py" candump "$work/monitor.log" --frames "$frames"
+    port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+    monitor="$cli monitor $work/monitor --replay $work/monitor.log --json"
+    replay="$sim $work/monitor/bin --tcp 127.0.0.1:$port --replay $work/monitor.log --speed 1000000 --duration 0.001"
+    $monitor 2>&1 >/dev/null | grep -q "$frames frames" \
+        || { echo "compare.sh: the monitor did not take all $frames frames" >&2; exit 1; }
+    echo "monitor --replay of $frames frames beside meldwerk-sim --replay of them (goal: monitor/sim at most 1)"
+    hyperfine -N -i -w 3 -r 20 --export-json "$work/monitor.json" "$monitor" "$replay" >/dev/null
+    report "$work/monitor.json" "monitor/sim=0/1"
+
+    # Live: both listeners on one virtual bus, the same frames; CPU seconds
+    # (user + system) over the frames each took.
+    bus="tcp://127.0.0.1:$port/can0"
+    /usr/bin/time -f "%U %S" -o "$work/canbusutil.time" "$canbusutil" -l virtualcan "$bus" >"$work/canbusutil.out" 2>/dev/null &
+    listener=$!
+    sleep 1
+    /usr/bin/time -f "%U %S" -o "$work/monitor.time" "$cli" monitor "$work/monitor" --can "virtualcan:$bus" --json \
+        >"$work/live.json" 2>/dev/null &
+    live=$!
+    sleep 1
+    "$flood" "virtualcan:$bus" "$work/monitor.log"
+    sleep 2
+    # The programs under time, by their own ids, so that time reports them.
+    kill -TERM "$(pgrep -P "$live")" "$(pgrep -P "$listener")" 2>/dev/null || true
+    wait "$live" "$listener" 2>/dev/null || true
+    python3 - "$work" <<'PY'
+import json, sys
+work = sys.argv[1]
+def cpu(name):
+    words = open(f"{work}/{name}.time").read().split()
+    return float(words[-2]) + float(words[-1])
+monitor_frames = json.load(open(f"{work}/live.json"))["frames"]
+listener_frames = sum(1 for line in open(f"{work}/canbusutil.out") if line.strip())
+m = cpu("monitor") / monitor_frames * 1e6
+c = cpu("canbusutil") / listener_frames * 1e6
+print(f"  live on the virtual bus: monitor {m:.2f} us CPU per frame ({monitor_frames} frames), "
+      f"canbusutil -l {c:.2f} us ({listener_frames} frames)")
+print(f"  monitor/canbusutil: {m / c:.2f} (goal: at most 1)")
 PY
 fi

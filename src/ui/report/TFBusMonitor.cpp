@@ -19,7 +19,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+#include <algorithm>
 #include <chrono>
+#include <unordered_map>
 
 namespace mw {
 

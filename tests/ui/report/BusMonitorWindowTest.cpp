@@ -15,10 +15,13 @@
 #include <QCanBusFrame>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+
+#include <iostream>
 
 using namespace mw;
 using namespace mw::test;
@@ -188,6 +191,56 @@ TEST_F(BusMonitorWindowTest, ShowsTheBusFindingsAddsAFrameRecordsAndRemembers)
     }
     window->Btn_StopClick();
     EXPECT_FALSE(window->listening());
+    node->disconnectDevice();
+}
+
+// A full 1 Mbit/s bus for a second: 8,000 frames, 80 every 10 ms, to the
+// window listening and refreshing its table; the longest gap between two
+// turns of the window's event loop is printed and stays far below what a
+// user feels as a hang.
+TEST_F(BusMonitorWindowTest, AFullBusLeavesTheWindowResponsive)
+{
+    ASSERT_TRUE(window->FormShow());
+    window->CB_Plugin->setCurrentText(QStringLiteral("virtualcan"));
+    window->E_Interface->setText(virtualBus(busPort));
+    window->show();
+    ASSERT_TRUE(window->Btn_StartClick());
+    std::unique_ptr<QCanBusDevice> node = joinBus();
+    ASSERT_TRUE(node);
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    int sent = 0;
+    QTimer sender;
+    sender.setInterval(10);
+    QObject::connect(&sender, &QTimer::timeout, &sender, [&] {
+        for (int i = 0; i < 80 && sent < 8000; ++i, ++sent) {
+            QCanBusFrame f(quint32(0x100 + sent % 300), QByteArray(8, char(sent)));
+            node->writeFrame(f);
+        }
+    });
+    tick.start();
+    sender.start();
+    waitFor([&] { return window->monitor()->framesSeen() >= 8000; }, 20000);
+    tick.stop();
+    sender.stop();
+    std::cout << "[ figure   ] longest event-loop block with 8000 frames in " << clock.elapsed() << " ms: " << longest
+              << " ms" << std::endl;
+    RecordProperty("longest_event_loop_block_ms", int(longest));
+    EXPECT_EQ(window->monitor()->framesSeen(), 8000u);
+    EXPECT_LT(longest, 500);
+    window->refresh();
+    EXPECT_GE(window->TW_Bus->rowCount(), 300);
+    window->hide();
     node->disconnectDevice();
 }
 
