@@ -116,13 +116,17 @@ if [ "$what" = monitor ] || [ "$what" = all ]; then
     "$cli" build "$work/monitor" --out "$work/monitor/bin" >/dev/null
     python3 "$here/configurations.py" candump "$work/monitor.log" --frames "$frames"
     port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-    monitor="$cli monitor $work/monitor --replay $work/monitor.log --json"
+    # The simulator reads the built image; the monitor is timed on the same
+    # bin folder and on the configuration folder it builds in memory.
+    monitor="$cli monitor $work/monitor/bin --replay $work/monitor.log --json"
+    monitorConfig="$cli monitor $work/monitor --replay $work/monitor.log --json"
     replay="$sim $work/monitor/bin --tcp 127.0.0.1:$port --replay $work/monitor.log --speed 1000000 --duration 0.001"
     $monitor 2>&1 >/dev/null | grep -q "$frames frames" \
         || { echo "compare.sh: the monitor did not take all $frames frames" >&2; exit 1; }
     echo "monitor --replay of $frames frames beside meldwerk-sim --replay of them (goal: monitor/sim at most 1)"
-    hyperfine -N -i -w 3 -r 20 --export-json "$work/monitor.json" "$monitor" "$replay" >/dev/null
-    report "$work/monitor.json" "monitor/sim=0/1"
+    # -i: the monitor exits 1, as the log carries no transmit frame.
+    hyperfine -N -i -w 3 -r 20 --export-json "$work/monitor.json" "$monitor" "$replay" "$monitorConfig" >/dev/null
+    report "$work/monitor.json" "monitor/sim=0/1" "monitor-of-configuration/sim=2/1"
 
     # Live: both listeners on one virtual bus, the same frames; CPU seconds
     # (user + system) over the frames each took.

@@ -224,9 +224,13 @@ int runMonitor(CommandLine &cli)
     cli.err << "meldwerk-cli monitor: " << monitor.framesSeen() << " frames, " << monitor.rows().size()
             << " identifiers" << Qt::endl;
     if (!missing.empty()) {
+        // The findings above name each; the last line names the first few.
+        constexpr std::size_t MonitorNamedMissing = 10;
         QStringList ids;
-        for (const std::uint32_t code : missing)
-            ids.append(monitorIdText(code & ~TCob_Rec::ExtendedFlag, code & TCob_Rec::ExtendedFlag));
+        for (std::size_t i = 0; i < missing.size() && i < MonitorNamedMissing; ++i)
+            ids.append(monitorIdText(missing[i] & ~TCob_Rec::ExtendedFlag, missing[i] & TCob_Rec::ExtendedFlag));
+        if (missing.size() > MonitorNamedMissing)
+            ids.append(QStringLiteral("... (%1 more)").arg(missing.size() - MonitorNamedMissing));
         return cli.failure(QStringLiteral("%1 configured frame(s) never seen: %2")
                                .arg(missing.size())
                                .arg(ids.join(QStringLiteral(", "))));
