@@ -168,7 +168,8 @@ TEST(BusMonitor, FindingsSayWhyARegisterStaysZero)
             "receive frame 0x181 (row 1) has not been seen for 210 ms" },
         { "shorter than the Dimension", { { monFrame(0x181, { 1, 2, 3 }), 10 }, { monFrame(0x181, { 1, 2 }), 20 } }, 30,
             Kind::Short, 0x181,
-            "0x181 came with 2 bytes, fewer than the Dimension 4 of receive row 1: the converter ignores it (frames: 2)" },
+            "0x181 came with 2 bytes, fewer than the Dimension 4 of receive row 1: the converter ignores it (frames: "
+            "2)" },
         { "in no table, with its rate",
             { { monFrame(0x300, { 1 }), 0 }, { monFrame(0x300, { 1 }), 100 }, { monFrame(0x300, { 1 }), 200 } }, 200,
             Kind::Unknown, 0x300, "0x300 is on the bus but in no frame table (frames: 3, per second: 10.0)" },
