@@ -203,7 +203,7 @@ void TFBusMonitor::layoutClient()
     }
     const int wide = ButtonWidth + 50;
     Btn_Add_Receive->setGeometry(width() - 16 - wide, ButtonTop, wide, ButtonHeight);
-    Btn_Record->setGeometry(Btn_Add_Receive->x() - 8 - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
+    Btn_Record->setGeometry(Btn_Add_Receive->x() - 8 - wide, ButtonTop, wide, ButtonHeight);
 }
 
 int TFBusMonitor::exec()

@@ -211,7 +211,7 @@ void TFRegisterMap::layoutClient()
     Btn_OK->move(16, ButtonTop);
     Btn_Connect->setGeometry(Btn_OK->x() + ButtonWidth + 8, ButtonTop, ButtonWidth, ButtonHeight);
     Btn_Disconnect->setGeometry(Btn_Connect->x() + ButtonWidth + 8, ButtonTop, ButtonWidth, ButtonHeight);
-    Btn_Bus_Monitor->setGeometry(Btn_Disconnect->x() + ButtonWidth + 8, ButtonTop, ButtonWidth + 20, ButtonHeight);
+    Btn_Bus_Monitor->setGeometry(Btn_Disconnect->x() + ButtonWidth + 8, ButtonTop, ButtonWidth + 40, ButtonHeight);
 }
 
 int TFRegisterMap::exec()
