@@ -45,10 +45,11 @@ TEST(MonitorAddFrame, AppendsAFrameInNoTableAndRefusesWhatTheTableCannotTake)
     EXPECT_EQ(added.row, 3);
     EXPECT_TRUE(added.file.endsWith(QLatin1String("RCobDef.xml")));
     const QByteArray after = folder.read(QStringLiteral("RCobDef.xml"));
-    // The rows before stay byte for byte; the new one follows them.
-    EXPECT_TRUE(after.startsWith(before.left(before.indexOf("</COBID>")))) << after.toStdString();
-    EXPECT_TRUE(after.contains("<row CobID=\"0x300\" CobType=\"2.0A (11 bits)\" Dimensin=\"2\""))
-        << after.toStdString();
+    // The table as the frame table dialog saves it: the rows before, then the new one.
+    const qsizetype drive = after.indexOf("<row CobID=\"0x181\"");
+    const qsizetype polled = after.indexOf("<row CobID=\"0x281\"");
+    const qsizetype appended = after.indexOf("<row CobID=\"0x300\" Dimensin=\"2\" CobType=\"2.0A (11 bits)\"");
+    EXPECT_TRUE(drive >= 0 && drive < polled && polled < appended) << after.toStdString();
     // The mapping is the table's own business: no register is added.
     EXPECT_EQ(folder.read(QStringLiteral("RInfoCob.xml")), mapping);
 }

@@ -170,7 +170,7 @@ TEST_F(BusMonitorWindowTest, ShowsTheBusFindingsAddsAFrameRecordsAndRemembers)
     window->Btn_Add_ReceiveClick();
     EXPECT_TRUE(prompter.errors().isEmpty()) << prompter.errors().join(u'\n').toStdString();
     const QByteArray table = ConfigFolder(projectPath(QStringLiteral("Line"))).read(QStringLiteral("RCobDef.xml"));
-    EXPECT_TRUE(table.contains("CobID=\"0x300\" CobType=\"2.0A (11 bits)\" Dimensin=\"2\"")) << table.toStdString();
+    EXPECT_TRUE(table.contains("CobID=\"0x300\" Dimensin=\"2\" CobType=\"2.0A (11 bits)\"")) << table.toStdString();
     EXPECT_TRUE(window->listening());
     const int added = rowOf(QStringLiteral("0x300"));
     ASSERT_GE(added, 0);
