@@ -447,6 +447,7 @@ void TFBusMonitor::refresh()
             m_shown[std::size_t(TW_Bus->currentRow())].id, m_shown[std::size_t(TW_Bus->currentRow())].extended)
         : ~0u;
     const QSignalBlocker quiet(TW_Bus);
+    const bool newRows = TW_Bus->rowCount() != int(shown.size());
     TW_Bus->setRowCount(int(shown.size()));
     int selectRow = -1;
     for (int r = 0; r < int(shown.size()); ++r) {
@@ -470,6 +471,9 @@ void TFBusMonitor::refresh()
             selectRow = r;
     }
     m_shown = std::move(shown);
+    // The widths follow the contents when rows come or go, and once a second.
+    if (newRows || ++m_refreshes % 10 == 0)
+        TW_Bus->resizeColumnsToContents();
     if (selectRow >= 0)
         TW_Bus->selectRow(selectRow);
     else

@@ -99,6 +99,7 @@ private:
     QTimer m_refresh;
     bool m_dirty = false;
     bool m_paused = false;
+    int m_refreshes = 0;
     std::vector<BusMonitor::Row> m_shown; // the rows of the table, in order
 };
 

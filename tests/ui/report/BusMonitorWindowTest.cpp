@@ -77,7 +77,14 @@ protected:
         return lines;
     }
 
-    const quint16 busPort = freePort();
+    // Qt's virtual bus keeps the first server a process starts: one port for
+    // every test of this program run in one process.
+    static quint16 onePort()
+    {
+        static const quint16 port = freePort();
+        return port;
+    }
+    const quint16 busPort = onePort();
     TFRegisterMap *map = nullptr;
     TFBusMonitor *window = nullptr;
 };
@@ -163,6 +170,23 @@ TEST_F(BusMonitorWindowTest, ShowsTheBusFindingsAddsAFrameRecordsAndRemembers)
     EXPECT_EQ(lines.count('\n'), 5);
     EXPECT_TRUE(lines.contains(" 300#FFEE\n")) << lines.toStdString();
 
+    const QString folder = qEnvironmentVariable("MELDWERK_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        for (int i = 0; i < 5; ++i) {
+            send(*node, 0x181, "A1B2C3D4E5F60718");
+            send(*node, 0x281, "0A0B0C0D");
+            send(*node, 0x201, "AA55000000000000");
+            send(*node, 0x555, "0102030405060708");
+            waitFor([] { return false; }, 20);
+        }
+        send(*node, 0x181, "0102");
+        waitFor([&] { return rowOf(QStringLiteral("0x555")) >= 0; }, 5000);
+        window->resize(1000, 600);
+        window->show();
+        window->refresh();
+        EXPECT_TRUE(window->grab().save(QDir(folder).filePath(QStringLiteral("bus-monitor.png"))));
+        window->hide();
+    }
     // A frame in no table joins the receive table with its length; the
     // monitor reads the configuration again and keeps listening.
     window->TW_Bus->selectRow(rowOf(QStringLiteral("0x300")));
@@ -176,19 +200,6 @@ TEST_F(BusMonitorWindowTest, ShowsTheBusFindingsAddsAFrameRecordsAndRemembers)
     ASSERT_GE(added, 0);
     EXPECT_EQ(window->TW_Bus->item(added, 2)->text(), QStringLiteral("receive row 3"));
 
-    const QString folder = qEnvironmentVariable("MELDWERK_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        send(*node, 0x300, "FF");
-        send(*node, 0x181, "A1B2C3D4E5F60718");
-        send(*node, 0x555, "0102030405060708");
-        send(*node, 0x705, "7F");
-        waitFor([&] { return rowOf(QStringLiteral("0x555")) >= 0; }, 5000);
-        window->resize(1000, 600);
-        window->show();
-        window->refresh();
-        EXPECT_TRUE(window->grab().save(QDir(folder).filePath(QStringLiteral("bus-monitor.png"))));
-        window->hide();
-    }
     window->Btn_StopClick();
     EXPECT_FALSE(window->listening());
     node->disconnectDevice();
@@ -204,7 +215,7 @@ TEST_F(BusMonitorWindowTest, AFullBusLeavesTheWindowResponsive)
     window->CB_Plugin->setCurrentText(QStringLiteral("virtualcan"));
     window->E_Interface->setText(virtualBus(busPort));
     window->show();
-    ASSERT_TRUE(window->Btn_StartClick());
+    ASSERT_TRUE(window->Btn_StartClick()) << prompter.errors().join(u'\n').toStdString();
     std::unique_ptr<QCanBusDevice> node = joinBus();
     ASSERT_TRUE(node);
 
