@@ -36,10 +36,11 @@ int main(int argc, char *argv[])
     std::size_t sent = 0;
     for (const mw::CandumpEntry &entry : log.entries) {
         port.send(entry.frame);
-        if (++sent % 256 == 0)
+        if (++sent % 64 == 0)
             QCoreApplication::processEvents();
     }
-    for (int i = 0; i < 200; ++i) {
+    // The virtual bus writes from the event loop: let the last bursts leave.
+    for (int i = 0; i < 1000; ++i) {
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }

@@ -108,8 +108,8 @@ if [ "$what" = monitor ] || [ "$what" = all ]; then
     sim="$build/bin/meldwerk-sim"
     flood="$build/bench/can_flood"
     canbusutil=/usr/lib/qt6/bin/canbusutil
-    for tool in "$sim" "$flood" "$canbusutil" /usr/bin/time; do
-        [ -x "$tool" ] || { echo "compare.sh: $tool is missing; build first (or apt-get install qt6-serialbus-dev time)" >&2; exit 2; }
+    for tool in "$sim" "$flood" "$canbusutil"; do
+        [ -x "$tool" ] || { echo "compare.sh: $tool is missing; build first (or apt-get install qt6-serialbus-dev)" >&2; exit 2; }
     done
     frames=200000
     python3 "$here/configurations.py" largest "$work/monitor"
@@ -128,27 +128,28 @@ if [ "$what" = monitor ] || [ "$what" = all ]; then
     hyperfine -N -i -w 3 -r 20 --export-json "$work/monitor.json" "$monitor" "$replay" "$monitorConfig" >/dev/null
     report "$work/monitor.json" "monitor/sim=0/1" "monitor-of-configuration/sim=2/1"
 
-    # Live: both listeners on one virtual bus, the same frames; CPU seconds
-    # (user + system) over the frames each took.
+    # Live: both listeners on one virtual bus, the same frames; each one's
+    # CPU seconds (user + system, from /proc by its own id) over the frames it
+    # took.
     bus="tcp://127.0.0.1:$port/can0"
-    /usr/bin/time -f "%U %S" -o "$work/canbusutil.time" "$canbusutil" -l virtualcan "$bus" >"$work/canbusutil.out" 2>/dev/null &
+    "$canbusutil" -l virtualcan "$bus" >"$work/canbusutil.out" 2>/dev/null &
     listener=$!
     sleep 1
-    /usr/bin/time -f "%U %S" -o "$work/monitor.time" "$cli" monitor "$work/monitor" --can "virtualcan:$bus" --json \
-        >"$work/live.json" 2>/dev/null &
+    "$cli" monitor "$work/monitor" --can "virtualcan:$bus" --json >"$work/live.json" 2>/dev/null &
     live=$!
     sleep 1
     "$flood" "virtualcan:$bus" "$work/monitor.log"
     sleep 2
-    # The programs under time, by their own ids, so that time reports them.
-    kill -TERM "$(pgrep -P "$live")" "$(pgrep -P "$listener")" 2>/dev/null || true
+    cut -d' ' -f14,15 "/proc/$live/stat" >"$work/monitor.time"
+    cut -d' ' -f14,15 "/proc/$listener/stat" >"$work/canbusutil.time"
+    kill -TERM "$live" "$listener"
     wait "$live" "$listener" 2>/dev/null || true
     python3 - "$work" <<'PY'
-import json, sys
+import json, os, sys
 work = sys.argv[1]
 def cpu(name):
-    words = open(f"{work}/{name}.time").read().split()
-    return float(words[-2]) + float(words[-1])
+    ticks = [int(w) for w in open(f"{work}/{name}.time").read().split()]
+    return sum(ticks) / os.sysconf("SC_CLK_TCK")
 monitor_frames = json.load(open(f"{work}/live.json"))["frames"]
 listener_frames = sum(1 for line in open(f"{work}/canbusutil.out") if line.strip())
 m = cpu("monitor") / monitor_frames * 1e6
