@@ -37,8 +37,18 @@ QString cobIdShown(const ConfigFrame &frame)
     const std::optional<std::int64_t> id = parseInt64(frame.cobId);
     if (!id || *id < 0)
         return frame.cobId;
-    const int digits = frame.type == FrameType29 ? 8 : 0;
-    return QStringLiteral("0x") + QStringLiteral("%1").arg(quint64(*id), digits, 16, QLatin1Char('0')).toUpper();
+    // "0x" and upper-case hex digits, eight at least for a 29-bit identifier.
+    const int digits = frame.type == FrameType29 ? 8 : 1;
+    char reversed[16];
+    int count = 0;
+    for (quint64 rest = quint64(*id); rest != 0 || count < digits; rest >>= 4)
+        reversed[count++] = "0123456789ABCDEF"[rest & 0xF];
+    QString shown(2 + count, Qt::Uninitialized);
+    shown[0] = u'0';
+    shown[1] = u'x';
+    for (int i = 0; i < count; ++i)
+        shown[2 + i] = QLatin1Char(reversed[count - 1 - i]);
+    return shown;
 }
 
 QList<int> RegisterMap::registersOf(Direction direction) const
