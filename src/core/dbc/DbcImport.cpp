@@ -13,8 +13,6 @@ const QString ConverterNode = QStringLiteral("Converter");
 
 namespace {
 
-constexpr int MaxRegisterIndex = 65535;
-
 QString describe(const DbcMessage &message)
 {
     return QStringLiteral("%1 %2").arg(message.idText(), message.name);
@@ -77,16 +75,7 @@ FrameImportPlan planFrameImport(const DbcFile &dbc, const QList<qsizetype> &chos
     int capacity, FrameTypeRule rule)
 {
     FrameImportPlan plan;
-    QHash<quint64, TableFrame> present;
-    int lastPosition = 0;
-    for (const TableFrame &frame : table) {
-        if (!present.contains(key(frame.id, frame.extended)))
-            present.insert(key(frame.id, frame.extended), frame);
-        lastPosition = std::max(lastPosition, frame.position);
-    }
-    // The identifiers taken by the messages before, and by which.
-    QHash<quint64, qsizetype> takenBy;
-    int rows = int(table.size());
+    FrameSlots frameSlots(table, capacity, rule);
     for (qsizetype index : chosen) {
         if (index < 0 || index >= dbc.messages.size())
             continue;
@@ -100,36 +89,32 @@ FrameImportPlan planFrameImport(const DbcFile &dbc, const QList<qsizetype> &chos
             plan.skipped.append(Phrase::of(Txt::DbcSkipNoData, who));
             continue;
         }
-        if (rule == FrameTypeRule::Only11Bit && message.extended) {
+        const FrameSlots::Slot slot = frameSlots.place(message.id, message.extended, message.dlc, index);
+        switch (slot.outcome) {
+        case FrameSlots::Outcome::ExtendedIn11Bit:
             plan.skipped.append(Phrase::of(Txt::DbcSkipExtendedIn11Bit, who));
-            continue;
-        }
-        if (rule == FrameTypeRule::Only29Bit && !message.extended) {
+            break;
+        case FrameSlots::Outcome::StandardIn29Bit:
             plan.skipped.append(Phrase::of(Txt::DbcSkipStandardIn29Bit, who));
-            continue;
-        }
-        const quint64 id = key(message.id, message.extended);
-        if (const auto taken = takenBy.constFind(id); taken != takenBy.cend()) {
-            const DbcMessage &first = dbc.messages.at(*taken);
+            break;
+        case FrameSlots::Outcome::TakenEarlier: {
+            const DbcMessage &first = dbc.messages.at(slot.earlier);
             plan.skipped.append(Phrase::of(Txt::DbcSkipSameId, who, first.name, first.line));
-            continue;
+            break;
         }
-        if (const auto there = present.constFind(id); there != present.cend()) {
-            takenBy.insert(id, index);
-            plan.skipped.append(Phrase::of(Txt::DbcSkipInTable, who, there->position));
-            plan.targets.append({ index, *there });
-            continue;
-        }
-        if (rows >= capacity) {
+        case FrameSlots::Outcome::InTable:
+            plan.skipped.append(Phrase::of(Txt::DbcSkipInTable, who, slot.frame.position));
+            plan.targets.append({ index, slot.frame });
+            break;
+        case FrameSlots::Outcome::Full:
             plan.skipped.append(Phrase::of(Txt::DbcSkipTableFull, who, capacity));
-            continue;
+            break;
+        case FrameSlots::Outcome::Appended:
+            plan.rows.append({ index, slot.frame.position, message.idText(),
+                message.extended ? FrameType29 : FrameType11, message.dlc, message.name });
+            plan.targets.append({ index, slot.frame });
+            break;
         }
-        takenBy.insert(id, index);
-        ++rows;
-        const TableFrame frame { ++lastPosition, message.id, message.extended, message.dlc };
-        plan.rows.append({ index, frame.position, message.idText(), message.extended ? FrameType29 : FrameType11,
-            message.dlc, message.name });
-        plan.targets.append({ index, frame });
     }
     return plan;
 }
@@ -138,23 +123,7 @@ SignalMappingPlan planSignalMapping(const DbcFile &dbc, const QList<FrameImportP
     const QSet<int> &usedIndexes, const QList<TableRegister> &existing)
 {
     SignalMappingPlan plan;
-    int next = startIndex;
-    const auto takeIndex = [&]() -> int {
-        while (next <= MaxRegisterIndex && usedIndexes.contains(next))
-            ++next;
-        return next <= MaxRegisterIndex ? next++ : -1;
-    };
-    // (frame position, byte) -> the register on it.
-    QHash<quint64, QString> carried;
-    const auto byteKey = [](int position, int byte) { return (quint64(position) << 8) | quint64(byte); };
-    const auto carry = [&](int position, int part, const QString &index) {
-        if (part > 0 && !carried.contains(byteKey(position, part)))
-            carried.insert(byteKey(position, part), index);
-    };
-    for (const TableRegister &r : existing) {
-        carry(r.framePosition, r.hiPart, r.index);
-        carry(r.framePosition, r.loPart, r.index);
-    }
+    RegisterSlots registerSlots(startIndex, usedIndexes, existing);
     for (const FrameImportPlan::Target &target : targets) {
         if (target.message < 0 || target.message >= dbc.messages.size())
             continue;
@@ -175,21 +144,21 @@ SignalMappingPlan planSignalMapping(const DbcFile &dbc, const QList<FrameImportP
             proposal.loPart = place.loPart;
             int busy = 0;
             for (int part : { place.first, place.first + place.bytes - 1 }) {
-                if (busy == 0 && carried.contains(byteKey(frame.position, part)))
+                if (busy == 0 && !registerSlots.carriedBy(frame.position, part).isEmpty())
                     busy = part;
             }
             if (busy > 0) {
                 plan.skipped.append(Phrase::of(
-                    Txt::DbcSkipByteCarried, who, busy, frame.position, carried.value(byteKey(frame.position, busy))));
+                    Txt::DbcSkipByteCarried, who, busy, frame.position, registerSlots.carriedBy(frame.position, busy)));
                 continue;
             }
-            proposal.index = takeIndex();
+            proposal.index = registerSlots.takeIndex();
             if (proposal.index < 0) {
                 plan.skipped.append(Phrase::of(Txt::DbcSkipNoIndex, who));
                 continue;
             }
-            carry(frame.position, proposal.hiPart, QString::number(proposal.index));
-            carry(frame.position, proposal.loPart, QString::number(proposal.index));
+            registerSlots.carry(frame.position, proposal.hiPart, QString::number(proposal.index));
+            registerSlots.carry(frame.position, proposal.loPart, QString::number(proposal.index));
             plan.registers.append(proposal);
         }
     }

@@ -3,6 +3,7 @@
 #include "Phrase.h"
 #include "config/ConfigurationTables.h"
 #include "dbc/Dbc.h"
+#include "importing/FramePlanning.h"
 
 #include <QList>
 #include <QSet>
@@ -16,31 +17,6 @@ namespace mw {
 // plan: the caller appends the rows to its table or mapping, so that nothing
 // is saved before the user confirms, exactly as with typed rows.
 
-// A frame already in a table, by its 1-based position.
-struct TableFrame {
-    int position = 0;
-    std::uint32_t id = 0;
-    bool extended = false;
-    int dimension = 0;
-};
-
-// A register already on a frame of the table (from the mapping file or
-// added earlier and not yet saved).
-struct TableRegister {
-    int framePosition = 0;
-    QString index;
-    int hiPart = 0; // 0 = "None", n = "Byte n"
-    int loPart = 0;
-};
-
-// Which identifiers a table takes, from its variant and the configuration's
-// CAN type. A frame keeps the type its message has.
-enum class FrameTypeRule {
-    Both, // an extended table (a Type per row) in a configuration set to 29-bit identifiers
-    Only11Bit, // either table in a configuration set to 11-bit identifiers (the build refuses 29-bit ones)
-    Only29Bit, // a basic table in a configuration set to 29-bit identifiers: every frame is 29-bit
-};
-
 struct FrameImportPlan {
     struct Row {
         qsizetype message = 0; // index into DbcFile::messages
@@ -49,6 +25,11 @@ struct FrameImportPlan {
         QString type; // FrameType11 or FrameType29
         int dimension = 0;
         QString mnemonic;
+        // Where the table has the column; empty takes the column's default.
+        QString defaultValues;
+        QString onChange; // "Y" / "N"
+        QString onTimer;
+        QString timer;
     };
     QList<Row> rows;
     // The messages whose signals may be mapped and the frame of each: the

@@ -63,6 +63,19 @@ QList<int> appendPlannedFrames(FrameTable &table, const FrameImportPlan &plan)
             case FrameField::Mnemonic:
                 text = planned.mnemonic;
                 break;
+            case FrameField::DefaultValues:
+            case FrameField::OnChange:
+            case FrameField::OnTimer:
+            case FrameField::Timer: {
+                const QString &given = column.field == FrameField::DefaultValues ? planned.defaultValues
+                    : column.field == FrameField::OnChange                       ? planned.onChange
+                    : column.field == FrameField::OnTimer                        ? planned.onTimer
+                                                                                 : planned.timer;
+                text = !given.isEmpty()                      ? given
+                    : column.whenAbsent == WhenAbsent::Fixed ? column.absentText
+                                                             : QString();
+                break;
+            }
             default:
                 if (column.whenAbsent == WhenAbsent::FromCanType)
                     text = table.canType() == 1 ? QString(FrameType29) : QString(FrameType11);
@@ -80,6 +93,31 @@ QList<int> appendPlannedFrames(FrameTable &table, const FrameImportPlan &plan)
     return positions;
 }
 
+void readTableRegisters(
+    const FrameTable &table, const QString &mappingFile, QSet<int> &used, QList<TableRegister> &existing)
+{
+    const FrameMoves moves = table.moves();
+    if (QFileInfo::exists(mappingFile)) {
+        for (const MappingRow &row : readMappingFile(mappingFile, std::numeric_limits<int>::max())) {
+            bool ok = false;
+            const int index = trimBlanks(row.index).toInt(&ok);
+            if (ok)
+                used.insert(index);
+            // The file names frames by their position when the table was opened.
+            const int position = row.frameIndex < moves.newPosition.size() ? moves.newPosition[row.frameIndex] : 0;
+            if (position > 0)
+                existing.append({ position, row.index, row.hiPart, row.loPart });
+        }
+    }
+    for (const FrameTable::PlacedRegister &reg : table.pendingRegisters()) {
+        bool ok = false;
+        const int index = trimBlanks(reg.index).toInt(&ok);
+        if (ok)
+            used.insert(index);
+        existing.append({ reg.row, reg.index, reg.hiPart, reg.loPart });
+    }
+}
+
 DbcImportResult importDbc(FrameTable &table, const DbcFile &dbc, const QList<qsizetype> &chosen, int startIndex,
     const QString &parGenFile, const QString &mappingFile)
 {
@@ -89,28 +127,8 @@ DbcImportResult importDbc(FrameTable &table, const DbcFile &dbc, const QList<qsi
     const int canType = settings.exists ? settings.canType : 0;
     QSet<int> used;
     QList<TableRegister> existing;
-    if (startIndex >= 0) {
-        const FrameMoves moves = table.moves();
-        if (QFileInfo::exists(mappingFile)) {
-            for (const MappingRow &row : readMappingFile(mappingFile, std::numeric_limits<int>::max())) {
-                bool ok = false;
-                const int index = trimBlanks(row.index).toInt(&ok);
-                if (ok)
-                    used.insert(index);
-                // The file names frames by their position when the table was opened.
-                const int position = row.frameIndex < moves.newPosition.size() ? moves.newPosition[row.frameIndex] : 0;
-                if (position > 0)
-                    existing.append({ position, row.index, row.hiPart, row.loPart });
-            }
-        }
-        for (const FrameTable::PlacedRegister &reg : table.pendingRegisters()) {
-            bool ok = false;
-            const int index = trimBlanks(reg.index).toInt(&ok);
-            if (ok)
-                used.insert(index);
-            existing.append({ reg.row, reg.index, reg.hiPart, reg.loPart });
-        }
-    }
+    if (startIndex >= 0)
+        readTableRegisters(table, mappingFile, used, existing);
 
     DbcImportResult result;
     result.unread = dbc.unread;

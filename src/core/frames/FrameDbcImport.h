@@ -22,10 +22,17 @@ QList<TableFrame> tableFrames(const FrameTable &table);
 FrameTypeRule frameTypeRule(const FrameTable &table, int canType);
 
 // Appends the planned rows after the last frame: Cob-ID, Type (where the
-// table has the column), Dimension and Mnemonic from the plan, every other
+// table has the column), Dimension and Mnemonic from the plan, and Default
+// Values, On Change, On Timer and Timer where the plan gives them; every other
 // column as a file row without that attribute reads. Returns the 1-based
 // positions of the new rows.
 QList<int> appendPlannedFrames(FrameTable &table, const FrameImportPlan &plan);
+
+// The register indexes the mapping file and the table's unsaved registers
+// use, and the registers on the table's frames (the file's on the rows their
+// frames stand on now). AppError when the mapping file cannot be read.
+void readTableRegisters(
+    const FrameTable &table, const QString &mappingFile, QSet<int> &used, QList<TableRegister> &existing);
 
 struct DbcImportResult {
     QList<Phrase> unread; // the statements of the file that could not be read

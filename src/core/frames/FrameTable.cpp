@@ -100,6 +100,14 @@ FrameMoves FrameTable::moves() const
 FrameTable::SaveResult FrameTable::save(const QString &frameFile, const QString &mappingFile)
 {
     SaveResult result;
+    writeFilesAtomic(filesToSave(frameFile, mappingFile, result));
+    markSaved();
+    return result;
+}
+
+QList<FileContent> FrameTable::filesToSave(
+    const QString &frameFile, const QString &mappingFile, SaveResult &result) const
+{
     result.mappingFile = mappingFile;
     QList<FileContent> files { { frameFile, frameFileData() } };
     const FrameMoves now = moves();
@@ -140,14 +148,17 @@ FrameTable::SaveResult FrameTable::save(const QString &frameFile, const QString 
         result.mapping.changed = true;
         result.mapping.data = data;
     }
-    writeFilesAtomic(files);
+    return files;
+}
+
+void FrameTable::markSaved()
+{
     m_pendingRegisters.clear();
     // The saved file is what the next save compares with.
     m_openedIds.clear();
     const int frames = frameRowCount(m_grid, m_layout);
     for (int r = 1; r <= frames; ++r)
         m_openedIds.append(m_grid.rowId(r));
-    return result;
 }
 
 void FrameTable::addRegister(int row, const QString &index, int hiPart, int loPart)

@@ -4,6 +4,7 @@
 #include "frames/FrameLayout.h"
 #include "frames/MappingFollow.h"
 #include "frames/TextGrid.h"
+#include "io/FileIO.h"
 
 #include <QHash>
 #include <QList>
@@ -58,6 +59,10 @@ public:
     // mapping file with its registers following their frames, as one set:
     // either both are replaced or neither. AppError names the file.
     SaveResult save(const QString &frameFile, const QString &mappingFile);
+    // What save() writes, for saving several tables as one set: write the
+    // files with writeFilesAtomic, then call markSaved().
+    QList<FileContent> filesToSave(const QString &frameFile, const QString &mappingFile, SaveResult &result) const;
+    void markSaved();
 
     // A register to add to the mapping file with the next save, on the frame
     // of data row `row` (it follows that frame if rows move before the save,
