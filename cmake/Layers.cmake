@@ -16,8 +16,10 @@ set(MELDWERK_CORE_LAYERS
   settings
   workspace
   mapping
+  importing
   dbc
   frames
+  eds
   reader
   image
   update

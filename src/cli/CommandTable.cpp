@@ -9,6 +9,7 @@ int runReport(CommandLine &cli);
 int runDbcExport(CommandLine &cli);
 int runDbcImport(CommandLine &cli);
 int runExport(CommandLine &cli);
+int runEdsImport(CommandLine &cli);
 int runFirmware(CommandLine &cli);
 int runInspect(CommandLine &cli);
 int runStrings(CommandLine &cli);
@@ -26,6 +27,11 @@ const Command Commands[] = {
     { "dbc-import", "FILE.dbc CONFIG_DIR --receive|--transmit [--messages ID,...] [--map-signals START_INDEX]",
         "append a DBC file's messages to a frame table, and optionally map their signals to registers", runDbcImport },
     { "dbc-export", "CONFIG_DIR OUT.dbc", "write a configuration's frames and registers to a DBC file", runDbcExport },
+    { "eds-import",
+        "FILE.eds|FILE.dcf CONFIG_DIR --node N[,N...] [--pdos tpdo1,rpdo2,...] [--map-registers START_INDEX] "
+        "[--nmt-start MS]",
+        "append a CANopen device's PDOs to the frame tables, and optionally map their objects to registers",
+        runEdsImport },
     { "report", "CONFIG_DIR [--format html|csv|json] [-o FILE]",
         "the register map: every Modbus register and every frame byte", runReport },
     { "export", "CONFIG_DIR --format csv|nodered|json [--tcp HOST[:PORT] | --rtu DEVICE] [--join-32] [-o FILE]",
