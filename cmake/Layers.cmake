@@ -34,13 +34,14 @@ set(MELDWERK_CORE_LAYERS
 
 # The UI: the shared widgets and the look every window shares at the bottom;
 # the shell (the main window, the dialog frame, the prompter) is the base every
-# dialog stands on; the frame tables open the DBC import; only the window table
+# dialog stands on; the frame tables open the DBC and EDS imports; only the window table
 # sees every dialog.
 set(MELDWERK_UI_LAYERS
   widgets
   shell
   settings
   dbc
+  eds
   frames
   mapping
   update

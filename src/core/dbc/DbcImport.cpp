@@ -109,11 +109,18 @@ FrameImportPlan planFrameImport(const DbcFile &dbc, const QList<qsizetype> &chos
         case FrameSlots::Outcome::Full:
             plan.skipped.append(Phrase::of(Txt::DbcSkipTableFull, who, capacity));
             break;
-        case FrameSlots::Outcome::Appended:
-            plan.rows.append({ index, slot.frame.position, message.idText(),
-                message.extended ? FrameType29 : FrameType11, message.dlc, message.name });
+        case FrameSlots::Outcome::Appended: {
+            FrameImportPlan::Row row;
+            row.message = index;
+            row.position = slot.frame.position;
+            row.cobId = message.idText();
+            row.type = message.extended ? FrameType29 : FrameType11;
+            row.dimension = message.dlc;
+            row.mnemonic = message.name;
+            plan.rows.append(row);
             plan.targets.append({ index, slot.frame });
             break;
+        }
         }
     }
     return plan;

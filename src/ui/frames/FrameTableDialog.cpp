@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "dbc/TFImportDbc.h"
+#include "eds/TFImportEds.h"
 #include "frames/FrameFind.h"
 #include "frames/FrameGridModel.h"
 #include "frames/GridTsv.h"
@@ -92,10 +93,18 @@ FrameTableDialog::FrameTableDialog(AppContext &context, const FrameLayout &layou
         connect(Btn_PasteRow, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_PasteRowClick);
     }
     Btn_Import_DBC = rowButton("Btn_Import_DBC", P_Button);
-    rowButtons << Btn_Import_DBC;
+    Btn_Import_EDS = rowButton("Btn_Import_EDS", P_Button);
+    rowButtons << Btn_Import_DBC << Btn_Import_EDS;
     connect(Btn_Import_DBC, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_Import_DBCClick);
+    connect(Btn_Import_EDS, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_Import_EDSClick);
+    // The row buttons share what OK and Cancel leave of the bar, at most a
+    // button's full width each.
+    const int rowLeft = ButtonLeft + 2 * ButtonStep;
+    const int rowStep = std::min<int>(ButtonStep,
+        (layout.clientSize.width() - ButtonLeft - rowLeft + ButtonStep - ButtonWidth) / int(rowButtons.size()));
     for (int i = 0; i < rowButtons.size(); ++i)
-        rowButtons[i]->setGeometry(ButtonLeft + (i + 2) * ButtonStep, ButtonTop, ButtonWidth, ButtonHeight);
+        rowButtons[i]->setGeometry(
+            rowLeft + i * rowStep, ButtonTop, rowStep - (ButtonStep - ButtonWidth), ButtonHeight);
     connect(Btn_OK, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_OKClick);
     connect(Btn_DelRow, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_DelRowClick);
     connect(Btn_InsRow, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_InsRowClick);
@@ -153,6 +162,8 @@ void FrameTableDialog::Set_Lang()
     }
     Btn_Import_DBC->setText(m_strings[Txt::DbcImportButton]);
     Btn_Import_DBC->setAccessibleName(Btn_Import_DBC->text());
+    Btn_Import_EDS->setText(m_strings[Txt::EdsImportButton]);
+    Btn_Import_EDS->setAccessibleName(Btn_Import_EDS->text());
     for (int c = 0; c < l.columns.size(); ++c)
         m_table.grid().setCell(0, c, m_strings[l.columns[c].title]);
     m_model->titlesChanged();
@@ -238,6 +249,22 @@ void FrameTableDialog::Btn_Import_DBCClick()
         return;
     const int row = import.appendedRows().isEmpty() ? ASG->currentGridRow() : import.appendedRows().first();
     recordStep(m_strings[Txt::StepImportDbc], before, row, 1);
+    m_model->gridChanged();
+    refreshMarks();
+    if (!import.appendedRows().isEmpty())
+        ASG->setCurrentCell(import.appendedRows().first(), 1);
+    ASG->setFocus();
+}
+
+void FrameTableDialog::Btn_Import_EDSClick()
+{
+    ASG->commitEdit();
+    const FrameTable::State before = m_table.state();
+    TFImportEds import(m_context, m_table, m_workspace.ParGenFile(), mappingFile(), this);
+    if (import.exec() != QDialog::Accepted)
+        return;
+    const int row = import.appendedRows().isEmpty() ? ASG->currentGridRow() : import.appendedRows().first();
+    recordStep(m_strings[Txt::StepImportEds], before, row, 1);
     m_model->gridChanged();
     refreshMarks();
     if (!import.appendedRows().isEmpty())

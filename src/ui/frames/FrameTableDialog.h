@@ -40,6 +40,8 @@ public:
     // Appends a DBC file's messages (and proposes their registers) through
     // TFImportDbc; saved with the table's OK like typed rows.
     void Btn_Import_DBCClick();
+    // The same for a CANopen device's PDOs through TFImportEds.
+    void Btn_Import_EDSClick();
 
     // Ctrl+C: the rows of the selection to the system clipboard as
     // tab-separated text. Ctrl+V: tab-separated rows from the clipboard at
@@ -68,6 +70,7 @@ public:
     ImageButton *Btn_CopyRow = nullptr;
     ImageButton *Btn_PasteRow = nullptr;
     ImageButton *Btn_Import_DBC;
+    ImageButton *Btn_Import_EDS;
     FindBar *findBar;
     QAction *A_Copy_Rows;
     QAction *A_Paste_Rows;

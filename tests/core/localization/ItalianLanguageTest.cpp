@@ -117,7 +117,7 @@ TEST(ItalianLanguageTest, EveryKeyedTextIsTranslatedAndKeepsItsValues)
     });
     // Words and formats that read the same in Italian.
     const QStringList international { "OK", "Cob-ID", "Frame", "Byte %1", "No", "DLC", "frame %1 (Cob-ID %2)",
-        "Modbus TCP", "Gateway" };
+        "Modbus TCP", "Gateway", "PDO", "COB-ID" };
     for (const FeatureTextEntry &entry : kFeatureTexts) {
         const QString key = QString::fromLatin1(entry.key);
         const QString english = QString::fromUtf16(entry.english);
