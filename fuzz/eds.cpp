@@ -5,9 +5,9 @@
 // objects one after the other; whatever is imported passes the tables' own
 // check.
 
+#include "eds/Eds.h"
 #include "AppError.h"
 #include "FuzzSupport.h"
-#include "eds/Eds.h"
 #include "eds/EdsImport.h"
 #include "eds/EdsPdo.h"
 #include "frames/FrameTable.h"
@@ -18,8 +18,8 @@ const QString &edsFuzzParGen()
 {
     static const QString path = [] {
         const QString file = mw::fuzz::scratchDir() + QStringLiteral("/ParGen.xml");
-        mw::fuzz::writeFile(file,
-            "<Par_Gen><Select_Device>DEVICE WITH ETHERNET PORT</Select_Device><CANType>1</CANType></Par_Gen>");
+        mw::fuzz::writeFile(
+            file, "<Par_Gen><Select_Device>DEVICE WITH ETHERNET PORT</Select_Device><CANType>1</CANType></Par_Gen>");
         return file;
     }();
     return path;

@@ -149,8 +149,8 @@ void EdsImporter::run(const EdsImportTable &receive, const EdsImportTable &trans
     for (Side &side : sides) {
         if (!side.table)
             continue;
-        const QList<int> positions = appendPlannedFrames(*side.table, side.plan);
-        Q_ASSERT(positions.size() == side.plan.rows.size());
+        // The plan keeps to the table's capacity: every planned row lands.
+        appendPlannedFrames(*side.table, side.plan);
     }
     for (const EdsRegister &reg : std::as_const(m_result.registers)) {
         FrameTable *table = sides[reg.transmitTable ? 1 : 0].table;

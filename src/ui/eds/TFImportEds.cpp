@@ -26,7 +26,16 @@ constexpr int EdsMargin = 8;
 // The PDO's number in its side.
 constexpr int EdsPdoRole = Qt::UserRole + 1;
 
-enum EdsColumn { ColPdo, ColCobId, ColType, ColBytes, ColTransmission, ColObjects, ColNote, EdsColumnCount };
+enum EdsColumn {
+    EdsColPdo,
+    EdsColCobId,
+    EdsColType,
+    EdsColBytes,
+    EdsColTransmission,
+    EdsColObjects,
+    EdsColNote,
+    EdsColCount
+};
 
 } // namespace
 
@@ -45,15 +54,15 @@ TFImportEds::TFImportEds(
     L_File->setTextFormat(Qt::PlainText);
     LV_Pdos = new QTreeWidget(this);
     LV_Pdos->setObjectName(QStringLiteral("LV_Pdos"));
-    LV_Pdos->setColumnCount(EdsColumnCount);
+    LV_Pdos->setColumnCount(EdsColCount);
     LV_Pdos->setRootIsDecorated(false);
     LV_Pdos->setUniformRowHeights(true);
-    LV_Pdos->setColumnWidth(ColPdo, 80);
-    LV_Pdos->setColumnWidth(ColCobId, 90);
-    LV_Pdos->setColumnWidth(ColType, 55);
-    LV_Pdos->setColumnWidth(ColBytes, 45);
-    LV_Pdos->setColumnWidth(ColTransmission, 120);
-    LV_Pdos->setColumnWidth(ColObjects, 250);
+    LV_Pdos->setColumnWidth(EdsColPdo, 80);
+    LV_Pdos->setColumnWidth(EdsColCobId, 90);
+    LV_Pdos->setColumnWidth(EdsColType, 55);
+    LV_Pdos->setColumnWidth(EdsColBytes, 45);
+    LV_Pdos->setColumnWidth(EdsColTransmission, 120);
+    LV_Pdos->setColumnWidth(EdsColObjects, 250);
     L_File->setBuddy(LV_Pdos);
 
     L_Nodes = new QLabel(this);
@@ -215,7 +224,7 @@ void TFImportEds::refreshPdos()
     QHash<int, Qt::CheckState> ticked;
     for (int i = 0; i < LV_Pdos->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = LV_Pdos->topLevelItem(i);
-        ticked.insert(item->data(ColPdo, EdsPdoRole).toInt(), item->checkState(ColPdo));
+        ticked.insert(item->data(EdsColPdo, EdsPdoRole).toInt(), item->checkState(EdsColPdo));
     }
     EdsPdoSet set;
     if (!showingErrors(m_prompter, m_strings, [&] { set = resolveEdsPdos(m_eds, node); }))
@@ -226,31 +235,31 @@ void TFImportEds::refreshPdos()
         if (pdo.deviceTransmits != deviceTransmits)
             continue;
         auto *item = new QTreeWidgetItem(LV_Pdos);
-        item->setText(ColPdo, pdo.name());
-        item->setData(ColPdo, EdsPdoRole, pdo.number);
-        item->setText(ColCobId, pdo.idText());
-        item->setText(ColType, m_strings[pdo.extended ? Txt::DbcType29Bit : Txt::DbcType11Bit]);
-        item->setText(ColBytes, pdo.usable() ? QString::number(pdo.dimension()) : QString());
+        item->setText(EdsColPdo, pdo.name());
+        item->setData(EdsColPdo, EdsPdoRole, pdo.number);
+        item->setText(EdsColCobId, pdo.idText());
+        item->setText(EdsColType, m_strings[pdo.extended ? Txt::DbcType29Bit : Txt::DbcType11Bit]);
+        item->setText(EdsColBytes, pdo.usable() ? QString::number(pdo.dimension()) : QString());
         const Txt transmission = pdo.synchronous() ? Txt::EdsTransmissionSync
             : pdo.eventDriven()                    ? Txt::EdsTransmissionEvent
                                                    : Txt::EdsTransmissionRemote;
-        item->setText(ColTransmission, m_strings[transmission].arg(pdo.transmissionType));
+        item->setText(EdsColTransmission, m_strings[transmission].arg(pdo.transmissionType));
         QStringList objects;
         for (const EdsMappedObject &object : pdo.objects)
             objects << object.describe();
-        item->setText(ColObjects, objects.join(QStringLiteral("; ")));
-        item->setToolTip(ColObjects, objects.join(u'\n'));
+        item->setText(EdsColObjects, objects.join(QStringLiteral("; ")));
+        item->setToolTip(EdsColObjects, objects.join(u'\n'));
         QString note;
         if (!pdo.usable())
             note = m_strings.say(pdo.refusal);
         else if (pdo.synchronous())
             note = m_strings[Txt::EdsNeedsSync];
-        item->setText(ColNote, note);
-        item->setToolTip(ColNote, note);
+        item->setText(EdsColNote, note);
+        item->setToolTip(EdsColNote, note);
         const bool importable = pdo.usable() && !pdo.synchronous();
         item->setFlags(importable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
                                   : Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(ColPdo, importable ? ticked.value(pdo.number, Qt::Checked) : Qt::Unchecked);
+        item->setCheckState(EdsColPdo, importable ? ticked.value(pdo.number, Qt::Checked) : Qt::Unchecked);
     }
     if (LV_Pdos->topLevelItemCount() > 0)
         LV_Pdos->setCurrentItem(LV_Pdos->topLevelItem(0));
@@ -269,8 +278,8 @@ void TFImportEds::Btn_OKClick()
     const bool deviceTransmits = !transmitTable();
     for (int i = 0; i < LV_Pdos->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = LV_Pdos->topLevelItem(i);
-        if (item->checkState(ColPdo) == Qt::Checked || !(item->flags() & Qt::ItemIsEnabled))
-            options.pdos.append({ deviceTransmits, item->data(ColPdo, EdsPdoRole).toInt() });
+        if (item->checkState(EdsColPdo) == Qt::Checked || !(item->flags() & Qt::ItemIsEnabled))
+            options.pdos.append({ deviceTransmits, item->data(EdsColPdo, EdsPdoRole).toInt() });
     }
     if (options.pdos.isEmpty())
         options.pdos.append({ deviceTransmits, 0 }); // none: the NMT start alone
