@@ -97,14 +97,7 @@ FrameTableDialog::FrameTableDialog(AppContext &context, const FrameLayout &layou
     rowButtons << Btn_Import_DBC << Btn_Import_EDS;
     connect(Btn_Import_DBC, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_Import_DBCClick);
     connect(Btn_Import_EDS, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_Import_EDSClick);
-    // The row buttons share what OK and Cancel leave of the bar, at most a
-    // button's full width each.
-    const int rowLeft = ButtonLeft + 2 * ButtonStep;
-    const int rowStep = std::min<int>(ButtonStep,
-        (layout.clientSize.width() - ButtonLeft - rowLeft + ButtonStep - ButtonWidth) / int(rowButtons.size()));
-    for (int i = 0; i < rowButtons.size(); ++i)
-        rowButtons[i]->setGeometry(
-            rowLeft + i * rowStep, ButtonTop, rowStep - (ButtonStep - ButtonWidth), ButtonHeight);
+    m_rowButtons = rowButtons;
     connect(Btn_OK, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_OKClick);
     connect(Btn_DelRow, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_DelRowClick);
     connect(Btn_InsRow, &QAbstractButton::clicked, this, &FrameTableDialog::Btn_InsRowClick);
@@ -147,6 +140,37 @@ FrameTableDialog::FrameTableDialog(AppContext &context, const FrameLayout &layou
     Set_Lang();
 }
 
+void FrameTableDialog::placeRowButtons()
+{
+    // The row buttons share what OK and Cancel leave of the bar: each as wide
+    // as its caption needs, those with room to spare up to a full button.
+    const int gap = ButtonStep - ButtonWidth;
+    const int left = ButtonLeft + 2 * ButtonStep;
+    const int room = layout().clientSize.width() - ButtonLeft - left - gap * int(m_rowButtons.size() - 1);
+    QList<int> widths;
+    int used = 0;
+    for (const ImageButton *button : std::as_const(m_rowButtons)) {
+        widths.append(button->widthForText());
+        used += widths.last();
+    }
+    if (used <= room) {
+        // The spare width goes to the buttons below a full button's width, in turn.
+        for (int spare = room - used, i = 0; spare > 0 && i < widths.size(); ++i) {
+            const int more = std::min(spare, std::max(0, ButtonWidth - widths[i]));
+            widths[i] += more;
+            spare -= more;
+        }
+    } else {
+        for (int &width : widths)
+            width = width * room / used;
+    }
+    int x = left;
+    for (qsizetype i = 0; i < m_rowButtons.size(); ++i) {
+        m_rowButtons[i]->setGeometry(x, ButtonTop, widths[i], ButtonHeight);
+        x += widths[i] + gap;
+    }
+}
+
 void FrameTableDialog::Set_Lang()
 {
     const FrameLayout &l = layout();
@@ -173,6 +197,7 @@ void FrameTableDialog::Set_Lang()
     A_Paste_Rows->setText(m_strings[Txt::EditPasteRows]);
     A_Find->setText(m_strings[Txt::EditFind]);
     findBar->setTexts(m_strings[Txt::EditFindFrames], m_strings[Txt::EditFindNextHint]);
+    placeRowButtons();
     refreshMarks();
 }
 

@@ -77,6 +77,8 @@ public:
     QAction *A_Find;
 
 private:
+    void placeRowButtons();
+    QList<ImageButton *> m_rowButtons;
     QString frameFile() const;
     QString mappingFile() const;
     void afterRowChange(int row);

@@ -59,6 +59,11 @@ bool ImageButton::textFits() const
     return m_kind == Kind::Title || fontMetrics().horizontalAdvance(text()) <= textRect().width();
 }
 
+int ImageButton::widthForText() const
+{
+    return DialogIconSide + DialogIconGap + fontMetrics().horizontalAdvance(text()) + 2 * 4;
+}
+
 void ImageButton::setIconOnRight(bool onRight)
 {
     m_iconOnRight = onRight;

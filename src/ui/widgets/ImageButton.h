@@ -31,6 +31,8 @@ public:
 
     // Whether the caption shows whole (it is shortened with "..." otherwise).
     bool textFits() const;
+    // The width a dialog button needs to show its caption whole.
+    int widthForText() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

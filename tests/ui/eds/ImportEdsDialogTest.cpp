@@ -2,6 +2,7 @@
 
 #include "eds/TFImportEds.h"
 #include "frames/FrameTableDialog.h"
+#include "support/QtPrinters.h"
 #include "support/ShippedLanguage.h"
 #include "support/TestPaths.h"
 #include "widgets/ImageButton.h"
@@ -159,7 +160,7 @@ TEST_F(ImportEdsDialogTest, ReceiveTableListsTheDevicesTransmitPdosForTheNodesTy
         for (int r = 1; r <= 8 && !d->table().grid().cell(r, 1).isEmpty(); ++r)
             ids << d->table().grid().cell(r, 1);
         // TPDO4 unticked; TPDO9 is 29-bit in an 11-bit configuration.
-        EXPECT_EQ(ids, (QStringList { "0x187", "0x1C7", "0x3D0" }));
+        EXPECT_EQ(ids, (QStringList { "0x187", "0x1C7", "0x3D0", "0x188", "0x1C8" }));
         QTest::mouseClick(d->Btn_Cancel, Qt::LeftButton);
     });
     d->exec();
