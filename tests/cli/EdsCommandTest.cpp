@@ -4,6 +4,7 @@
 #include "check/ConfigurationCheck.h"
 #include "support/TestPaths.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace mw;
@@ -25,8 +26,14 @@ CliRun runEdsImport(const QStringList &args)
 
 TEST(EdsImportCommand, ImportsBothTablesWithRegistersAndPrintsTheSummary)
 {
+    // A whole configuration of the device with an Ethernet port, without frames.
     const ConfigFolder folder;
-    folder.parGen(EdsCommandEthernet);
+    folder.copyFixture();
+    QByteArray parGen = folder.read(QStringLiteral("ParGen.xml"));
+    parGen.replace("Device Without Ethernet Port", "DEVICE WITH ETHERNET PORT");
+    folder.write(QStringLiteral("ParGen.xml"), parGen);
+    for (const char *name : { "RCobDef.xml", "TCobDef.xml", "RInfoCob.xml", "TInfoCob.xml" })
+        QFile::remove(folder.filePath(QLatin1String(name)));
     const CliRun run = runEdsImport({ edsCommandFixture("io-module.dcf"), folder.path(), "--node", "3",
         "--map-registers", "40", "--nmt-start", "500" });
     ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
