@@ -149,7 +149,9 @@ void FrameTableDialog::placeRowButtons()
     const int room = layout().clientSize.width() - ButtonLeft - left - gap * int(m_rowButtons.size() - 1);
     QList<int> widths;
     int used = 0;
-    for (const ImageButton *button : std::as_const(m_rowButtons)) {
+    for (ImageButton *button : std::as_const(m_rowButtons)) {
+        // Measured in the font the button is shown in.
+        button->ensurePolished();
         widths.append(button->widthForText());
         used += widths.last();
     }
@@ -213,6 +215,7 @@ QString FrameTableDialog::mappingFile() const
 
 void FrameTableDialog::FormShow()
 {
+    placeRowButtons();
     Do_Copy = false;
     undoStack()->clear();
     findBar->close();

@@ -144,15 +144,17 @@ TEST_F(FrameTableDialogTest, EachVariantHasItsSizeButtonsColumnsAndNames)
         if (c.copyPaste)
             expected << "Btn_CopyRow=Copy Row"
                      << "Btn_PasteRow=Paste Row";
-        expected << "Btn_Import_DBC=Import DBC...";
+        expected << "Btn_Import_DBC=Import DBC..."
+                 << "Btn_Import_EDS=Import EDS/DCF...";
         EXPECT_EQ(buttons, expected);
         // Left to right, inside the bar, not overlapping.
         int right = 0;
-        for (const char *name :
-            { "Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow", "Btn_Import_DBC" }) {
+        for (const char *name : { "Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow",
+                 "Btn_Import_DBC", "Btn_Import_EDS" }) {
             if (auto *b = d->P_Button->findChild<ImageButton *>(name)) {
                 EXPECT_GE(b->x(), right) << name;
                 right = b->geometry().right();
+                EXPECT_TRUE(b->textFits()) << name;
             }
         }
         EXPECT_LT(right, c.size.width());
