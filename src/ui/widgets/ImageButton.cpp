@@ -61,7 +61,9 @@ bool ImageButton::textFits() const
 
 int ImageButton::widthForText() const
 {
-    return DialogIconSide + DialogIconGap + fontMetrics().horizontalAdvance(text()) + 2 * 4;
+    // A few pixels more than the margins: the eliding measures the text
+    // with fractional widths, which can come out above the whole pixels.
+    return DialogIconSide + DialogIconGap + fontMetrics().horizontalAdvance(text()) + 2 * 4 + 4;
 }
 
 void ImageButton::setIconOnRight(bool onRight)
