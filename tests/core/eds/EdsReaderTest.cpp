@@ -130,12 +130,14 @@ TEST(EdsReader, ValuesThePdosNeedAreReadStrictlyOthersNever)
     // Limits the wrong way round and C suffixes on objects no PDO needs cost nothing.
     const QString unused = QStringLiteral("[2100]\nDataType=0x0015\nLowLimit=0x8000000000000000LL\n"
                                           "HighLimit=-5\nDefaultValue=12LL\n");
-    const EdsPdoSet fine = resolveEdsPdos(edsReaderParse(edsReaderPdo(QStringLiteral("$NODEID+0x180"),
+    const EdsPdoSet fine = resolveEdsPdos(edsReaderParse(edsReaderPdo(QStringLiteral("$NODEID+0x40000180"),
                                                              QStringLiteral("1"), { QStringLiteral("0x60410010") })
                                               + unused),
         3);
     ASSERT_EQ(fine.pdos.size(), 1);
+    // Bit 30 (no remote request) leaves the identifier as it is.
     EXPECT_EQ(fine.pdos[0].cobId, 0x183u);
+    EXPECT_FALSE(fine.pdos[0].extended);
 
     struct Case {
         QString text;
