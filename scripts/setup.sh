@@ -38,7 +38,7 @@ base_packages=(cmake ninja-build g++ qt6-base-dev libpugixml-dev libgtest-dev li
   qt6-serialbus-dev libqt6serialbus6-bin mbpoll socat libmodbus-dev python3-pymodbus python3-serial-asyncio
   ccache mold)
 # The npm packages the tests compare against (scripts/packages.sh).
-npm_packages=(node-red@3 node-red-contrib-modbus@5.23.3 canopen)
+npm_packages=(node-red@3 node-red-contrib-modbus@5.23.3 canopen@6.2.1)
 if [ "$mode" = test ]; then
   # Everything every step needs, in one go: the register map's HTML report is
   # also rendered and printed by a real browser; the sanitizer tree and the
