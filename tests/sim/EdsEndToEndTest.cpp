@@ -19,21 +19,6 @@ using namespace mw::test;
 
 namespace {
 
-QList<int> edsEndToEndRead(quint16 port, int start, int count)
-{
-    const ToolRun r = run(QStringLiteral("mbpoll"),
-        { QStringLiteral("-m"), QStringLiteral("tcp"), QStringLiteral("-p"), QString::number(port),
-            QStringLiteral("-a"), QStringLiteral("7"), QStringLiteral("-0"), QStringLiteral("-1"), QStringLiteral("-o"),
-            QStringLiteral("2"), QStringLiteral("-t"), QStringLiteral("4"), QStringLiteral("-r"),
-            QString::number(start), QStringLiteral("-c"), QString::number(count), QStringLiteral("127.0.0.1") });
-    QList<int> values;
-    static const QRegularExpression line(
-        QStringLiteral("^\\[(\\d+)\\]:\\s+(-?\\d+)"), QRegularExpression::MultilineOption);
-    for (auto it = line.globalMatch(r.out); it.hasNext();)
-        values.append(it.next().captured(2).toInt() & 0xFFFF);
-    return values;
-}
-
 TEST(EdsEndToEnd, ImportedTpdoGivesTheRegistersAndTheNmtStartGoesOut)
 {
     // A device with an Ethernet port (On Timer and Default Values), 11-bit
@@ -94,7 +79,7 @@ TEST(EdsEndToEnd, ImportedTpdoGivesTheRegistersAndTheNmtStartGoesOut)
     QList<int> values;
     waitFor(
         [&] {
-            values = edsEndToEndRead(port, 300, 3);
+            values = mbpollHoldingRegisters(port, 300, 3);
             return values == QList<int> { 0x0637, 0x5678, 0x1234 };
         },
         10000);

@@ -20,22 +20,6 @@ using namespace mw::test;
 
 namespace {
 
-// Holding registers from `start` with mbpoll; empty on failure.
-QList<int> nodeRedTestMbpoll(quint16 port, int start, int count)
-{
-    const ToolRun r = run(QStringLiteral("mbpoll"),
-        { QStringLiteral("-m"), QStringLiteral("tcp"), QStringLiteral("-p"), QString::number(port),
-            QStringLiteral("-a"), QStringLiteral("7"), QStringLiteral("-0"), QStringLiteral("-1"), QStringLiteral("-o"),
-            QStringLiteral("2"), QStringLiteral("-t"), QStringLiteral("4"), QStringLiteral("-r"),
-            QString::number(start), QStringLiteral("-c"), QString::number(count), QStringLiteral("127.0.0.1") });
-    QList<int> values;
-    static const QRegularExpression line(
-        QStringLiteral("^\\[(\\d+)\\]:\\s+(-?\\d+)"), QRegularExpression::MultilineOption);
-    for (auto it = line.globalMatch(r.out); it.hasNext();)
-        values.append(it.next().captured(2).toInt() & 0xFFFF);
-    return values;
-}
-
 // The last object the flow wrote to its file, one JSON text a line.
 QJsonObject nodeRedTestLastValues(const QString &path)
 {
@@ -128,8 +112,8 @@ TEST(NodeRedExport, TheFlowReadsWhatMbpollReadsAndWritesTheTransmitFrame)
     EXPECT_TRUE(listener.waitForOutput(QStringLiteral("12 34 56 78"), 30000))
         << listener.out().toStdString() << red.out().toStdString() << red.err().toStdString();
 
-    const QList<int> receive = nodeRedTestMbpoll(port, 100, 3);
-    const QList<int> transmit = nodeRedTestMbpoll(port, 200, 2);
+    const QList<int> receive = mbpollHoldingRegisters(port, 100, 3);
+    const QList<int> transmit = mbpollHoldingRegisters(port, 200, 2);
     ASSERT_EQ(receive.size(), 3);
     ASSERT_EQ(transmit, (QList<int> { 0x1234, 0x5678 }));
     const QJsonObject expected {

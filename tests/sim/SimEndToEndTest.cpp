@@ -46,14 +46,7 @@ QList<int> mbpollRead(const QStringList &connection, const QString &target, int 
                 QStringLiteral("-c"), QString::number(count), target });
     if (result)
         *result = r;
-    QList<int> values;
-    static const QRegularExpression line(
-        QStringLiteral("^\\[(\\d+)\\]:\\s+(-?\\d+)"), QRegularExpression::MultilineOption);
-    for (auto it = line.globalMatch(r.out); it.hasNext();) {
-        const auto m = it.next();
-        values.append(m.captured(2).toInt() & 0xFFFF);
-    }
-    return values;
+    return mbpollValues(r.out);
 }
 
 TEST(SimEndToEnd, ModbusTcpReadsWritesAndExceptions)

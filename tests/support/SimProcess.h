@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QThread>
 #include <functional>
@@ -105,6 +106,29 @@ inline ToolRun run(const QString &program, const QStringList &args, int ms = 200
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// The register values mbpoll printed ("[100]: 4660" a line), as 16-bit words.
+inline QList<int> mbpollValues(const QString &out)
+{
+    QList<int> values;
+    static const QRegularExpression line(
+        QStringLiteral("^\\[(\\d+)\\]:\\s+(-?\\d+)"), QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(out); it.hasNext();)
+        values.append(it.next().captured(2).toInt() & 0xFFFF);
+    return values;
+}
+
+// `count` holding registers from address `start` of slave 7 over Modbus TCP
+// on 127.0.0.1:`port`, read by mbpoll; empty on failure.
+inline QList<int> mbpollHoldingRegisters(quint16 port, int start, int count)
+{
+    const ToolRun r = run(QStringLiteral("mbpoll"),
+        { QStringLiteral("-m"), QStringLiteral("tcp"), QStringLiteral("-p"), QString::number(port),
+            QStringLiteral("-a"), QStringLiteral("7"), QStringLiteral("-0"), QStringLiteral("-1"), QStringLiteral("-o"),
+            QStringLiteral("2"), QStringLiteral("-t"), QStringLiteral("4"), QStringLiteral("-r"),
+            QString::number(start), QStringLiteral("-c"), QString::number(count), QStringLiteral("127.0.0.1") });
+    return mbpollValues(r.out);
 }
 
 // The basic fixture: receive frames 0x181 (registers 100, 101) and 0x281
