@@ -129,7 +129,10 @@ void diffFrames(
     DiffPairs<FrameFact, FrameKey> pairs;
     pairs.add(a.frames, false, diffFrameKey);
     pairs.add(b.frames, true, diffFrameKey);
-    for (const auto &[key, sides] : pairs.byKey) {
+    for (const auto &entry : pairs.byKey) {
+        // Named, not a structured binding: the lambda below captures it.
+        const FrameKey &key = entry.first;
+        const auto &sides = entry.second;
         const Phrase who = framePhrase(key);
         const auto make = [&](Difference::Kind kind, const Phrase &line) {
             Difference d;

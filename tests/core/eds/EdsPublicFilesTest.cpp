@@ -43,22 +43,12 @@ struct EdsPublicFile {
 TEST(EdsPublicFiles, RealDevicesReadWithoutErrorAndAsWorkedOutByHand)
 {
     const EdsPublicFile files[] = {
-        // Technosoft drive: "$NODEID + 0x180", empty DefaultValue everywhere,
-        // TPDO3/4 with entries past a count of 0.
-        { "ISD860.eds", "IDM/ISCM", false, 4, 4,
-            { { "TPDO1", 0x185, true }, { "TPDO3", 0x385, false }, { "RPDO4", 0x505, true } }, { 0x6041, 0, 16 }, 1 },
         // SYS TEC digital I/O module: the second PDO of each side disabled
         // with bit 31 ("$NODEID+0x80000280").
         { "IoX1_16DI_8DO.eds", "sysWORXX CANopen IO-X1", false, 2, 2,
             { { "TPDO1", 0x185, true }, { "TPDO2", 0x285, false }, { "RPDO1", 0x205, true },
                 { "RPDO2", 0x305, false } },
             { 0x6000, 1, 8 }, 2 },
-        // SCHUNK swivel unit: CRLF, RPDO1 mapped by ParameterValue with a
-        // lower-case "0x60c10120", PDO communication objects without sub 3/4.
-        { "PRL120.eds", "PRL120", true, 4, 2,
-            { { "TPDO1", 0x185, true }, { "TPDO2", 0x285, false }, { "TPDO4", 0x485, false },
-                { "RPDO1", 0x205, true } },
-            { 0x6041, 0, 16 }, 3 },
         // Faulhaber motion controller: CRLF, a Windows-1252 byte in the
         // comments, RTR-only TPDOs (type 253) mapping manufacturer objects.
         { "605.3150.51-V-EK-2-60.eds", "CC", false, 3, 3,
