@@ -132,7 +132,8 @@ TEST(BusMonitor, PeriodCoversTheLastWindowOfFrames)
     monitor.take(monFrame(0x300, { 1 }), 0);
     for (int i = 0; i < BusMonitor::PeriodWindow; ++i)
         monitor.take(monFrame(0x300, { 1 }), 1000 + std::uint64_t(i) * 10);
-    const BusMonitor::Row *row = monRow(monitor.rows(), 0x300);
+    const std::vector<BusMonitor::Row> rows = monitor.rows();
+    const BusMonitor::Row *row = monRow(rows, 0x300);
     ASSERT_TRUE(row && row->period);
     EXPECT_EQ(row->period->maxMs, 10u);
     EXPECT_EQ(row->period->minMs, 10u);
