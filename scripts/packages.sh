@@ -21,16 +21,24 @@ npm_dir() {
   echo "${MELDWERK_NPM_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/meldwerk-npm}"
 }
 ensure_npm_packages() {
-  local dir missing=() spec name
+  local dir missing=() wanted name version
   [ "$#" -eq 0 ] && return 0
   dir="$(npm_dir)"
   if ! command -v npm >/dev/null 2>&1; then
     ensure_packages nodejs npm || true
   fi
   command -v npm >/dev/null 2>&1 || { echo "npm is missing: the tests that need $* are skipped"; return 0; }
-  for spec in "$@"; do
-    name="${spec%@*}"
-    [ -f "$dir/node_modules/$name/package.json" ] || missing+=("$spec")
+  # Each argument is NAME@VERSION; an exact version (1.2.3) must be the one
+  # installed, a major version (3) is taken as it is.
+  for wanted in "$@"; do
+    name="${wanted%@*}"
+    version="${wanted##*@}"
+    if [[ "$version" == *.*.* ]]; then
+      grep -q "\"version\": *\"$version\"" "$dir/node_modules/$name/package.json" 2>/dev/null \
+        || missing+=("$wanted")
+    else
+      [ -f "$dir/node_modules/$name/package.json" ] || missing+=("$wanted")
+    fi
   done
   [ "${#missing[@]}" -eq 0 ] && return 0
   echo "Installing from the npm registry into $dir: ${missing[*]}"
