@@ -59,15 +59,12 @@ std::optional<int> readEdsImportRequest(CommandLine &cli, EdsImportRequest &requ
     }
     if (!cli.isSet(nodeOption))
         return cli.usageError(QStringLiteral("--node is needed (the device's node id, 1 to 127)"));
-    for (const QString &text : cli.value(nodeOption).split(u',')) {
-        bool ok = false;
-        const int node = trimBlanks(text).toInt(&ok);
-        if (!ok || node < 1 || node > 127)
-            return cli.usageError(QStringLiteral("--node: \"%1\" is not a node id (1 to 127)").arg(text));
-        if (request.options.nodes.contains(node))
-            return cli.usageError(QStringLiteral("--node: %1 is given twice").arg(node));
-        request.options.nodes.append(node);
-    }
+    const EdsNodeIds nodes = parseEdsNodeIds(cli.value(nodeOption));
+    if (nodes.notANode)
+        return cli.usageError(QStringLiteral("--node: \"%1\" is not a node id (1 to 127)").arg(*nodes.notANode));
+    if (nodes.repeated != 0)
+        return cli.usageError(QStringLiteral("--node: %1 is given twice").arg(nodes.repeated));
+    request.options.nodes = nodes.nodes;
     if (cli.isSet(pdosOption)) {
         for (const QString &text : cli.value(pdosOption).split(u',')) {
             const auto pdo = readPdoName(text);

@@ -6,6 +6,7 @@
 #include "frames/FrameTable.h"
 #include "importing/FramePlanning.h"
 #include "settings/ParGen.h"
+#include "text/TextUtil.h"
 
 #include <QSet>
 
@@ -307,6 +308,27 @@ void EdsImporter::mapObjects(const EdsPdo &pdo, int node, bool transmitTable, in
 }
 
 } // namespace
+
+EdsNodeIds parseEdsNodeIds(const QString &text)
+{
+    EdsNodeIds ids;
+    for (const QString &piece : text.split(u',')) {
+        bool ok = false;
+        const int node = trimBlanks(piece).toInt(&ok);
+        if (!ok || node < 1 || node > 127) {
+            ids.notANode = piece;
+            ids.nodes.clear();
+            return ids;
+        }
+        if (ids.nodes.contains(node)) {
+            ids.repeated = node;
+            ids.nodes.clear();
+            return ids;
+        }
+        ids.nodes.append(node);
+    }
+    return ids;
+}
 
 QList<EdsPdoSet> resolveForNodes(const EdsFile &file, const QList<int> &nodes)
 {

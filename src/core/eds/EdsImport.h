@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 #include <utility>
 
 namespace mw {
@@ -63,6 +64,16 @@ struct EdsImportResult {
     QList<Phrase> summary() const;
     int count(bool transmitTable) const;
 };
+
+// The node ids of a list such as "2, 3,4", as the dialog and the command line
+// take them: each 1 to 127, none twice. On a fault `nodes` is empty and either
+// `notANode` holds the piece that is no node id or `repeated` the id given twice.
+struct EdsNodeIds {
+    QList<int> nodes;
+    std::optional<QString> notANode;
+    int repeated = 0;
+};
+EdsNodeIds parseEdsNodeIds(const QString &text);
 
 // The PDOs the options choose, of every node, in import order (per node
 // the device's transmit PDOs, then its receive PDOs); AppError when the file

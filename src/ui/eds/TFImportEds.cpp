@@ -203,15 +203,7 @@ bool TFImportEds::loadFile(const QString &path)
 
 QList<int> TFImportEds::nodes() const
 {
-    QList<int> list;
-    for (const QString &text : E_Nodes->text().split(u',')) {
-        bool ok = false;
-        const int node = text.trimmed().toInt(&ok);
-        if (!ok || node < 1 || node > 127 || list.contains(node))
-            return {};
-        list.append(node);
-    }
-    return list;
+    return parseEdsNodeIds(E_Nodes->text()).nodes;
 }
 
 void TFImportEds::refreshPdos()
