@@ -3,7 +3,9 @@
 #include "FeatureText.h"
 #include "text/JsonWriter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace mw {
 
@@ -112,6 +114,31 @@ MonitorCells monitorCells(const BusMonitor::Row &row, const std::function<QStrin
         registers.append(QStringLiteral("%1=%2").arg(reg.address).arg(reg.value));
     c.registers = registers.join(u' ');
     return c;
+}
+
+MonitorView monitorView(const BusMonitor &monitor, std::uint64_t nowMs,
+    const std::function<QString(const Phrase &)> &say, const QString &filter)
+{
+    MonitorView view;
+    std::unordered_map<std::uint32_t, QStringList> problems;
+    for (const BusMonitor::Finding &f : monitor.findings(nowMs)) {
+        const QString said = say(f.phrase);
+        view.findings.append(said);
+        if (f.code && f.problem)
+            problems[*f.code].append(said);
+    }
+    for (BusMonitor::Row &row : monitor.rows()) {
+        const MonitorCells c = monitorCells(row, say);
+        QStringList cells { c.identifier, c.type, c.table, c.count, c.dlc, c.data, c.period, c.registers };
+        const auto found = problems.find(BusMonitor::codeOf(row.id, row.extended));
+        cells.append(found == problems.end() ? QString() : found->second.join(QStringLiteral("; ")));
+        if (!filter.isEmpty() && std::none_of(cells.cbegin(), cells.cend(), [&filter](const QString &cell) {
+                return cell.contains(filter, Qt::CaseInsensitive);
+            }))
+            continue;
+        view.lines.push_back({ std::move(row), std::move(cells) });
+    }
+    return view;
 }
 
 QString monitorTableText(const BusMonitor &monitor, std::uint64_t nowMs)

@@ -21,7 +21,6 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <chrono>
-#include <unordered_map>
 
 namespace mw {
 
@@ -30,11 +29,6 @@ namespace {
 const QColor BusMonProblemColour(242, 160, 160);
 constexpr int BusMonColumns = 9; // the cells of MonitorCells, then the findings
 constexpr int BusMonFindingsColumn = 8;
-
-QStringList busMonCells(const MonitorCells &c)
-{
-    return { c.identifier, c.type, c.table, c.count, c.dlc, c.data, c.period, c.registers };
-}
 
 std::int64_t busMonWallClockUs()
 {
@@ -412,32 +406,14 @@ void TFBusMonitor::refresh()
         m_shown.clear();
         return;
     }
-    const std::uint64_t now = nowMs();
-    const std::vector<BusMonitor::Finding> findings = m_monitor->findings(now);
-    std::unordered_map<std::uint32_t, QStringList> rowFindings;
-    QStringList listed;
-    for (const BusMonitor::Finding &f : findings) {
-        const QString said = m_strings.say(f.phrase);
-        listed.append(said);
-        if (f.code && f.problem)
-            rowFindings[*f.code].append(said);
-        else if (f.code)
-            rowFindings[*f.code]; // a note: named in the list, the row stays plain
-    }
-    const QString filter = E_Filter->text().trimmed();
-    const auto say = [this](const Phrase &p) { return m_strings.say(p); };
+    const MonitorView view = monitorView(
+        *m_monitor, nowMs(), [this](const Phrase &p) { return m_strings.say(p); }, E_Filter->text().trimmed());
+    const QStringList &listed = view.findings;
     std::vector<BusMonitor::Row> shown;
     std::vector<QStringList> texts;
-    for (BusMonitor::Row &row : m_monitor->rows()) {
-        QStringList cells = busMonCells(monitorCells(row, say));
-        const auto found = rowFindings.find(BusMonitor::codeOf(row.id, row.extended));
-        cells.append(found == rowFindings.end() ? QString() : found->second.join(QStringLiteral("; ")));
-        if (!filter.isEmpty() && !std::any_of(cells.begin(), cells.end(), [&filter](const QString &c) {
-                return c.contains(filter, Qt::CaseInsensitive);
-            }))
-            continue;
-        shown.push_back(std::move(row));
-        texts.push_back(std::move(cells));
+    for (const MonitorView::Line &line : view.lines) {
+        shown.push_back(line.row);
+        texts.push_back(line.cells);
     }
 
     // Each cell is set only where its text changed, so a busy bus costs
